@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The operator's message for a serial control error number; portName is the chosen
+// port list entry (for "串口COM3已被其它程序占用"). Error 0 has no message (empty).
+QString comErrorText(int error, const QString &portName);

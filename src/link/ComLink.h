@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/SerialControl.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+// The byte transport under every device command: opening and closing the port around
+// a transaction, the drain wait, the reply readers and the 64-byte slice writer. It
+// drives the main window's serial control and keeps the last reply in RxBuf.
+class ComLink
+{
+public:
+    explicit ComLink(SerialControl &comm) : m_comm(comm) {}
+
+    SerialControl &comm() { return m_comm; }
+
+    // Shows a serial control error to the operator (the main window's Show_ComErr).
+    std::function<void(int error)> showComErr;
+
+    // Opens the port when it is closed, then pauses 5 ms; an open port is left alone.
+    // An error is shown and not passed on: callers check PortOpen afterwards.
+    void Open_Com();
+    // As Open_Com without the pause; returns 0, or the error number after showing it.
+    int Open_ComErr();
+    // Pauses 100 ms, closes the port, pauses 5 ms; errors are ignored.
+    void Close_Com();
+    // Processes pending events while the output queue empties. Bounded: at most the
+    // sending time of what was queued (10 bits a byte) plus 1000 ms, so a vanished
+    // port cannot hang the window; the reply wait then fails in the ordinary way.
+    void Wait_TxEnd();
+    // Waits for exactly n reply bytes under a gap time-out of ms (restarted whenever
+    // the input queue has grown). Returns them as hexadecimal text, or "" for no reply,
+    // a short one, or more than n bytes. RxBuf holds the bytes, or n zero bytes.
+    // The input queue is empty afterwards. Blocks on the port; never spins.
+    QString Get_RxHex(int n, int ms);
+    // Waits, processing events, for at least n bytes within a fixed window of ms.
+    // RxBuf takes everything that came (it may be more than n); queue emptied.
+    bool Wait_RxBytes(int n, int ms);
+    // Counted passes instead of time: "FF" after 5000 passes without n bytes.
+    QString Get_RxHexPass(int n);
+    // Writes data in one write when it is at most 64 bytes, else in 64-byte slices
+    // 2 ms apart; 2 ms pauses before and after. No drain, no reply.
+    void Fs_Data64(const QByteArray &data);
+    // Writes the bytes whole, in one write, to the open port. A port that fails
+    // here (an adapter pulled out) makes the reply wait fail in the ordinary way.
+    void write(const QByteArray &bytes);
+
+    // Sending time of nByte bytes at the rate text btl (10 bits a byte), in ms.
+    static qint32 CommTxTime(const QString &btl, int nByte);
+
+    // Receive buffer of the last read.
+    QByteArray RxBuf;
+
+private:
+    SerialControl &m_comm;
+};

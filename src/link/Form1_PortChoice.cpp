@@ -1,0 +1,105 @@
+#include "main/Form1.h"
+
+#include "link/ComErrors.h"
+#include "main/Form2.h"
+#include "main/SaveFiles.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// The number a failed settings write shows (the old run-time "path not found").
+constexpr int kFileWriteError = 76;
+
+} // namespace
+
+QString Form1::portRateLine(bool leadingBlanks) const
+{
+    return (leadingBlanks ? QStringLiteral("  ") : QString()) + QStringLiteral("串 口：") +
+           Combo1->currentText() + QStringLiteral("  波特率：") + Combo2->currentText() +
+           QStringLiteral("BPS");
+}
+
+void Form1::Command11_Click(int index)
+{
+    if (index == 0) {
+        // The list itself stays hidden; only its entries drop down under the button.
+        Combo1->setEnabled(true);
+        const QPushButton *button = Command11[0];
+        Combo1->setGeometry(button->x(), button->y() + twipsToPixels(160), button->width(),
+                            Combo1->height());
+        Combo1->showPopup();
+    }
+    Sleep(50);
+}
+
+void Form1::Combo1_Click()
+{
+    const int i = Combo1->currentIndex();
+    if (i <= 0) {
+        // "关闭": the port number and the port's state stay as they are.
+        Label25->setText(portRateLine(true));
+        if (!writeSettingsFile(QStringLiteral("COM.TXT"), QString::number(i)))
+            Show_ComErr(kFileWriteError);
+        return;
+    }
+    if (const int error = MSComm1.setCommPort(i)) {
+        Show_ComErr(error);
+        return;
+    }
+    if (!m_form2->isVisible()) {
+        // Test that the port exists and is free.
+        if (const int error = MSComm1.setPortOpen(true)) {
+            Show_ComErr(error);
+            return;
+        }
+        MSComm1.setPortOpen(false);
+    }
+    QDir().mkpath(savefilesFolder());
+    if (MSComm1.PortOpen())
+        MSComm1.setPortOpen(false);
+    if (!writeSettingsFile(QStringLiteral("COM.TXT"), QString::number(i))) {
+        Show_ComErr(kFileWriteError);
+        return;
+    }
+    MSComm1.setCommPort(i);
+    Label25->setText(portRateLine(true));
+    Combo1->hide();
+}
+
+void Form1::Combo29_Click()
+{
+    const int i = Combo29->currentIndex();
+    if (i <= 0) {
+        Label25->setText(portRateLine(true));
+        writeSettingsFile(QStringLiteral("COM.TXT"), QString::number(i));
+        Combo29->hide();
+        return;
+    }
+    if (MSComm1.setCommPort(i) != 0)
+        return;
+    QDir().mkpath(savefilesFolder());
+    if (MSComm1.PortOpen())
+        MSComm1.setPortOpen(false);
+    if (!writeSettingsFile(QStringLiteral("COM.TXT"), QString::number(i)))
+        return;
+    setListIndex(Combo1, i);
+    Label25->setText(portRateLine(true));
+    Combo29->hide();
+}
+
+void Form1::Show_ComErr(int error)
+{
+    if (error == 0)
+        return;
+    if (error == 8002)
+        setListIndex(Combo1, 0);
+    MsgBox(comErrorText(error, Combo1->currentText()), MsgButtons::Ok, MsgIcon::Critical,
+           QStringLiteral("警告！"));
+}

@@ -1,0 +1,141 @@
+#include "main/Form2.h"
+#include "testing/FormFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+class PortChoice : public FormFixture
+{
+protected:
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        writeSavefile("COM.TXT", "2");
+        load();
+        messages.clear();
+        comm.opens = comm.closes = 0;
+    }
+    void choose(int index) { Form1::setListIndex(form->Combo1, index); }
+};
+
+TEST_F(PortChoice, ChoosingAPortTestsItAndStoresIt)
+{
+    choose(3);
+    EXPECT_EQ(comm.CommPort(), 3);
+    EXPECT_EQ(comm.opens, 1);
+    EXPECT_EQ(comm.closes, 1);
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(readSavefile("COM.TXT"), "3");
+    EXPECT_EQ(form->Label25->text(), QStringLiteral("  串 口：COM3  波特率：9600BPS"));
+    EXPECT_FALSE(form->Combo1->isVisible());
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(comm.writes.isEmpty());
+}
+
+TEST_F(PortChoice, ClosedChoiceLeavesThePortAlone)
+{
+    choose(0);
+    EXPECT_EQ(comm.CommPort(), 2);
+    EXPECT_EQ(comm.opens, 0);
+    EXPECT_EQ(readSavefile("COM.TXT"), "0");
+    EXPECT_EQ(form->Label25->text(), QStringLiteral("  串 口：关闭  波特率：9600BPS"));
+}
+
+TEST_F(PortChoice, OpenErrors)
+{
+    struct Case
+    {
+        int error;
+        const char *message;
+        int listAfter;
+        const char *comTxt;
+    };
+    const QList<Case> cases = {
+        // A missing port: "关闭" is selected and stored before the message.
+        {8002, "该串口不存在！", 0, "0"},
+        // A held port: the message names it; the stored choice stays the previous one.
+        {8005, "串口COM4已被其它程序占用", 4, "2"},
+        {8017, "8017", 4, "2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        writeSavefile("COM.TXT", "2");
+        messages.clear();
+        comm.failOpen(4, c.error);
+        choose(4);
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(messages.shown[0].title, QStringLiteral("警告！"));
+        EXPECT_EQ(form->Combo1->currentIndex(), c.listAfter);
+        EXPECT_EQ(readSavefile("COM.TXT"), c.comTxt);
+        EXPECT_EQ(comm.CommPort(), 4) << "the port number keeps the failed choice";
+    }
+}
+
+TEST_F(PortChoice, DuringStartUpThePortIsNotTested)
+{
+    form->form2()->show();
+    choose(6);
+    EXPECT_EQ(comm.opens, 0);
+    EXPECT_EQ(comm.CommPort(), 6);
+    EXPECT_EQ(readSavefile("COM.TXT"), "6");
+}
+
+TEST_F(PortChoice, ButtonDropsTheListUnderItself)
+{
+    form->Command11_Click(0);
+    EXPECT_TRUE(form->Combo1->isEnabled());
+    EXPECT_EQ(form->Combo1->x(), form->Command11[0]->x());
+    EXPECT_EQ(form->Combo1->width(), form->Command11[0]->width());
+    EXPECT_EQ(form->Combo1->y(), form->Command11[0]->y() + 160 / 15);
+    form->Combo1->hidePopup();
+}
+
+TEST_F(PortChoice, HiddenTwinStoresThroughThePortList)
+{
+    Form1::setListIndex(form->Combo29, 7);
+    EXPECT_EQ(form->Combo1->currentIndex(), 7);
+    EXPECT_EQ(readSavefile("COM.TXT"), "7");
+    EXPECT_EQ(comm.CommPort(), 7);
+}
+
+// The standard transaction over the fake control: bytes on the wire, reply judged,
+// the port closed and the frame echoed.
+TEST_F(PortChoice, TestFrameTransaction)
+{
+    for (int db : {0, 1}) {
+        SCOPED_TRACE(db);
+        form->DbMode = std::uint8_t(db);
+        comm.forgetWrites();
+        comm.replyNext(QByteArray::fromHex("88"), 40);
+        ASSERT_TRUE(form->beginTestTransaction());
+        EXPECT_EQ(form->exchangeTestFrame(0x60, {}, 1, 1000), QStringLiteral("88"));
+        EXPECT_EQ(form->Label41->text(), QStringLiteral("88"));
+        form->Link.Close_Com();
+        form->TX_msgbox();
+        ASSERT_EQ(comm.writes.size(), 1);
+        const char *frame = db ? "5a5b6003000102" "61" : "5a5b60ff9e";
+        EXPECT_EQ(comm.writes[0].bytes.toHex(), QByteArray(frame));
+        EXPECT_EQ(form->Text32->toPlainText(),
+                  db ? QStringLiteral("5A 5B 60 03 00 01 02 61 ") : QStringLiteral("5A 5B 60 FF 9E "));
+        EXPECT_FALSE(comm.PortOpen());
+    }
+}
+
+TEST_F(PortChoice, TransactionEndsWhenThePortCannotOpen)
+{
+    comm.failOpen(2, 8005);
+    EXPECT_FALSE(form->beginTestTransaction());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("串口COM2已被其它程序占用"));
+    EXPECT_TRUE(comm.writes.isEmpty());
+    // No frame was ever built: the echo keeps its text.
+    EXPECT_TRUE(form->TX_msgbox().startsWith(QStringLiteral("这里显示")));
+}
+
+} // namespace

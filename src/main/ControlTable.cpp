@@ -1,0 +1,115 @@
+#include "main/ControlTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace {
+
+QWidget *makeWidget(const ControlSpec &spec, QWidget *parent)
+{
+    const QString caption = spec.caption ? QString::fromUtf8(spec.caption) : QString();
+    switch (spec.kind) {
+    case ControlKind::Button:
+        return new QPushButton(caption, parent);
+    case ControlKind::Label: {
+        auto *label = new QLabel(caption, parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
+    case ControlKind::TextBox:
+        return new QLineEdit(caption, parent);
+    case ControlKind::TextArea:
+        return new QPlainTextEdit(caption, parent);
+    case ControlKind::DropList:
+    case ControlKind::ComboBox: {
+        auto *box = new QComboBox(parent);
+        box->setEditable(spec.kind == ControlKind::ComboBox);
+        if (spec.items)
+            box->addItems(QString::fromUtf8(spec.items).split(QLatin1Char('\n')));
+        box->setCurrentIndex(-1);
+        if (box->isEditable() && spec.caption)
+            box->setEditText(caption);
+        return box;
+    }
+    case ControlKind::Frame:
+        return new QGroupBox(caption, parent);
+    case ControlKind::Option:
+        return new QRadioButton(caption, parent);
+    case ControlKind::Check:
+        return new QCheckBox(caption, parent);
+    case ControlKind::Picture: {
+        auto *picture = new QLabel(parent);
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        picture->setFrameShape(QFrame::Box);
+        return picture;
+    }
+    case ControlKind::RichText: {
+        auto *rich = new QTextEdit(parent);
+        rich->setAcceptRichText(false);
+        rich->setPlainText(caption);
+        return rich;
+    }
+    case ControlKind::ListView: {
+        auto *list = new QTreeWidget(parent);
+        list->setRootIsDecorated(false);
+        return list;
+    }
+    case ControlKind::Shape: {
+        auto *shape = new QFrame(parent);
+        shape->setFrameShape(QFrame::Box);
+        return shape;
+    }
+    case ControlKind::Line: {
+        auto *line = new QFrame(parent);
+        line->setFrameShape(QFrame::HLine);
+        return line;
+    }
+    }
+    return new QWidget(parent);
+}
+
+} // namespace
+
+void buildControls(QWidget *window, std::span<const ControlSpec> table, ControlMap &map)
+{
+    for (const ControlSpec &spec : table) {
+        QWidget *parent = window;
+        if (spec.parent) {
+            parent = map.value(QString::fromUtf8(spec.parent));
+            Q_ASSERT_X(parent, "buildControls", spec.parent);
+            if (!parent)
+                parent = window;
+        }
+        QWidget *w = makeWidget(spec, parent);
+        const QString name = QString::fromUtf8(spec.name);
+        w->setObjectName(name);
+        w->setGeometry(twipsToPixels(spec.left), twipsToPixels(spec.top),
+                       twipsToPixels(spec.width), twipsToPixels(spec.height));
+        if (spec.tip)
+            w->setToolTip(QString::fromUtf8(spec.tip));
+        if (spec.font || spec.fontPt > 0 || spec.bold) {
+            QFont font = w->font();
+            if (spec.font)
+                font.setFamily(QString::fromUtf8(spec.font));
+            if (spec.fontPt > 0)
+                font.setPointSizeF(spec.fontPt);
+            font.setBold(spec.bold);
+            w->setFont(font);
+        }
+        w->setEnabled(spec.enabled);
+        w->setVisible(spec.visible);
+        map.insert(name, w);
+    }
+}

@@ -1,0 +1,56 @@
+#include "main/Form2.h"
+
+#include "main/Form1.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTextEdit>
+#include <array>
+
+namespace {
+
+const std::array<ControlSpec, 5> kForm2Controls{{
+    {.name = "RichTextBox1", .kind = ControlKind::RichText, .left = 120, .top = 120,
+     .width = 4455, .height = 2895, .visible = false},
+    {.name = "Label2", .kind = ControlKind::Label, .left = 600, .top = 840, .width = 3600,
+     .height = 495, .caption = "欢迎使用多功能字幕机", .font = "宋体", .fontPt = 15.75,
+     .bold = true},
+    {.name = "Label1", .kind = ControlKind::Label, .left = 1080, .top = 1680, .width = 3000,
+     .height = 375, .caption = "正在加载设置，请稍候。。。"},
+    {.name = "Label3", .kind = ControlKind::Label, .left = 240, .top = 360, .width = 2535,
+     .height = 255, .caption = "输入十进制0-254地址码：", .visible = false},
+    {.name = "Label4", .kind = ControlKind::Label, .left = 240, .top = 120, .width = 4215,
+     .height = 255, .visible = false},
+}};
+
+} // namespace
+
+Form2::Form2(Form1 *main) : QWidget(nullptr, Qt::Window), m_main(main)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QString());
+    setFixedSize(twipsToPixels(4680), twipsToPixels(3195));
+    buildControls(this, kForm2Controls, m_controls);
+    RichTextBox1 = control<QTextEdit>(m_controls, QStringLiteral("RichTextBox1"));
+    Label1 = control<QLabel>(m_controls, QStringLiteral("Label1"));
+    Label2 = control<QLabel>(m_controls, QStringLiteral("Label2"));
+    Label3 = control<QLabel>(m_controls, QStringLiteral("Label3"));
+    Label4 = control<QLabel>(m_controls, QStringLiteral("Label4"));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void Form2::Form_Unload()
+{
+    if (m_main)
+        m_main->setEnabled(true);
+    RichTextBox1->setVisible(true);
+}
+
+void Form2::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "main/ControlTable.h"
+
+#include <QWidget>
+
+class QLabel;
+class QTextEdit;
+class Form1;
+
+// The secondary window: the splash during start-up, later the report viewer and the
+// address-write and factory-reset dialogs.
+class Form2 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Form2(Form1 *main);
+
+    // The window is unloaded or closed: the main window is enabled again and the rich
+    // text box made visible.
+    void Form_Unload();
+
+    QTextEdit *RichTextBox1 = nullptr;
+    QLabel *Label1 = nullptr; // "正在加载设置，请稍候。。。"
+    QLabel *Label2 = nullptr; // "欢迎使用多功能字幕机"
+    QLabel *Label3 = nullptr; // "输入十进制0-254地址码："
+    QLabel *Label4 = nullptr;
+
+    const ControlMap &controls() const { return m_controls; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    Form1 *m_main;
+    ControlMap m_controls;
+};

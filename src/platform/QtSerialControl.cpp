@@ -1,0 +1,206 @@
+#include "platform/QtSerialControl.h"
+
+#include "platform/ComPortPath.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <array>
+#include <sys/ioctl.h>
+#include <termios.h>
+
+namespace {
+
+struct ErrorRow
+{
+    QSerialPort::SerialPortError error;
+    int number;
+};
+
+// How a failed open or a failing port shows to the operator.
+constexpr std::array<ErrorRow, 8> kErrorTable{{
+    {QSerialPort::DeviceNotFoundError, ComError::NoSuchPort},
+    {QSerialPort::PermissionError, ComError::PortHeld},
+    {QSerialPort::OpenError, ComError::AlreadyOpen},
+    {QSerialPort::UnsupportedOperationError, ComError::SetStateFailed},
+    {QSerialPort::NotOpenError, ComError::NotOpen},
+    {QSerialPort::WriteError, ComError::ReadFailed},
+    {QSerialPort::ReadError, ComError::ReadFailed},
+    {QSerialPort::ResourceError, ComError::NoSuchPort},
+}};
+
+} // namespace
+
+QtSerialControl::QtSerialControl() = default;
+
+QtSerialControl::~QtSerialControl()
+{
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+int QtSerialControl::errorNumberOf(QSerialPort::SerialPortError error)
+{
+    if (error == QSerialPort::NoError)
+        return ComError::None;
+    for (const auto &row : kErrorTable)
+        if (row.error == error)
+            return row.number;
+    return ComError::Unavailable;
+}
+
+int QtSerialControl::setCommPort(int port)
+{
+    if (m_port.isOpen())
+        return ComError::PortOpened;
+    if (port < 1 || port > 255)
+        return ComError::BadDevice;
+    m_commPort = port;
+    return ComError::None;
+}
+
+int QtSerialControl::setSettings(const QString &settings)
+{
+    if (rateOfSettings(settings) == 0)
+        return ComError::BadRate;
+    m_settings = settings;
+    return m_port.isOpen() ? applySettings() : ComError::None;
+}
+
+int QtSerialControl::applySettings()
+{
+    // Only no parity, 8 data bits and 1 stop bit are ever asked for.
+    if (!m_port.setBaudRate(rateOfSettings(m_settings)) || !m_port.setDataBits(QSerialPort::Data8) ||
+        !m_port.setParity(QSerialPort::NoParity) || !m_port.setStopBits(QSerialPort::OneStop) ||
+        !m_port.setFlowControl(QSerialPort::NoFlowControl)) {
+        m_port.clearError();
+        return ComError::BadRate;
+    }
+    return ComError::None;
+}
+
+int QtSerialControl::setPortOpen(bool open)
+{
+    if (!open) {
+        if (m_port.isOpen())
+            m_port.close();
+        m_port.clearError();
+        return ComError::None;
+    }
+    if (m_port.isOpen())
+        return ComError::AlreadyOpen;
+    m_port.setPortName(comPortPath(m_commPort));
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        const int number = errorNumberOf(m_port.error());
+        m_port.clearError();
+        return number;
+    }
+    if (const int error = applySettings(); error != ComError::None) {
+        m_port.close();
+        return error;
+    }
+    // A real port starts empty: nothing from an earlier exchange may pass for a reply.
+    m_port.clear(QSerialPort::Input);
+    return ComError::None;
+}
+
+void QtSerialControl::pull()
+{
+    // Bytes reach QSerialPort's buffer only inside a wait or the event loop.
+    if (!m_port.isOpen())
+        return;
+    m_port.waitForReadyRead(0);
+    if (m_port.error() == QSerialPort::TimeoutError)
+        m_port.clearError();
+}
+
+int QtSerialControl::InBufferCount()
+{
+    pull();
+    return m_port.isOpen() ? int(qMin<qint64>(m_port.bytesAvailable(), 32767)) : 0;
+}
+
+void QtSerialControl::clearInBuffer()
+{
+    if (!m_port.isOpen())
+        return;
+    pull();
+    m_port.readAll();
+    m_port.clear(QSerialPort::Input);
+}
+
+int QtSerialControl::OutBufferCount()
+{
+    if (!m_port.isOpen())
+        return 0;
+    int queued = 0;
+    if (ioctl(int(m_port.handle()), TIOCOUTQ, &queued) != 0)
+        queued = 0;
+    return int(qMin<qint64>(m_port.bytesToWrite() + queued, 32767));
+}
+
+QByteArray QtSerialControl::Input()
+{
+    if (!m_port.isOpen())
+        return {};
+    pull();
+    return m_port.readAll();
+}
+
+int QtSerialControl::Output(const QByteArray &bytes)
+{
+    if (!m_port.isOpen())
+        return ComError::NotOpen;
+    if (m_port.write(bytes) != bytes.size()) {
+        const int number = errorNumberOf(m_port.error());
+        m_port.clearError();
+        return number == ComError::None ? ComError::ReadFailed : number;
+    }
+    // Hand the bytes to the driver now; the drain waits for them to leave.
+    m_port.waitForBytesWritten(0);
+    if (m_port.error() == QSerialPort::TimeoutError)
+        m_port.clearError();
+    return ComError::None;
+}
+
+void QtSerialControl::waitForInput(int count, int ms)
+{
+    if (!m_port.isOpen()) {
+        QThread::msleep(qMax(ms, 0));
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (m_port.bytesAvailable() <= count) {
+        const int left = ms - int(timer.elapsed());
+        if (left <= 0)
+            break;
+        if (!m_port.waitForReadyRead(left)) {
+            // A timed-out wait is no error of the port: keep it open and go on.
+            const bool timedOut = m_port.error() == QSerialPort::TimeoutError;
+            m_port.clearError();
+            if (!timedOut) {
+                QThread::msleep(qMax(0, qMin(left, 5)));
+            }
+        }
+    }
+}
+
+void QtSerialControl::waitForOutput(int ms)
+{
+    if (!m_port.isOpen() || ms <= 0)
+        return;
+    if (m_port.bytesToWrite() > 0) {
+        m_port.waitForBytesWritten(ms);
+        if (m_port.error() == QSerialPort::TimeoutError)
+            m_port.clearError();
+        return;
+    }
+    // The bytes are in the driver's queue: it empties at the line rate.
+    QThread::msleep(qMin(ms, 2));
+}
+
+void QtSerialControl::drain()
+{
+    if (m_port.isOpen() && m_port.bytesToWrite() == 0)
+        tcdrain(int(m_port.handle()));
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The serial communications control of the main window (MSComm1): the members the
+// program drives, as a small interface with a real backend and a fake for tests.
+//
+// Members that the control refuses report one of its error numbers (8002 the port
+// does not exist, 8005 another program holds it, 8018 the port is not open ...);
+// 0 means done. Show_ComErr turns the number into the operator's message.
+class SerialControl
+{
+public:
+    virtual ~SerialControl() = default;
+
+    // Port number n of COMn. Changing it while the port is open is refused (8000).
+    virtual int CommPort() const = 0;
+    virtual int setCommPort(int port) = 0;
+
+    // "9600,N,8,1": the rate, then parity, data bits and stop bits. A new rate takes
+    // effect at once, also on an open port.
+    virtual QString Settings() const = 0;
+    virtual int setSettings(const QString &settings) = 0;
+
+    virtual bool PortOpen() const = 0;
+    virtual int setPortOpen(bool open) = 0;
+
+    // Bytes waiting in the input queue; clearInBuffer() is "InBufferCount = 0".
+    virtual int InBufferCount() = 0;
+    virtual void clearInBuffer() = 0;
+    // Bytes queued for sending that have not left the PC yet.
+    virtual int OutBufferCount() = 0;
+    // Takes the whole input queue (binary input, InputLen 0).
+    virtual QByteArray Input() = 0;
+    // Queues the bytes for sending, as one write.
+    virtual int Output(const QByteArray &bytes) = 0;
+
+    // Blocking waits that stand in for the polling loops of the old control, so a
+    // waiting reader never spins a core: return once the input queue holds more than
+    // `count` bytes, or after ms milliseconds.
+    virtual void waitForInput(int count, int ms) = 0;
+    // Returns once the output queue has shrunk, or after ms milliseconds.
+    virtual void waitForOutput(int ms) = 0;
+    // Waits until the last queued byte has left the line (the end of a drain).
+    virtual void drain() = 0;
+
+    // Properties the program sets and nothing else reads.
+    int InputMode() const { return m_inputMode; }
+    void setInputMode(int mode) { m_inputMode = mode; }
+    int InputLen() const { return m_inputLen; }
+    void setInputLen(int len) { m_inputLen = len; }
+    int RThreshold() const { return m_rThreshold; }
+    void setRThreshold(int threshold) { m_rThreshold = threshold; }
+
+    // The rate of a settings text ("19200,N,8,1" gives 19200), 0 when it has none.
+    static int rateOfSettings(const QString &settings);
+
+private:
+    int m_inputMode = 0;
+    int m_inputLen = 0;
+    int m_rThreshold = 0;
+};
+
+// Error numbers of the serial control that the backends raise.
+namespace ComError {
+constexpr int None = 0;
+constexpr int PortOpened = 8000;    // operation not valid while the port is opened
+constexpr int NoSuchPort = 8002;    // the port does not exist
+constexpr int PortHeld = 8005;      // another program holds the port
+constexpr int BadDevice = 8006;     // the device identifier is invalid or unsupported
+constexpr int BadRate = 8007;       // the rate is unsupported
+constexpr int BadByteSize = 8008;   // the specified byte size is invalid
+constexpr int Unavailable = 8010;   // the hardware is not available
+constexpr int AlreadyOpen = 8013;   // the device is already open
+constexpr int SetStateFailed = 8015; // could not set comm state
+constexpr int NotOpen = 8018;       // operation valid only while the port is open
+constexpr int DeviceBusy = 8019;
+constexpr int ReadFailed = 8020;    // error reading or writing the comm device
+} // namespace ComError

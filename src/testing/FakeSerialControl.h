@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/SerialControl.h"
+#include "testing/VirtualClock.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QHash>
+#include <functional>
+
+// A serial control for tests, running in virtual time. Every write is recorded with
+// its time; replies are scripted as chunks that arrive a given time after a write (or
+// at once), and a responder can answer writes by their content.
+class FakeSerialControl : public SerialControl
+{
+public:
+    explicit FakeSerialControl(VirtualClock &clock) : m_clock(clock) {}
+
+    struct Write
+    {
+        quint32 at;
+        QByteArray bytes;
+        QString settings; // the settings in force when it was written
+    };
+    struct Chunk
+    {
+        quint32 delayMs; // after the write that triggers it
+        QByteArray bytes;
+    };
+    // Answers a write: the chunks to deliver, each timed from the write.
+    using Responder = std::function<QList<Chunk>(const QByteArray &written, const QString &settings)>;
+
+    // SerialControl
+    int CommPort() const override { return m_commPort; }
+    int setCommPort(int port) override;
+    QString Settings() const override { return m_settings; }
+    int setSettings(const QString &settings) override;
+    bool PortOpen() const override { return m_open; }
+    int setPortOpen(bool open) override;
+    int InBufferCount() override;
+    void clearInBuffer() override;
+    int OutBufferCount() override;
+    QByteArray Input() override;
+    int Output(const QByteArray &bytes) override;
+    void waitForInput(int count, int ms) override;
+    void waitForOutput(int ms) override;
+    void drain() override {}
+
+    // Scripting
+    // The next write is answered with these chunks (queued replies are used in order,
+    // one list per write, before the responder is asked).
+    void replyNext(QList<Chunk> chunks) { m_scripted.append(chunks); }
+    void replyNext(const QByteArray &bytes, quint32 delayMs = 0) { replyNext({{delayMs, bytes}}); }
+    void setResponder(Responder responder) { m_responder = std::move(responder); }
+    // Bytes that arrive at the given virtual time (absolute), whatever is written.
+    void deliverAt(quint32 at, const QByteArray &bytes);
+    // Opening this port number fails with the error (8002, 8005 ...).
+    void failOpen(int port, int error) { m_openErrors[port] = error; }
+    // Bytes still queued for sending after a write (0: the line takes them at once).
+    void setOutBacklog(int bytes) { m_backlog = bytes; }
+
+    // What the program did
+    QList<Write> writes;
+    int opens = 0;
+    int closes = 0;
+    QByteArray written() const; // every write joined
+    void forgetWrites() { writes.clear(); }
+
+private:
+    struct Pending
+    {
+        quint32 at;
+        QByteArray bytes;
+    };
+    void deliverDue();
+
+    VirtualClock &m_clock;
+    int m_commPort = 1;
+    QString m_settings = QStringLiteral("9600,N,8,1");
+    bool m_open = false;
+    QByteArray m_input;
+    QList<Pending> m_pending;
+    QList<QList<Chunk>> m_scripted;
+    Responder m_responder;
+    QHash<int, int> m_openErrors;
+    int m_backlog = 0;
+};

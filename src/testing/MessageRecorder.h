@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/MessageBox.h"
+
+#include <QList>
+#include <QStringList>
+
+// Records every message box and beep instead of showing it; answers from a script
+// (Ok, or the first button, when the script is empty). Installs itself while it lives.
+class MessageRecorder : public MessageService
+{
+public:
+    MessageRecorder() { setMessages(this); }
+    ~MessageRecorder() override { setMessages(nullptr); }
+
+    MsgAnswer show(const Message &message) override
+    {
+        shown.append(message);
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        switch (message.buttons) {
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoCancel:
+            return MsgAnswer::Yes;
+        case MsgButtons::AbortRetryIgnore:
+            return MsgAnswer::Abort;
+        case MsgButtons::RetryCancel:
+            return MsgAnswer::Retry;
+        default:
+            return MsgAnswer::Ok;
+        }
+    }
+    void beep() override { ++beeps; }
+
+    QStringList texts() const
+    {
+        QStringList list;
+        for (const auto &m : shown)
+            list.append(m.text);
+        return list;
+    }
+    void clear()
+    {
+        shown.clear();
+        beeps = 0;
+    }
+
+    QList<Message> shown;
+    QList<MsgAnswer> answers;
+    int beeps = 0;
+};
