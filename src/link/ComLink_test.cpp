@@ -47,7 +47,12 @@ TEST_F(LinkFixture, GapReaderTable)
     const QList<GapCase> cases = {
         {"reply after 300 ms is taken at once", 1, 1000, {{300, bytes({0x88})}}, "88", 300, 300},
         {"nothing: empty after a little more than ms", 1, 1000, {}, "", 1001, 1002},
-        {"two bytes for one: empty after the gap", 1, 1000, {{10, bytes({0x88, 0x77})}}, "", 1010,
+        {"two bytes for one: empty after the gap",
+         1,
+         1000,
+         {{10, bytes({0x88, 0x77})}},
+         "",
+         1010,
          1012},
         {"five bytes 30 ms apart under a 50 ms gap",
          5,
@@ -182,9 +187,9 @@ TEST(ComLinkCommTxTime, TenBitsPerByteHalvesToEven)
 {
     EXPECT_EQ(ComLink::CommTxTime(QStringLiteral("9600"), 96), 100);
     EXPECT_EQ(ComLink::CommTxTime(QStringLiteral("115200"), 1152), 100);
-    EXPECT_EQ(ComLink::CommTxTime(QStringLiteral("2000"), 1), 5);  // exactly 5
-    EXPECT_EQ(ComLink::CommTxTime(QStringLiteral("4000"), 1), 2);  // 2.5 -> 2
-    EXPECT_EQ(ComLink::CommTxTime(QStringLiteral("4000"), 3), 8);  // 7.5 -> 8
+    EXPECT_EQ(ComLink::CommTxTime(QStringLiteral("2000"), 1), 5); // exactly 5
+    EXPECT_EQ(ComLink::CommTxTime(QStringLiteral("4000"), 1), 2); // 2.5 -> 2
+    EXPECT_EQ(ComLink::CommTxTime(QStringLiteral("4000"), 3), 8); // 7.5 -> 8
 }
 
 } // namespace

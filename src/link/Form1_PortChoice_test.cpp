@@ -119,10 +119,12 @@ TEST_F(PortChoice, TestFrameTransaction)
         form->Link.Close_Com();
         form->TX_msgbox();
         ASSERT_EQ(comm.writes.size(), 1);
-        const char *frame = db ? "5a5b6003000102" "61" : "5a5b60ff9e";
+        const char *frame = db ? "5a5b6003000102"
+                                 "61"
+                               : "5a5b60ff9e";
         EXPECT_EQ(comm.writes[0].bytes.toHex(), QByteArray(frame));
-        EXPECT_EQ(form->Text32->toPlainText(),
-                  db ? QStringLiteral("5A 5B 60 03 00 01 02 61 ") : QStringLiteral("5A 5B 60 FF 9E "));
+        EXPECT_EQ(form->Text32->toPlainText(), db ? QStringLiteral("5A 5B 60 03 00 01 02 61 ")
+                                                  : QStringLiteral("5A 5B 60 FF 9E "));
         EXPECT_FALSE(comm.PortOpen());
     }
 }

@@ -95,8 +95,8 @@ void buildControls(QWidget *window, std::span<const ControlSpec> table, ControlM
         QWidget *w = makeWidget(spec, parent);
         const QString name = QString::fromUtf8(spec.name);
         w->setObjectName(name);
-        w->setGeometry(twipsToPixels(spec.left), twipsToPixels(spec.top),
-                       twipsToPixels(spec.width), twipsToPixels(spec.height));
+        w->setGeometry(twipsToPixels(spec.left), twipsToPixels(spec.top), twipsToPixels(spec.width),
+                       twipsToPixels(spec.height));
         if (spec.tip)
             w->setToolTip(QString::fromUtf8(spec.tip));
         if (spec.font || spec.fontPt > 0 || spec.bold) {

@@ -9,38 +9,41 @@
 // designer's name, kind, container and geometry in twips (15 twips a pixel).
 
 constexpr int kTwipsPerPixel = 15;
-constexpr int twipsToPixels(int twips) { return twips / kTwipsPerPixel; }
+constexpr int twipsToPixels(int twips)
+{
+    return twips / kTwipsPerPixel;
+}
 
 enum class ControlKind {
-    Button,      // QPushButton
-    Label,       // QLabel
-    TextBox,     // single-line text box: QLineEdit
-    TextArea,    // multi-line text box: QPlainTextEdit
-    DropList,    // drop-down list without typing: QComboBox
-    ComboBox,    // drop-down list with typing: editable QComboBox
-    Frame,       // QGroupBox
-    Option,      // option button: QRadioButton (exclusive within its container)
-    Check,       // QCheckBox
-    Picture,     // picture box: QLabel holding a pixmap
-    RichText,    // rich text box: QTextEdit showing plain text
-    ListView,    // list view with check boxes: QTreeWidget
-    Shape,       // rectangle drawn around an area: QFrame
-    Line,        // a line: QFrame
+    Button,   // QPushButton
+    Label,    // QLabel
+    TextBox,  // single-line text box: QLineEdit
+    TextArea, // multi-line text box: QPlainTextEdit
+    DropList, // drop-down list without typing: QComboBox
+    ComboBox, // drop-down list with typing: editable QComboBox
+    Frame,    // QGroupBox
+    Option,   // option button: QRadioButton (exclusive within its container)
+    Check,    // QCheckBox
+    Picture,  // picture box: QLabel holding a pixmap
+    RichText, // rich text box: QTextEdit showing plain text
+    ListView, // list view with check boxes: QTreeWidget
+    Shape,    // rectangle drawn around an area: QFrame
+    Line,     // a line: QFrame
 };
 
 struct ControlSpec
 {
-    const char *name;             // designer name; "Command11(0)" for an element of an array
+    const char *name; // designer name; "Command11(0)" for an element of an array
     ControlKind kind;
     const char *parent = nullptr; // designer name of the container; nullptr: the window
     int left = 0, top = 0, width = 0, height = 0; // twips, in the container
-    const char *caption = nullptr;  // caption or text
-    const char *items = nullptr;    // list entries separated by '\n'
+    const char *caption = nullptr;                // caption or text
+    const char *items = nullptr;                  // list entries separated by '\n'
     bool visible = true;
     bool enabled = true;
-    const char *tip = nullptr;      // tool tip
-    const char *font = nullptr;     // font family
-    double fontPt = 0;              // font size in points, 0: the window's
+    const char *tip = nullptr;  // tool tip
+    const char *font = nullptr; // font family
+    double fontPt = 0;          // font size in points, 0: the window's
     bool bold = false;
 };
 
@@ -52,8 +55,7 @@ void buildControls(QWidget *window, std::span<const ControlSpec> table, ControlM
 
 // Control `name` of the map as type T; aborts the program when missing or of another
 // kind (a table fault, found by the first start).
-template <typename T>
-T *control(const ControlMap &map, const QString &name)
+template <typename T> T *control(const ControlMap &map, const QString &name)
 {
     QWidget *w = map.value(name);
     T *typed = qobject_cast<T *>(w);

@@ -44,20 +44,22 @@ public:
     // ---- serial link and device network (link/) -------------------------------------
     SerialControl &MSComm1;
     ComLink Link;
-    QByteArray TxBuf;       // the frame being built and sent; the echo prints it
+    QByteArray TxBuf;        // the frame being built and sent; the echo prints it
     std::uint8_t DbMode = 0; // point-cast flag of the test frames
 
     std::array<QPushButton *, 1> Command11{}; // "选择串口"
-    QComboBox *Combo1 = nullptr;   // port list: "关闭", "COM1" ... "COM18"
-    QComboBox *Combo2 = nullptr;   // rate list: "1200" ... "115200"
-    QComboBox *Combo29 = nullptr;  // hidden twin of the port list
-    QLabel *Label25 = nullptr;     // port and rate line
-    QLabel *Label41 = nullptr;     // last reply string, never shown
-    QPlainTextEdit *Text32 = nullptr; // sent-data echo
-    QLineEdit *Text1 = nullptr;    // target address of the send target
-    QLineEdit *Text49 = nullptr;   // hidden: queue count of Get_ReceiveString
+    QComboBox *Combo1 = nullptr;              // port list: "关闭", "COM1" ... "COM18"
+    QComboBox *Combo2 = nullptr;              // rate list: "1200" ... "115200"
+    QComboBox *Combo29 = nullptr;             // hidden twin of the port list
+    QLabel *Label25 = nullptr;                // port and rate line
+    QLabel *Label41 = nullptr;                // last reply string, never shown
+    QPlainTextEdit *Text32 = nullptr;         // sent-data echo
+    QLineEdit *Text1 = nullptr;               // target address of the send target
+    QLineEdit *Text49 = nullptr;              // hidden: queue count of Get_ReceiveString
 
     void Command11_Click(int index);
+    void Combo2_Click();    // the baud change from the rate list
+    void Load_DeviceList(); // start-up: data.txt into ListView1, ticks from Lv1Checked.TXT
     void Combo1_Click();
     void Combo1_DropDown() {}
     void Combo29_Click();
@@ -91,10 +93,15 @@ public:
     static void setListIndex(QComboBox *box, int index);
 
     // ---- device test functions (tests/) ---------------------------------------------
+    void Combo30_Click(); // video source list
 
     // ---- pictures and graphics (pictures/) ------------------------------------------
 
     // ---- captions (captions/) -------------------------------------------------------
+    void Combo8_Click();        // send mode
+    void Combo20_Click();       // start-up display items
+    void RichTextBox1_Change(); // caption text of the current mode
+    void Save_FszkAll();        // per-mode caption texts, at exit
 
     // ---- font library tool (fonttool/) ----------------------------------------------
 
@@ -102,9 +109,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Each builds its subsystem's controls from its tables, binds the members above and
+    // connects the handlers; buildWindow runs them in this order.
     void buildWindow();
-    void connectHandlers();
+    void setupMain();
+    void setupLink();
+    void setupTests();
+    void setupPictures();
+    void setupCaptions();
+    void setupFontTool();
+    void finishMain();
 
-    ControlMap m_controls;
+    ControlMap m_controls; // every control of the window by designer name
     Form2 *m_form2 = nullptr;
 };

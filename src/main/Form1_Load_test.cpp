@@ -35,7 +35,8 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_TRUE(form->Timer6->isActive());
     EXPECT_EQ(form->DbMode, 0);
     EXPECT_EQ(form->Text1->text(), QStringLiteral("0"));
-    EXPECT_TRUE(form->Text32->toPlainText().startsWith(QStringLiteral("这里显示发送的数据，供编程参考")));
+    EXPECT_TRUE(
+        form->Text32->toPlainText().startsWith(QStringLiteral("这里显示发送的数据，供编程参考")));
 
     form->Timer6_Timer();
     EXPECT_FALSE(form->Timer6->isActive());

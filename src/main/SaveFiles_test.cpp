@@ -45,12 +45,18 @@ TEST_F(SaveFiles, ReadJoinsLinesWithoutTheLastLineEnd)
 TEST_F(SaveFiles, NumbersOutsideTheirRangeCountAsMissing)
 {
     const QList<QPair<QString, std::optional<int>>> cases = {
-        {"3", 3}, {" 7\r\n", 7}, {"", std::nullopt}, {"x", std::nullopt},
-        {"8", std::nullopt}, {"-1", std::nullopt}, {"2.5", std::nullopt},
+        {"3", 3},
+        {" 7\r\n", 7},
+        {"", std::nullopt},
+        {"x", std::nullopt},
+        {"8", std::nullopt},
+        {"-1", std::nullopt},
+        {"2.5", std::nullopt},
     };
     for (const auto &[content, value] : cases) {
         writeSettingsFile(QStringLiteral("BTL.TXT"), content);
-        EXPECT_EQ(readSettingsNumber(QStringLiteral("BTL.TXT"), 0, 7), value) << content.toStdString();
+        EXPECT_EQ(readSettingsNumber(QStringLiteral("BTL.TXT"), 0, 7), value)
+            << content.toStdString();
     }
     EXPECT_EQ(readSettingsNumber(QStringLiteral("NONE.TXT"), 0, 7), std::nullopt);
 }

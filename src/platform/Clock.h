@@ -18,5 +18,11 @@ Clock &currentClock();
 // Installs a clock (nullptr restores the system clock). The caller keeps ownership.
 void setClock(Clock *clock);
 
-inline quint32 timeGetTime() { return currentClock().tickCount(); }
-inline void Sleep(quint32 ms) { currentClock().sleep(ms); }
+inline quint32 timeGetTime()
+{
+    return currentClock().tickCount();
+}
+inline void Sleep(quint32 ms)
+{
+    currentClock().sleep(ms);
+}

@@ -22,7 +22,8 @@ std::vector<ButtonSpec> buttonsOf(MsgButtons buttons)
     case MsgButtons::OkCancel:
         return {{B::Ok, MsgAnswer::Ok}, {B::Cancel, MsgAnswer::Cancel}};
     case MsgButtons::AbortRetryIgnore:
-        return {{B::Abort, MsgAnswer::Abort}, {B::Retry, MsgAnswer::Retry},
+        return {{B::Abort, MsgAnswer::Abort},
+                {B::Retry, MsgAnswer::Retry},
                 {B::Ignore, MsgAnswer::Ignore}};
     case MsgButtons::YesNoCancel:
         return {{B::Yes, MsgAnswer::Yes}, {B::No, MsgAnswer::No}, {B::Cancel, MsgAnswer::Cancel}};

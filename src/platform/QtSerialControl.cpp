@@ -69,8 +69,9 @@ int QtSerialControl::setSettings(const QString &settings)
 int QtSerialControl::applySettings()
 {
     // Only no parity, 8 data bits and 1 stop bit are ever asked for.
-    if (!m_port.setBaudRate(rateOfSettings(m_settings)) || !m_port.setDataBits(QSerialPort::Data8) ||
-        !m_port.setParity(QSerialPort::NoParity) || !m_port.setStopBits(QSerialPort::OneStop) ||
+    if (!m_port.setBaudRate(rateOfSettings(m_settings)) ||
+        !m_port.setDataBits(QSerialPort::Data8) || !m_port.setParity(QSerialPort::NoParity) ||
+        !m_port.setStopBits(QSerialPort::OneStop) ||
         !m_port.setFlowControl(QSerialPort::NoFlowControl)) {
         m_port.clearError();
         return ComError::BadRate;

@@ -65,16 +65,16 @@ private:
 // Error numbers of the serial control that the backends raise.
 namespace ComError {
 constexpr int None = 0;
-constexpr int PortOpened = 8000;    // operation not valid while the port is opened
-constexpr int NoSuchPort = 8002;    // the port does not exist
-constexpr int PortHeld = 8005;      // another program holds the port
-constexpr int BadDevice = 8006;     // the device identifier is invalid or unsupported
-constexpr int BadRate = 8007;       // the rate is unsupported
-constexpr int BadByteSize = 8008;   // the specified byte size is invalid
-constexpr int Unavailable = 8010;   // the hardware is not available
-constexpr int AlreadyOpen = 8013;   // the device is already open
+constexpr int PortOpened = 8000;     // operation not valid while the port is opened
+constexpr int NoSuchPort = 8002;     // the port does not exist
+constexpr int PortHeld = 8005;       // another program holds the port
+constexpr int BadDevice = 8006;      // the device identifier is invalid or unsupported
+constexpr int BadRate = 8007;        // the rate is unsupported
+constexpr int BadByteSize = 8008;    // the specified byte size is invalid
+constexpr int Unavailable = 8010;    // the hardware is not available
+constexpr int AlreadyOpen = 8013;    // the device is already open
 constexpr int SetStateFailed = 8015; // could not set comm state
-constexpr int NotOpen = 8018;       // operation valid only while the port is open
+constexpr int NotOpen = 8018;        // operation valid only while the port is open
 constexpr int DeviceBusy = 8019;
-constexpr int ReadFailed = 8020;    // error reading or writing the comm device
+constexpr int ReadFailed = 8020; // error reading or writing the comm device
 } // namespace ComError

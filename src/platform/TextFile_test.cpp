@@ -10,12 +10,8 @@ namespace {
 TEST(TextFile, LineEndsOfEveryKind)
 {
     const QList<QPair<QString, QStringList>> cases = {
-        {"a\r\nb\r\n", {"a", "b"}},
-        {"a\nb", {"a", "b"}},
-        {"a\rb\r", {"a", "b"}},
-        {"a\r\n\r\nb", {"a", "", "b"}},
-        {"a\r\n\r\n", {"a", ""}},
-        {"", {}},
+        {"a\r\nb\r\n", {"a", "b"}},     {"a\nb", {"a", "b"}},     {"a\rb\r", {"a", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}}, {"a\r\n\r\n", {"a", ""}}, {"", {}},
     };
     for (const auto &[text, lines] : cases)
         EXPECT_EQ(splitLines(text), lines) << text.toStdString();

@@ -4,8 +4,8 @@
 #include "testing/VirtualClock.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QHash>
+#include <QList>
 #include <functional>
 
 // A serial control for tests, running in virtual time. Every write is recorded with
@@ -28,7 +28,8 @@ public:
         QByteArray bytes;
     };
     // Answers a write: the chunks to deliver, each timed from the write.
-    using Responder = std::function<QList<Chunk>(const QByteArray &written, const QString &settings)>;
+    using Responder =
+        std::function<QList<Chunk>(const QByteArray &written, const QString &settings)>;
 
     // SerialControl
     int CommPort() const override { return m_commPort; }

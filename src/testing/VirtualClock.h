@@ -11,7 +11,11 @@ public:
     ~VirtualClock() override { setClock(nullptr); }
 
     quint32 tickCount() override { return m_now; }
-    void sleep(quint32 ms) override { m_now += ms; m_slept += ms; }
+    void sleep(quint32 ms) override
+    {
+        m_now += ms;
+        m_slept += ms;
+    }
 
     void advance(quint32 ms) { m_now += ms; }
     void advanceTo(quint32 t)

@@ -1,0 +1,3 @@
+#include "main/Form1.h"
+
+void Form1::setupFontTool() {}
