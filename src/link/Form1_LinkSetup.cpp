@@ -120,3 +120,11 @@ void Form1::setupLink()
 void Form1::Combo2_Click() {}
 
 void Form1::Load_DeviceList() {}
+
+bool Form1::Get_FsDzM()
+{
+    FsDzM = 255;
+    FsDzMCount = 0;
+    FsDzMList.clear();
+    return true;
+}

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <array>
 
 Form1::Form1(SerialControl &comm, QWidget *parent) : QWidget(parent), MSComm1(comm), Link(comm)
 {
@@ -46,9 +47,40 @@ void Form1::buildWindow()
     finishMain();
 }
 
+namespace {
+
+// The window's own panels that hold controls of several subsystems.
+const std::array<ControlSpec, 3> kMainPanels{{
+    {.name = "Frame10",
+     .kind = ControlKind::Frame,
+     .left = 120,
+     .top = 1320,
+     .width = 10935,
+     .height = 6495},
+    {.name = "Frame23",
+     .kind = ControlKind::Frame,
+     .parent = "Frame10",
+     .left = 5520,
+     .top = 240,
+     .width = 5295,
+     .height = 6135,
+     .caption = "其它功能",
+     .visible = false},
+    {.name = "Frame1",
+     .kind = ControlKind::Frame,
+     .left = 2040,
+     .top = 8880,
+     .width = 11700,
+     .height = 3015,
+     .caption = "其它"},
+}};
+
+} // namespace
+
 void Form1::setupMain()
 {
     resize(twipsToPixels(16440), twipsToPixels(11460));
+    buildControls(this, kMainPanels, m_controls);
 }
 
 void Form1::finishMain() {}

@@ -41,6 +41,12 @@ public:
     void Timer6_Timer();
     bool FormLoaded = false;
 
+    // Status notes in the yellow tip box Text11, and reports in the secondary window.
+    void Show_TipMs(const QString &text, quint32 ms);
+    void Show_Busy(const QString &text);
+    void Show_Form2Msg(const QString &text);
+    static QString Read_HelpFile(const QString &path);
+
     // ---- serial link and device network (link/) -------------------------------------
     SerialControl &MSComm1;
     ComLink Link;
