@@ -66,6 +66,13 @@ public:
     void Command11_Click(int index);
     void Combo2_Click();    // the baud change from the rate list
     void Load_DeviceList(); // start-up: data.txt into ListView1, ticks from Lv1Checked.TXT
+
+    // The send target of the address-first frames: target address, queue count and the
+    // queued addresses, set by Get_FsDzM from Option2, Text1 and the ticked devices.
+    std::uint8_t FsDzM = 255;
+    std::uint8_t FsDzMCount = 0;
+    QByteArray FsDzMList;
+    bool Get_FsDzM();
     void Combo1_Click();
     void Combo1_DropDown() {}
     void Combo29_Click();
