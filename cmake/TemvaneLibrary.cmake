@@ -16,8 +16,12 @@ function(temvane_library name)
     set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
     if(_tests)
         add_executable(${name}_tests ${_tests})
+        # The window's other folders call into this one, but the link line puts the
+        # folder's own library before them: it is named once more after them.
+        add_library(${name}_again INTERFACE)
+        target_link_libraries(${name}_again INTERFACE $<TARGET_FILE:${name}>)
         target_link_libraries(${name}_tests PRIVATE ${name} temvane_gtest_main temvane_testing temvane_all
-                              GTest::gtest GTest::gmock Qt6::Test)
+                              GTest::gtest GTest::gmock Qt6::Test ${name}_again)
         gtest_discover_tests(${name}_tests
             DISCOVERY_TIMEOUT 60
             PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

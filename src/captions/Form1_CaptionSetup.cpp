@@ -1,11 +1,226 @@
 #include "main/Form1.h"
 
-void Form1::setupCaptions() {}
+#include "captions/CaptionFrames.h"
+#include "captions/CaptionTexts.h"
 
-void Form1::Combo8_Click() {}
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QTimer>
+#include <array>
 
-void Form1::Combo20_Click() {}
+namespace {
 
-void Form1::RichTextBox1_Change() {}
+const char kBrightnessItems[] = "⒈字符最亮\n⒉字符较亮\n⒊字符较暗\n⒋字符最暗\n⒌黑色字符";
+const char kBackgroundItems[] = "⒈灰透明背景A\n⒉灰透明背景B\n⒊灰透明背景C\n⒋灰透明背景D\n"
+                                "⒌黑背景覆盖\n⒍灰背景覆盖\n⒎无背景全透明\n⒏背景白色";
+const char kSpeedItems[] = "最快\n1\n2\n3\n4\n5\n6\n7\n8(默认)\n9\n10\n11\n12\n13\n14\n最慢";
+const char kVideoItems[] = "外部视频输入\n内部视频黑屏\n内部视频蓝屏\n内部视频红屏\n内部视频紫屏\n"
+                           "内部视频绿屏\n内部视频青屏\n内部视频黄屏";
+const char kScreenItems[] = "内部视频黑屏\n内部视频蓝屏\n内部视频红屏\n内部视频紫屏\n内部视频绿屏\n"
+                            "内部视频青屏\n内部视频黄屏\n循环切换5秒\n循环切换10秒\n循环切换15秒\n"
+                            "循环切换20秒\n循环切换25秒\n循环切换30秒\n循环切换35秒\n"
+                            "循环切换40秒\n循环切换45秒\n循环切换50秒\n循环切换55秒\n"
+                            "循环切换60秒";
 
-void Form1::Save_FszkAll() {}
+// The caption entry panel, the send-mode list, the picture-text box and the start-up
+// display items list. Frame4 and RichTextBox4 lie beyond the right edge of the start-up
+// window; Frame7, Text18, Combo8 and Combo20 are hidden.
+const std::array<ControlSpec, 14> kCaptionControls{{
+    {.name = "Frame4",
+     .kind = ControlKind::Frame,
+     .left = 13680,
+     .top = 1020,
+     .width = 11700,
+     .height = 2415,
+     .caption = "滚动界面"},
+    {.name = "RichTextBox1(0)",
+     .kind = ControlKind::RichText,
+     .parent = "Frame4",
+     .left = 120,
+     .top = 360,
+     .width = 5895,
+     .height = 855},
+    {.name = "Text18",
+     .kind = ControlKind::TextBox,
+     .parent = "Frame4",
+     .left = 6240,
+     .top = 360,
+     .width = 735,
+     .height = 300,
+     .caption = "0",
+     .visible = false},
+    {.name = "Frame7",
+     .kind = ControlKind::Frame,
+     .parent = "Frame4",
+     .left = 120,
+     .top = 1320,
+     .width = 7095,
+     .height = 855,
+     .visible = false},
+    {.name = "Combo5",
+     .kind = ControlKind::DropList,
+     .parent = "Frame7",
+     .left = 120,
+     .top = 360,
+     .width = 855,
+     .height = 300},
+    {.name = "Text4",
+     .kind = ControlKind::TextBox,
+     .parent = "Frame7",
+     .left = 1080,
+     .top = 360,
+     .width = 855,
+     .height = 300,
+     .caption = "5"},
+    {.name = "Text21",
+     .kind = ControlKind::TextBox,
+     .parent = "Frame7",
+     .left = 2040,
+     .top = 360,
+     .width = 855,
+     .height = 300,
+     .caption = "150"},
+    {.name = "Combo26",
+     .kind = ControlKind::DropList,
+     .parent = "Frame7",
+     .left = 3000,
+     .top = 360,
+     .width = 1695,
+     .height = 300,
+     .items = kBrightnessItems},
+    {.name = "Combo21",
+     .kind = ControlKind::DropList,
+     .parent = "Frame7",
+     .left = 4800,
+     .top = 360,
+     .width = 2055,
+     .height = 300,
+     .items = kBackgroundItems},
+    {.name = "Check5",
+     .kind = ControlKind::Check,
+     .parent = "Frame4",
+     .left = 9600,
+     .top = 2040,
+     .width = 1815,
+     .height = 255,
+     .caption = "并保存为开机信息"},
+    {.name = "RichTextBox4",
+     .kind = ControlKind::RichText,
+     .left = 12600,
+     .top = 1920,
+     .width = 7575,
+     .height = 255},
+    {.name = "Combo8",
+     .kind = ControlKind::DropList,
+     .left = 11760,
+     .top = 3600,
+     .width = 1815,
+     .height = 300,
+     .visible = false},
+    // Only the operations menu drops its list down; the box itself stays hidden.
+    {.name = "Combo20",
+     .kind = ControlKind::DropList,
+     .parent = "Frame1",
+     .left = 3120,
+     .top = 720,
+     .width = 2895,
+     .height = 300,
+     .visible = false,
+     .enabled = false},
+    {.name = "Frame15",
+     .kind = ControlKind::Frame,
+     .left = 12600,
+     .top = 5760,
+     .width = 11700,
+     .height = 2535,
+     .caption = "滚动参数设置",
+     .font = "宋体",
+     .fontPt = 9,
+     .bold = true},
+}};
+
+// The scroll parameter panel; its lists start without a selection.
+const std::array<ControlSpec, 19> kScrollParamControls{{
+    {"Combo7(1)", ControlKind::DropList, "Frame15", 3480, 720, 1335, 300, nullptr,
+     kBrightnessItems},
+    {"Combo7(2)", ControlKind::DropList, "Frame15", 5280, 720, 1575, 300, nullptr,
+     kBackgroundItems},
+    {"Combo7(3)", ControlKind::DropList, "Frame15", 7440, 720, 1695, 300},
+    {"Combo7(4)", ControlKind::DropList, "Frame15", 9720, 720, 1695, 300},
+    {"Combo7(5)", ControlKind::DropList, "Frame15", 240, 1680, 1095, 300, nullptr, kSpeedItems},
+    {"Combo7(6)", ControlKind::DropList, "Frame15", 1920, 1680, 1095, 300},
+    {"Combo7(7)", ControlKind::DropList, "Frame15", 3480, 1680, 1335, 300, nullptr, kVideoItems,
+     false},
+    {"Combo7(8)", ControlKind::DropList, "Frame15", 4440, 1200, 975, 300, nullptr, kScreenItems,
+     false},
+    {"Text17", ControlKind::TextBox, "Frame15", 5280, 1680, 1575, 270, "30"},
+    {"Check6", ControlKind::Check, "Frame15", 10920, 1800, 735, 255, "保存"},
+    {"Command45", ControlKind::Button, "Frame15", 9720, 1560, 1095, 615, "设置"},
+    {"Command10(0)", ControlKind::Button, "Frame15", 8520, 1560, 975, 615, "返回"},
+    {"Label12(4)", ControlKind::Label, "Frame15", 480, 360, 1335, 255, "Label12"},
+    {"Label12(5)", ControlKind::Label, "Frame15", 9720, 480, 1335, 255, "Label12"},
+    {"Label12(6)", ControlKind::Label, "Frame15", 240, 1440, 1335, 255, "Label12"},
+    {"Label12(7)", ControlKind::Label, "Frame15", 1920, 1440, 1335, 255, "Label12"},
+    {"Label12(8)", ControlKind::Label, "Frame15", 3480, 1440, 1335, 255, "Label12", nullptr, false},
+    {"Label12(9)", ControlKind::Label, "Frame15", 5400, 1440, 1335, 255, "Label12"},
+    {"Label12(10)", ControlKind::Label, "Frame15", 4440, 1080, 1335, 255, "Label12", nullptr,
+     false},
+}};
+
+// Lists whose entries are the numbers first to last.
+struct NumberList
+{
+    const char *name;
+    int first, last;
+};
+const std::array<NumberList, 4> kNumberLists{{
+    {"Combo5", 0, 16},
+    {"Combo7(3)", 0, 45},
+    {"Combo7(4)", 0, 45},
+    {"Combo7(6)", 0, 63},
+}};
+
+} // namespace
+
+void Form1::setupCaptions()
+{
+    buildControls(this, kCaptionControls, m_controls);
+    buildControls(this, kScrollParamControls, m_controls);
+    for (const NumberList &list : kNumberLists) {
+        auto *box = control<QComboBox>(m_controls, QString::fromUtf8(list.name));
+        for (int n = list.first; n <= list.last; ++n)
+            box->addItem(QString::number(n));
+        box->setCurrentIndex(-1);
+    }
+    control<QCheckBox>(m_controls, QStringLiteral("Check6"))->setChecked(true);
+
+    Frame4 = control<QGroupBox>(m_controls, QStringLiteral("Frame4"));
+    RichTextBox1[0] = control<QTextEdit>(m_controls, QStringLiteral("RichTextBox1(0)"));
+    Check5 = control<QCheckBox>(m_controls, QStringLiteral("Check5"));
+    Combo8 = control<QComboBox>(m_controls, QStringLiteral("Combo8"));
+    Combo20 = control<QComboBox>(m_controls, QStringLiteral("Combo20"));
+    RichTextBox4 = control<QTextEdit>(m_controls, QStringLiteral("RichTextBox4"));
+    Text18 = control<QLineEdit>(m_controls, QStringLiteral("Text18"));
+    Combo5 = control<QComboBox>(m_controls, QStringLiteral("Combo5"));
+    Text4 = control<QLineEdit>(m_controls, QStringLiteral("Text4"));
+    Text21 = control<QLineEdit>(m_controls, QStringLiteral("Text21"));
+    Combo26 = control<QComboBox>(m_controls, QStringLiteral("Combo26"));
+    Combo21 = control<QComboBox>(m_controls, QStringLiteral("Combo21"));
+    // The two lists' entries come from the tables their handlers read.
+    Combo8->addItems(sendModeTexts());
+    Combo8->setCurrentIndex(-1);
+    Combo20->addItems(displayItemTexts());
+    Combo20->setCurrentIndex(-1);
+
+    // The countdown timer: once a second, started only after a logo or QR code send.
+    Timer4 = new QTimer(this);
+    Timer4->setInterval(1000);
+
+    connect(Combo8, &QComboBox::activated, this, &Form1::Combo8_Click);
+    connect(Combo20, &QComboBox::activated, this, &Form1::Combo20_Click);
+    connect(RichTextBox1[0], &QTextEdit::textChanged, this, &Form1::RichTextBox1_Change);
+    connect(Timer4, &QTimer::timeout, this, &Form1::Timer4_Timer);
+}

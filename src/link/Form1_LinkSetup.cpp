@@ -1,10 +1,18 @@
 #include "main/Form1.h"
 
+#include "link/EventHook.h"
+
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
 #include <array>
 
 namespace {
@@ -16,7 +24,7 @@ const char kPortItems12[] = "关闭\nCOM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\nC
 const char kRateItems[] = "1200\n2400\n4800\n9600\n19200\n38400\n57600\n115200";
 
 // The serial link's controls of the main window.
-const std::array<ControlSpec, 10> kLinkControls{{
+const std::array<ControlSpec, 31> kLinkControls{{
     {.name = "Command11(0)",
      .kind = ControlKind::Button,
      .left = 120,
@@ -24,6 +32,20 @@ const std::array<ControlSpec, 10> kLinkControls{{
      .width = 1215,
      .height = 495,
      .caption = "选择串口"},
+    {.name = "Command4",
+     .kind = ControlKind::Button,
+     .left = 1440,
+     .top = 120,
+     .width = 1215,
+     .height = 495,
+     .caption = "修改波特率"},
+    {.name = "Command26",
+     .kind = ControlKind::Button,
+     .left = 9360,
+     .top = 120,
+     .width = 735,
+     .height = 495,
+     .caption = "重启"},
     {.name = "Label25",
      .kind = ControlKind::Label,
      .left = 120,
@@ -45,7 +67,8 @@ const std::array<ControlSpec, 10> kLinkControls{{
      .width = 1215,
      .height = 300,
      .items = kRateItems,
-     .visible = false},
+     .visible = false,
+     .enabled = false},
     {.name = "Combo1",
      .kind = ControlKind::DropList,
      .left = 12720,
@@ -73,6 +96,8 @@ const std::array<ControlSpec, 10> kLinkControls{{
      .width = 1215,
      .height = 255,
      .visible = false},
+    // The send target: designed hidden with the buttons disabled; the resize handler
+    // chooses the mode from Gb_Dl_Dz.txt.
     {.name = "Frame2",
      .kind = ControlKind::Frame,
      .left = 12240,
@@ -80,6 +105,33 @@ const std::array<ControlSpec, 10> kLinkControls{{
      .width = 3015,
      .height = 1455,
      .visible = false},
+    {.name = "Option2(0)",
+     .kind = ControlKind::Option,
+     .parent = "Frame2",
+     .left = 120,
+     .top = 240,
+     .width = 1575,
+     .height = 255,
+     .caption = "按广播",
+     .enabled = false},
+    {.name = "Option2(2)",
+     .kind = ControlKind::Option,
+     .parent = "Frame2",
+     .left = 120,
+     .top = 600,
+     .width = 1575,
+     .height = 255,
+     .caption = "按地址队列",
+     .enabled = false},
+    {.name = "Option2(1)",
+     .kind = ControlKind::Option,
+     .parent = "Frame2",
+     .left = 120,
+     .top = 960,
+     .width = 1575,
+     .height = 255,
+     .caption = "按指定地址",
+     .enabled = false},
     {.name = "Text1",
      .kind = ControlKind::TextBox,
      .parent = "Frame2",
@@ -95,7 +147,101 @@ const std::array<ControlSpec, 10> kLinkControls{{
      .width = 735,
      .height = 300,
      .visible = false},
+    {.name = "Check1",
+     .kind = ControlKind::Check,
+     .left = 13320,
+     .top = 1320,
+     .width = 2295,
+     .height = 255,
+     .caption = "发送后校验是否成功"},
+    // On the panel of further functions.
+    {.name = "Command24",
+     .kind = ControlKind::Button,
+     .parent = "Frame23",
+     .left = 240,
+     .top = 1200,
+     .width = 4815,
+     .height = 495,
+     .caption = "读波特率地址码屏显模式及内外屏"},
+    {.name = "Command12",
+     .kind = ControlKind::Button,
+     .parent = "Frame23",
+     .left = 240,
+     .top = 4200,
+     .width = 1575,
+     .height = 495,
+     .caption = "恢复出厂",
+     .visible = false},
+    // The device address list and its editor; the layout places the panel.
+    {.name = "Frame13",
+     .kind = ControlKind::Frame,
+     .left = 13680,
+     .top = 4035,
+     .width = 5175,
+     .height = 4335,
+     .visible = false},
+    {.name = "ListView1",
+     .kind = ControlKind::ListView,
+     .parent = "Frame13",
+     .left = 120,
+     .top = 240,
+     .width = 4935,
+     .height = 2895,
+     .font = "宋体",
+     .fontPt = 9},
+    {.name = "Label4",
+     .kind = ControlKind::Label,
+     .parent = "Frame13",
+     .left = 120,
+     .top = 3300,
+     .width = 615,
+     .height = 255,
+     .caption = "地址码"},
+    {.name = "Text8(0)",
+     .kind = ControlKind::TextBox,
+     .parent = "Frame13",
+     .left = 780,
+     .top = 3240,
+     .width = 615,
+     .height = 300,
+     .caption = "0"},
+    {.name = "Text8(1)",
+     .kind = ControlKind::TextBox,
+     .parent = "Frame13",
+     .left = 1500,
+     .top = 3240,
+     .width = 3555,
+     .height = 300,
+     .caption = "行政楼三楼第一会议室"},
+    {.name = "Command19",
+     .kind = ControlKind::Button,
+     .parent = "Frame13",
+     .left = 120,
+     .top = 3720,
+     .width = 1095,
+     .height = 435,
+     .caption = "添加"},
+    {.name = "Command22",
+     .kind = ControlKind::Button,
+     .parent = "Frame13",
+     .left = 1320,
+     .top = 3720,
+     .width = 1095,
+     .height = 435,
+     .caption = "修改"},
+    {.name = "Command23",
+     .kind = ControlKind::Button,
+     .parent = "Frame13",
+     .left = 2520,
+     .top = 3720,
+     .width = 1095,
+     .height = 435,
+     .caption = "帮助"},
 }};
+
+// The list view's columns: a narrow address column and a wide description column.
+constexpr int kAddressColumnTwips = 900;
+constexpr int kDescriptionColumnTwips = 3735;
 
 } // namespace
 
@@ -103,28 +249,76 @@ void Form1::setupLink()
 {
     buildControls(this, kLinkControls, m_controls);
     Command11[0] = control<QPushButton>(m_controls, QStringLiteral("Command11(0)"));
+    Command4 = control<QPushButton>(m_controls, QStringLiteral("Command4"));
+    Command26 = control<QPushButton>(m_controls, QStringLiteral("Command26"));
     Combo1 = control<QComboBox>(m_controls, QStringLiteral("Combo1"));
     Combo2 = control<QComboBox>(m_controls, QStringLiteral("Combo2"));
     Combo29 = control<QComboBox>(m_controls, QStringLiteral("Combo29"));
     Label25 = control<QLabel>(m_controls, QStringLiteral("Label25"));
     Label41 = control<QLabel>(m_controls, QStringLiteral("Label41"));
     Text32 = control<QPlainTextEdit>(m_controls, QStringLiteral("Text32"));
+    Frame2 = control<QGroupBox>(m_controls, QStringLiteral("Frame2"));
+    for (int i = 0; i < int(Option2.size()); ++i)
+        Option2[std::size_t(i)] =
+            control<QRadioButton>(m_controls, QStringLiteral("Option2(%1)").arg(i));
     Text1 = control<QLineEdit>(m_controls, QStringLiteral("Text1"));
     Text49 = control<QLineEdit>(m_controls, QStringLiteral("Text49"));
+    Check1 = control<QCheckBox>(m_controls, QStringLiteral("Check1"));
+    Command24 = control<QPushButton>(m_controls, QStringLiteral("Command24"));
+    Command12 = control<QPushButton>(m_controls, QStringLiteral("Command12"));
+    Frame13 = control<QGroupBox>(m_controls, QStringLiteral("Frame13"));
+    ListView1 = control<QTreeWidget>(m_controls, QStringLiteral("ListView1"));
+    Label4 = control<QLabel>(m_controls, QStringLiteral("Label4"));
+    for (int i = 0; i < int(Text8.size()); ++i)
+        Text8[std::size_t(i)] = control<QLineEdit>(m_controls, QStringLiteral("Text8(%1)").arg(i));
+    Command19 = control<QPushButton>(m_controls, QStringLiteral("Command19"));
+    Command22 = control<QPushButton>(m_controls, QStringLiteral("Command22"));
+    Command23 = control<QPushButton>(m_controls, QStringLiteral("Command23"));
+
+    // Designed states the table has no column for.
+    Option2[FsMode_Dl]->setChecked(true);
+    Check1->setChecked(true);
+    Text8[0]->setAlignment(Qt::AlignCenter);
+    ListView1->setColumnCount(2);
+    ListView1->setHeaderLabels({QStringLiteral("地址码"), QStringLiteral("设备地址说明")});
+    ListView1->setColumnWidth(0, twipsToPixels(kAddressColumnTwips));
+    ListView1->setColumnWidth(1, twipsToPixels(kDescriptionColumnTwips));
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setAllColumnsShowFocus(true);
+    QPalette palette = ListView1->palette();
+    palette.setColor(QPalette::Base, QColor(192, 192, 255));
+    ListView1->setPalette(palette);
 
     connect(Command11[0], &QPushButton::clicked, this, [this] { Command11_Click(0); });
     connect(Combo1, &QComboBox::activated, this, &Form1::Combo1_Click);
     connect(Combo29, &QComboBox::activated, this, &Form1::Combo29_Click);
-}
-
-void Form1::Combo2_Click() {}
-
-void Form1::Load_DeviceList() {}
-
-bool Form1::Get_FsDzM()
-{
-    FsDzM = 255;
-    FsDzMCount = 0;
-    FsDzMList.clear();
-    return true;
+    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+    connect(Combo2, &QComboBox::activated, this, &Form1::Combo2_Click);
+    connect(Command24, &QPushButton::clicked, this, &Form1::Command24_Click);
+    connect(Command26, &QPushButton::clicked, this, &Form1::Command26_Click);
+    connect(Command12, &QPushButton::clicked, this, &Form1::Command12_Click);
+    connect(Command19, &QPushButton::clicked, this, &Form1::Command19_Click);
+    connect(Command22, &QPushButton::clicked, this, &Form1::Command22_Click);
+    connect(Command23, &QPushButton::clicked, this, &Form1::Command23_Click);
+    // Code changes the entries with the list's signals blocked, so this is the
+    // operator's tick.
+    connect(ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {
+        if (column == 0)
+            ListView1_ItemCheck(item);
+    });
+    connect(ListView1, &QTreeWidget::itemClicked, this, [this] { ListView1_Click(); });
+    EventHook::install(ListView1->viewport(), [this](QEvent *event) {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return;
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint at = mouse->position().toPoint();
+        ListView1_MouseUp(mouse->button(), mouse->modifiers(), at.x() * kTwipsPerPixel,
+                          at.y() * kTwipsPerPixel);
+    });
+    EventHook::install(ListView1, [this](QEvent *event) {
+        if (event->type() == QEvent::FocusIn)
+            ListView1_GotFocus();
+        else if (event->type() == QEvent::FocusOut)
+            ListView1_LostFocus();
+    });
 }

@@ -14,4 +14,7 @@ constexpr std::uint8_t Sweep = 0xA5;
 // The two bytes of the factory reset.
 constexpr std::uint8_t Reset_1 = 0x55;
 constexpr std::uint8_t Reset_2 = 0xAA;
+// Follow the capture number of the second capture recall (test command 6B).
+constexpr std::uint8_t Recall_1 = 0xC3;
+constexpr std::uint8_t Recall_2 = 0x3C;
 } // namespace Guard

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <span>
@@ -12,6 +13,24 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int twipsToPixels(int twips)
 {
     return twips / kTwipsPerPixel;
+}
+
+// A window with a fixed single border: the design gives its outer size, which is the
+// client area plus the border on either side and the title bar.
+constexpr int kBorderPixels = 3;
+constexpr int kTitleBarPixels = 26;
+inline QSize clientSizeOf(int outerWidthTwips, int outerHeightTwips)
+{
+    return {twipsToPixels(outerWidthTwips) - 2 * kBorderPixels,
+            twipsToPixels(outerHeightTwips) - 2 * kBorderPixels - kTitleBarPixels};
+}
+constexpr int outerTwipsOfWidth(int clientWidthPixels)
+{
+    return (clientWidthPixels + 2 * kBorderPixels) * kTwipsPerPixel;
+}
+constexpr int outerTwipsOfHeight(int clientHeightPixels)
+{
+    return (clientHeightPixels + 2 * kBorderPixels + kTitleBarPixels) * kTwipsPerPixel;
 }
 
 enum class ControlKind {

@@ -1,21 +1,21 @@
 #include "main/Form1.h"
 
+#include "main/BoxChecks.h"
 #include "main/Form2.h"
+#include "main/MouseEvents.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
+#include <QGroupBox>
 #include <QTimer>
-#include <array>
 
 Form1::Form1(SerialControl &comm, QWidget *parent) : QWidget(parent), MSComm1(comm), Link(comm)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
+    // A fixed single border with no maximise button.
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     m_form2 = new Form2(this);
     buildWindow();
@@ -24,6 +24,7 @@ Form1::Form1(SerialControl &comm, QWidget *parent) : QWidget(parent), MSComm1(co
 
     // Runs from the creation of the window and ticks once.
     Timer6 = new QTimer(this);
+    Timer6->setObjectName(QStringLiteral("Timer6"));
     Timer6->setInterval(2000);
     connect(Timer6, &QTimer::timeout, this, &Form1::Timer6_Timer);
     Timer6->start();
@@ -31,6 +32,7 @@ Form1::Form1(SerialControl &comm, QWidget *parent) : QWidget(parent), MSComm1(co
 
 Form1::~Form1()
 {
+    m_unloading = true;
     delete m_form2;
 }
 
@@ -47,43 +49,13 @@ void Form1::buildWindow()
     finishMain();
 }
 
-namespace {
-
-// The window's own panels that hold controls of several subsystems.
-const std::array<ControlSpec, 3> kMainPanels{{
-    {.name = "Frame10",
-     .kind = ControlKind::Frame,
-     .left = 120,
-     .top = 1320,
-     .width = 10935,
-     .height = 6495},
-    {.name = "Frame23",
-     .kind = ControlKind::Frame,
-     .parent = "Frame10",
-     .left = 5520,
-     .top = 240,
-     .width = 5295,
-     .height = 6135,
-     .caption = "其它功能",
-     .visible = false},
-    {.name = "Frame1",
-     .kind = ControlKind::Frame,
-     .left = 2040,
-     .top = 8880,
-     .width = 11700,
-     .height = 3015,
-     .caption = "其它"},
-}};
-
-} // namespace
-
-void Form1::setupMain()
+void Form1::finishMain()
 {
-    resize(twipsToPixels(16440), twipsToPixels(11460));
-    buildControls(this, kMainPanels, m_controls);
+    // Every numeric box, whichever subsystem declared it, is checked as it changes.
+    installValidators(m_controls);
+    if (auto *frame4 = findControl<QGroupBox>(QStringLiteral("Frame4")))
+        onMouseMove(frame4, [this] { Frame4_MouseMove(); });
 }
-
-void Form1::finishMain() {}
 
 void Form1::setListIndex(QComboBox *box, int index)
 {
@@ -97,8 +69,33 @@ void Form1::Timer6_Timer()
     Combo2->setEnabled(true);
 }
 
+void Form1::form2Unloaded(Form2 *form)
+{
+    // A window that is unloaded is gone: the next use finds a fresh one in its design
+    // state. The old one is deleted once its own handlers have returned.
+    if (form != m_form2 || m_unloading)
+        return;
+    m_form2 = new Form2(this);
+    form->deleteLater();
+}
+
 void Form1::closeEvent(QCloseEvent *event)
 {
-    m_form2->close();
+    Form_Unload();
     event->accept();
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Start-up runs the resize handler itself at each of its size changes.
+    if (FormLoaded)
+        Form_Resize();
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && FormLoaded)
+        Form_Resize();
 }

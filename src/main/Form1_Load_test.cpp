@@ -1,11 +1,15 @@
 #include "main/Form2.h"
+#include "platform/TextFile.h"
 #include "testing/FormFixture.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -103,6 +107,259 @@ TEST_F(StartUp, MissingPortIsReportedAndForgotten)
     EXPECT_EQ(form->Combo1->currentIndex(), 0);
     EXPECT_EQ(readSavefile("COM.TXT"), "0");
     EXPECT_EQ(form->Label25->text(), QStringLiteral("  串 口：关闭  波特率：9600BPS"));
+}
+
+} // namespace
+
+namespace {
+
+// The main window's controls by designer name, and the files beside the program.
+class StartUpState : public FormFixture
+{
+protected:
+    template <typename T> T *ctl(const char *name) const
+    {
+        return form->findControl<T>(QString::fromUtf8(name));
+    }
+    void writeProgramFile(const QString &name, const QByteArray &content) const
+    {
+        QFile file(QDir(home.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QStringList savefileNames() const
+    {
+        return QDir(QDir(home.path()).filePath(QStringLiteral("savefiles")))
+            .entryList(QDir::Files, QDir::Name);
+    }
+};
+
+TEST_F(StartUpState, EveryControlThatStartUpSetsExists)
+{
+    // Declared by every subsystem; start-up skips what is missing.
+    const char *const names[] = {
+        "Option3(0)",      "Option3(1)", "Option4(0)", "Option4(12)",  "Label45",    "Label40",
+        "Label44",         "Text28",     "Text34",     "Text35",       "Text36",     "Text37",
+        "Combo30",         "Frame2",     "Option2(0)", "Option2(1)",   "Option2(2)", "Frame4",
+        "RichTextBox1(0)", "Combo8",     "Combo26",    "Combo21",      "Combo5",     "Combo20",
+        "Frame13",         "Label4",     "ListView1",  "RichTextBox4", "Text4",      "Text21"};
+    for (const char *name : names)
+        EXPECT_TRUE(form->controls().contains(QString::fromUtf8(name))) << name;
+}
+
+TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
+{
+    load();
+    struct ListCase
+    {
+        const char *name;
+        int count;
+        int index;
+        const char *text;
+    };
+    const QList<ListCase> lists = {
+        {"Combo4", 20, 18, "17.圆形+矩形+空心十字+中点"},
+        {"Combo7(0)", 14, 2, "米(m)"},
+        {"Combo10", 5, 4, "⒌黑色字符"},
+        {"Combo11", 8, 7, "⒏背景白色"},
+        {"Combo30", 9, 0, "外部视频输入"},
+        {"Combo8", 7, 5, "静止开机图文"},
+        {"Combo26", 5, 0, "⒈字符最亮"},
+        {"Combo21", 8, 6, "⒎无背景全透明"},
+        {"Combo5", 17, 5, "5"},
+        {"Combo27", 2, 1, "黑色"},
+        {"Combo28", 11, 0, "外屏"},
+        {"Combo6", 5, 0, "0"},
+        {"Combo20", 18, 7, "全部打开（保存）"},
+        {"Combo17", 61, 0, "原形"},
+        {"Combo15", 121, 60, "原形"},
+        {"Combo1", 19, 1, "COM1"},
+        {"Combo2", 8, 3, "9600"},
+    };
+    for (const ListCase &c : lists) {
+        SCOPED_TRACE(c.name);
+        const auto *box = ctl<QComboBox>(c.name);
+        if (!box)
+            continue; // reported by EveryControlThatStartUpSetsExists
+        EXPECT_EQ(box->count(), c.count);
+        EXPECT_EQ(box->currentIndex(), c.index);
+        EXPECT_EQ(box->currentText(), QString::fromUtf8(c.text));
+    }
+    // Both font lists hold every screen font, in the same order.
+    EXPECT_GT(form->Combo16->count(), 0);
+    EXPECT_EQ(form->Combo16->count(), form->Combo12->count());
+    for (int i = 0; i < form->Combo16->count(); ++i)
+        ASSERT_EQ(form->Combo16->itemText(i), form->Combo12->itemText(i));
+    EXPECT_EQ(form->Combo16->currentIndex(), 0);
+    EXPECT_EQ(form->Combo12->currentIndex(), 0);
+
+    struct BoxCase
+    {
+        const char *name;
+        const char *text;
+        bool enabled;
+    };
+    // The cross boxes follow type 0 while the type list is still disabled.
+    const QList<BoxCase> boxes = {
+        {"Text33", "480", true},          {"Text38", "260", true},  {"Text39", "400", true},
+        {"Text40", "400", true},          {"Text41", "300", false}, {"Text42", "300", false},
+        {"Text15", "150", false},         {"Text2", "45", true},    {"Text34", "0", true},
+        {"Text35", "118", true},          {"Text36", "15", false},  {"Text37", "400", false},
+        {"Text26", "扫描服务指南", true}, {"Text1", "0", true},
+    };
+    for (const BoxCase &c : boxes) {
+        SCOPED_TRACE(c.name);
+        const auto *box = ctl<QLineEdit>(c.name);
+        if (!box)
+            continue;
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(box->isEnabled(), c.enabled);
+    }
+    EXPECT_FALSE(form->Text27->toPlainText().isEmpty());
+    EXPECT_EQ(form->Frame12->title(), QStringLiteral("画图：.圆形+矩形+空心十字+中点"));
+    EXPECT_FALSE(form->Combo4->isEnabled());
+    EXPECT_EQ(form->Frame27->geometry().topLeft(), form->Frame24->geometry().topLeft());
+    EXPECT_EQ(form->Frame27->width(), form->Frame24->width());
+    EXPECT_EQ(form->Frame27->height(), form->Frame12->height() - twipsToPixels(400));
+    EXPECT_FALSE(form->Frame27->isVisible());
+    for (const char *hidden : {"Text28", "Option3(0)", "Option3(1)", "Frame1", "Label19",
+                               "Label2(20)", "Shape3", "Shape4", "Line5", "Line6", "ListView2"}) {
+        if (const auto *w = ctl<QWidget>(hidden))
+            EXPECT_TRUE(w->isHidden()) << hidden;
+    }
+    for (const char *empty : {"Label45", "Label40", "Label44", "Label41"}) {
+        if (const auto *label = ctl<QLabel>(empty))
+            EXPECT_TRUE(label->text().isEmpty()) << empty;
+    }
+    if (const auto *caption = ctl<QTextEdit>("RichTextBox1(0)"))
+        EXPECT_EQ(caption->toPlainText(), QStringLiteral("欢迎使用多功能彩色滚动字幕机。"));
+    EXPECT_EQ(form->GddText, QStringLiteral("欢迎使用多功能彩色滚动字幕机。"));
+
+    // Window, state and files.
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1"));
+    EXPECT_EQ(form->size(), clientSizeOf(11235, 9200));
+    EXPECT_TRUE(form->FormLoaded);
+    EXPECT_FALSE(form->OtherPanelOpen);
+    EXPECT_EQ(form->PicThreshold, 0xD64000);
+    EXPECT_EQ(form->EwmBmpPath, QDir(home.path()).filePath(QStringLiteral("EWM.bmp")));
+    EXPECT_NE(form->GdipToken, 0u);
+    EXPECT_EQ(form->TwipsPerPixel, 1440.0f / float(Form1::Get_DpiX()));
+    if (const auto *countdown = form->findChild<QTimer *>(QStringLiteral("Timer4")))
+        EXPECT_FALSE(countdown->isActive());
+    EXPECT_EQ(savefileNames(), (QStringList{QStringLiteral("BTL.TXT"), QStringLiteral("COM.TXT")}));
+    EXPECT_FALSE(QFile::exists(QDir(home.path()).filePath(QStringLiteral("data.txt"))));
+
+    // The hidden list view: two columns, no entries.
+    ASSERT_EQ(form->ListView2->columnCount(), 2);
+    EXPECT_EQ(form->ListView2->headerItem()->text(0), QStringLiteral("序号"));
+    EXPECT_EQ(form->ListView2->headerItem()->text(1),
+              QStringLiteral("信息内容 >>> 提示：双击指定内容可直接发送显示"));
+    EXPECT_EQ(form->ListView2->columnWidth(0), twipsToPixels(600));
+    EXPECT_EQ(form->ListView2->columnWidth(1), twipsToPixels(5300));
+    EXPECT_EQ(form->ListView2->topLevelItemCount(), 0);
+}
+
+TEST_F(StartUpState, DropDownHeightKeepsTheBox)
+{
+    const QRect before = form->Combo4->geometry();
+    Form1::ComboBoxSetHeight(form->Combo4, 400);
+    EXPECT_EQ(form->Combo4->geometry(), before);
+    const int row = form->Combo4->fontMetrics().height() + 2;
+    EXPECT_EQ(form->Combo4->maxVisibleItems(), 400 / row);
+}
+
+TEST_F(StartUpState, WindowTitleFromSoftwareName)
+{
+    const QList<std::pair<QByteArray, QString>> cases = {
+        {"ABC", QStringLiteral("ABC")},
+        {"ABC\r\nsecond line", QStringLiteral("ABC")},
+        {encodeCp936(QStringLiteral("字幕机测试")), QStringLiteral("字幕机测试")},
+        // An empty file counts as missing.
+        {"", QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1")},
+    };
+    for (const auto &[content, title] : cases) {
+        SCOPED_TRACE(title.toStdString());
+        form = std::make_unique<Form1>(comm);
+        writeProgramFile(QStringLiteral("softwarename.txt"), content);
+        load();
+        EXPECT_EQ(form->windowTitle(), title);
+    }
+}
+
+TEST_F(StartUpState, StoredSendModeEndsAtMode5)
+{
+    // Unreadable or out-of-range contents count as missing: mode 0 for a moment, then 5.
+    for (const QByteArray &content :
+         {QByteArray("2"), QByteArray(""), QByteArray("abc"), QByteArray("-1"), QByteArray("7"),
+          QByteArray("9"), QByteArray("99999999999")}) {
+        SCOPED_TRACE(content.toStdString());
+        form = std::make_unique<Form1>(comm);
+        messages.clear();
+        writeSavefile("end_fs_mode.txt", content);
+        load();
+        if (const auto *mode = ctl<QComboBox>("Combo8"))
+            EXPECT_EQ(mode->currentIndex(), 5);
+        EXPECT_TRUE(messages.shown.isEmpty());
+        EXPECT_EQ(readSavefile("end_fs_mode.txt"), content) << "start-up only reads it";
+    }
+}
+
+TEST_F(StartUpState, DeviceTicksAreReadNotRewritten)
+{
+    // Three devices; a shorter tick line leaves the rest unticked and stays as it is.
+    writeProgramFile(QStringLiteral("data.txt"),
+                     encodeCp936(QStringLiteral("1\r\n一楼\r\n2\r\n二楼\r\n3\r\n三楼\r\n")));
+    for (const QByteArray &ticks : {QByteArray("101"), QByteArray("1"), QByteArray("")}) {
+        SCOPED_TRACE(ticks.toStdString());
+        form = std::make_unique<Form1>(comm);
+        writeSavefile("Lv1Checked.TXT", ticks);
+        load();
+        auto *list = ctl<QTreeWidget>("ListView1");
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        for (int k = 0; k < 3; ++k) {
+            const bool ticked = k < ticks.size() && ticks[k] == '1';
+            EXPECT_EQ(list->topLevelItem(k)->checkState(0) == Qt::Checked, ticked) << k;
+        }
+        EXPECT_EQ(ctl<QGroupBox>("Frame13")->title(),
+                  QStringLiteral("设备地址队列 -- 共有3条设备地址记录"));
+        EXPECT_EQ(readSavefile("Lv1Checked.TXT"), ticks);
+    }
+    // An odd number of lines: the last address has no description, nothing breaks.
+    form = std::make_unique<Form1>(comm);
+    writeProgramFile(QStringLiteral("data.txt"), "1\r\nA\r\n2\r\n");
+    load();
+    EXPECT_TRUE(form->FormLoaded);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(StartUpState, StoredRateNeverStartsABaudChange)
+{
+    // However long start-up takes, even with the two-second timer already run down,
+    // selecting the stored rate sends nothing and changes no file.
+    const QList<QByteArray> rates = {"0", "5", "7"};
+    for (const QByteArray &rate : rates) {
+        SCOPED_TRACE(rate.toStdString());
+        form = std::make_unique<Form1>(comm);
+        comm.forgetWrites();
+        writeSavefile("BTL.TXT", rate);
+        form->Timer6->stop();
+        load();
+        EXPECT_TRUE(comm.writes.isEmpty());
+        EXPECT_TRUE(messages.shown.isEmpty());
+        EXPECT_EQ(readSavefile("BTL.TXT"), rate);
+        EXPECT_EQ(form->Combo2->currentIndex(), rate.toInt());
+    }
+    // Until the timer ticks the list stays disabled and a selection does nothing.
+    form = std::make_unique<Form1>(comm);
+    load();
+    comm.forgetWrites();
+    Form1::setListIndex(form->Combo2, 6);
+    EXPECT_TRUE(comm.writes.isEmpty());
+    EXPECT_FALSE(form->Combo2->isEnabled());
+    form->Timer6_Timer();
+    EXPECT_TRUE(form->Combo2->isEnabled());
+    EXPECT_FALSE(form->Timer6->isActive());
 }
 
 } // namespace

@@ -1,25 +1,92 @@
 #include "main/Form1.h"
 
+#include "main/Form2.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextFile.h"
+
+#include <QLabel>
+#include <QTextEdit>
+
+namespace {
+
+// A text with CR LF line ends as the rich text box shows it (one break per line end).
+QString shown(const QString &text)
+{
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
 
 void Form1::Show_TipMs(const QString &text, quint32 ms)
 {
-    Q_UNUSED(text);
-    Q_UNUSED(ms);
+    // The note stands on the box's second line.
+    Text11->setPlainText(QStringLiteral("\n") + text);
+    Text11->setVisible(true);
+    processPendingEvents();
+    Beep();
+    Sleep(ms); // no events are processed while the note shows
+    Text11->hide();
 }
 
 void Form1::Show_Busy(const QString &text)
 {
-    Q_UNUSED(text);
+    // Stays up until a caller hides the box or a later note replaces it.
+    Text11->setPlainText(QStringLiteral("\n") + text);
+    Text11->setVisible(true);
+    processPendingEvents();
 }
 
 void Form1::Show_Form2Msg(const QString &text)
 {
-    Q_UNUSED(text);
+    Form2 *report = m_form2;
+    report->setWindowTitle(QString());
+    const QRect outer = frameGeometry();
+    const int outerWidth = outerTwipsOfWidth(width()) / kTwipsPerPixel;
+    const int outerHeight = outerTwipsOfHeight(height()) / kTwipsPerPixel;
+    report->move(outer.x() + outerWidth / 3, outer.y() + outerHeight / 2);
+    report->RichTextBox1->resize(twipsToPixels(5000), twipsToPixels(4500));
+    report->Label2->hide();
+    report->Label3->hide();
+    report->Label1->hide();
+    report->setOuterSize(5300, 5200);
+    report->RichTextBox1->setPlainText(shown(text));
+    report->show();
+    report->RichTextBox1->setVisible(true);
+    for (int beep = 0; beep < 3; ++beep) {
+        processPendingEvents();
+        Beep();
+        if (beep < 2)
+            Sleep(50);
+    }
+    // Until the report window is unloaded the main window takes no input.
+    setEnabled(false);
+}
+
+void Form1::Show_Help(const QString &caption, const QString &fileName)
+{
+    Form2 *viewer = m_form2;
+    viewer->setWindowTitle(caption);
+    viewer->showMinimized();
+    processPendingEvents();
+    viewer->showNormal();
+    processPendingEvents();
+    viewer->RichTextBox1->resize(twipsToPixels(8300), twipsToPixels(8600));
+    viewer->setOuterSize(8600, 9300);
+    viewer->show();
+    viewer->RichTextBox1->setVisible(true);
+    const QString help = pathNoCase(programFolder(), QStringLiteral("help"));
+    viewer->RichTextBox1->setPlainText(shown(Read_HelpFile(pathNoCase(help, fileName))));
 }
 
 QString Form1::Read_HelpFile(const QString &path)
 {
-    Q_UNUSED(path);
-    return QStringLiteral("帮助文件未找到");
+    if (!fileExists(path))
+        return QStringLiteral("帮助文件未找到");
+    const auto text = readAnsiFile(path);
+    if (!text)
+        return QStringLiteral("帮助文件无法读取");
+    return splitLines(*text).join(QStringLiteral("\r\n"));
 }

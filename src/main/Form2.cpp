@@ -59,6 +59,7 @@ Form2::Form2(Form1 *main) : QWidget(nullptr, Qt::Window), m_main(main)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QString());
+    setFont(QFont(QStringLiteral("宋体"), 9));
     setFixedSize(twipsToPixels(4680), twipsToPixels(3195));
     buildControls(this, kForm2Controls, m_controls);
     RichTextBox1 = control<QTextEdit>(m_controls, QStringLiteral("RichTextBox1"));
@@ -77,8 +78,16 @@ void Form2::Form_Unload()
     RichTextBox1->setVisible(true);
 }
 
+void Form2::setOuterSize(int widthTwips, int heightTwips)
+{
+    setFixedSize(clientSizeOf(widthTwips, heightTwips));
+}
+
 void Form2::closeEvent(QCloseEvent *event)
 {
+    // However it is closed, the main window is usable again.
     Form_Unload();
     event->accept();
+    if (m_main)
+        m_main->form2Unloaded(this);
 }

@@ -18,8 +18,15 @@ public:
     explicit Form2(Form1 *main);
 
     // The window is unloaded or closed: the main window is enabled again and the rich
-    // text box made visible.
+    // text box made visible. The main window then puts a fresh secondary window in its
+    // design state in the place of this one.
     void Form_Unload();
+    // Unloads the window from code, as its close box does.
+    void unload() { close(); }
+
+    // The window's outer size in twips, as the design gives it; the client area is that
+    // less the border and the title bar.
+    void setOuterSize(int widthTwips, int heightTwips);
 
     QTextEdit *RichTextBox1 = nullptr;
     QLabel *Label1 = nullptr; // "正在加载设置，请稍候。。。"

@@ -1,0 +1,82 @@
+#include "main/Form1.h"
+
+#include "platform/Events.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The light red of a box while it counts (&H8080FF).
+const QColor kCountingColour(0xFF, 0x80, 0x80);
+
+void setBackground(QLineEdit *box, const QColor &colour)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour);
+    box->setPalette(palette);
+}
+
+// The window background of the system, as a box has it when nothing colours it.
+QColor windowBackground(const QLineEdit *box)
+{
+    return QApplication::palette(box).color(QPalette::Base);
+}
+
+// A box's text as a 32-bit whole number (a half to the even neighbour); 0 when it
+// holds no number.
+qint32 wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return 0;
+    const double rounded = std::nearbyint(value);
+    if (rounded > double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    if (rounded < double(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    return qint32(rounded);
+}
+
+} // namespace
+
+void Form1::startText15Countdown()
+{
+    if (!Text15)
+        return;
+    // While a countdown runs the box shows what is left of it; the operator's value is
+    // the one the running countdown started from.
+    const qint32 secs =
+        CountOnText15 && Timer4->isActive() ? CountSecs : wholeNumber(Text15->text());
+    if (secs <= 0)
+        return;
+    CountOnText15 = true;
+    setBackground(Text15, kCountingColour);
+    CountTicks = 0;
+    CountSecs = secs;
+    Timer4->start();
+}
+
+void Form1::Timer4_Timer()
+{
+    QLineEdit *box = CountOnText15 ? Text15 : Text18;
+    ++CountTicks;
+    if (CountTicks <= CountSecs) {
+        if (box)
+            box->setText(QString::number(CountSecs - CountTicks));
+        processPendingEvents(); // the box repaints
+    }
+    // The ticks may also have passed the seconds (a count of 0 or less): stop then too.
+    if (CountTicks >= CountSecs) {
+        Timer4->stop();
+        if (box) {
+            box->setText(QString::number(CountSecs));
+            setBackground(box, windowBackground(box));
+        }
+        CountOnText15 = false;
+    }
+}

@@ -1,0 +1,102 @@
+#include "link/Commands.h"
+#include "link/DeviceListView.h"
+#include "main/Form1.h"
+#include "platform/QtSerialControl.h"
+#include "testing/MessageRecorder.h"
+#include "testing/SimDevice.h"
+
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The display switches end to end: the real serial backend on a pseudo-terminal, and
+// the simulated device reading the frames as a device cuts them from the line.
+
+namespace {
+
+// A frame whose parameters end with a count byte at `countAt` (after the head) and
+// that many queued addresses.
+SimDevice::ParamCount countedQueue(int countAt)
+{
+    return [countAt](const QByteArray &frame, int head) {
+        if (frame.size() <= head + countAt)
+            return SimDevice::NeedMore;
+        return countAt + 1 + std::uint8_t(frame.at(head + countAt));
+    };
+}
+
+class DisplaySwitchSim : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        qputenv("TEMVANE_HOME", home.path().toUtf8());
+        sim = std::make_unique<SimDevice>();
+        ASSERT_TRUE(sim->isRunning()) << sim->error().toStdString();
+        // The device takes these frames in silence.
+        sim->addCommand({SimDevice::Family::Address, AddrCmd::Cmd_DisplaySwitch, countedQueue(2),
+                         SimDevice::silent()});
+        sim->addCommand({SimDevice::Family::Address, AddrCmd::Cmd_ZmOnOff, countedQueue(1),
+                         SimDevice::silent()});
+        sim->addCommand({SimDevice::Family::Address, AddrCmd::Cmd_DevCtl, countedQueue(1),
+                         SimDevice::silent()});
+        qputenv("TEMVANE_COM1", sim->slavePath().toLocal8Bit());
+        comm = std::make_unique<QtSerialControl>();
+        ASSERT_EQ(comm->setCommPort(1), ComError::None);
+        form = std::make_unique<Form1>(*comm);
+        form->Option2[0]->setChecked(true); // broadcast, as the window starts
+    }
+    void TearDown() override
+    {
+        form.reset();
+        comm.reset();
+        sim.reset();
+        qunsetenv("TEMVANE_COM1");
+        qunsetenv("TEMVANE_HOME");
+    }
+    QList<QByteArray> framesSeen(int count)
+    {
+        sim->waitForRequests(count, 2000);
+        QList<QByteArray> frames;
+        for (const auto &request : sim->requests())
+            frames.append(request.bytes.toHex());
+        return frames;
+    }
+
+    MessageRecorder messages;
+    QTemporaryDir home;
+    std::unique_ptr<SimDevice> sim;
+    std::unique_ptr<QtSerialControl> comm;
+    std::unique_ptr<Form1> form;
+};
+
+TEST_F(DisplaySwitchSim, BroadcastFrames)
+{
+    Form1::setListIndex(form->Combo20, 13);
+    form->Set_DisplaySwitch(12);
+    form->Fs_ZmOnOff(0);
+    form->Reset();
+    EXPECT_EQ(framesSeen(4), (QList<QByteArray>{"5a5bff13000400", "5a5bff13000c00", "5a5bff190000",
+                                                "5a5bff150500"}));
+    ASSERT_TRUE(sim->waitForCloses(4, 2000));
+    EXPECT_FALSE(sim->portOpenByProgram());
+    EXPECT_EQ(sim->droppedBytes(), 0);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// The head and the queue that follows it make one whole frame on the line.
+TEST_F(DisplaySwitchSim, QueueFollowsItsHead)
+{
+    form->Option2[2]->setChecked(true);
+    for (const char *address : {"3", "12"})
+        form->ListView1->addTopLevelItem(newEntryItem({QString::fromLatin1(address), {}, true}));
+    Form1::setListIndex(form->Combo20, 7);
+    form->Reset();
+    EXPECT_EQ(framesSeen(2), (QList<QByteArray>{"5a5bff13010702030c", "5a5bff150502030c"}));
+    EXPECT_EQ(sim->droppedBytes(), 0);
+}
+
+} // namespace

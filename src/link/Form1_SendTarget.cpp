@@ -1,0 +1,68 @@
+#include "main/Form1.h"
+
+#include "link/DeviceList.h"
+#include "link/DeviceListView.h"
+#include "platform/MessageBox.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+QString Form1::Get_DzMList(const QTreeWidget *list)
+{
+    return queueText(entriesOf(list));
+}
+
+int Form1::FsMode() const
+{
+    if (Option2[FsMode_Gb]->isChecked())
+        return FsMode_Gb;
+    if (Option2[FsMode_Dz]->isChecked())
+        return FsMode_Dz;
+    return FsMode_Dl;
+}
+
+std::optional<std::uint8_t> Form1::Text1_Byte()
+{
+    // A negative or fractional text would pass the box's own check; as a byte it would
+    // address the wrong device (-1 would broadcast), so it is refused here.
+    const auto value = wholeNumberValue(Text1->text());
+    if (value && *value >= 0 && *value <= 255)
+        return std::uint8_t(*value);
+    const bool tooBig = value && *value > 255;
+    MsgBox(tooBig ? QStringLiteral("地址码不能大于255")
+                  : QStringLiteral("地址码必须为0-255的十进制数"),
+           MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("错误"));
+    return std::nullopt;
+}
+
+bool Form1::Get_FsDzM()
+{
+    switch (FsMode()) {
+    case FsMode_Gb:
+        FsDzM = 255;
+        FsDzMCount = 0;
+        return true;
+    case FsMode_Dz: {
+        const auto address = Text1_Byte();
+        if (!address)
+            return false;
+        FsDzM = *address;
+        FsDzMCount = 0;
+        return true;
+    }
+    default:
+        break;
+    }
+    const QString queue = Get_DzMList(ListView1);
+    if (queue.isEmpty()) {
+        MsgBox(QStringLiteral(
+                   "你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！"),
+               MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
+    FsDzMList = queueBytes(queue);
+    FsDzMCount = std::uint8_t(FsDzMList.size());
+    FsDzM = 255;
+    return true;
+}

@@ -1,0 +1,139 @@
+#include "testing/FormFixture.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+namespace {
+
+class SendTarget : public FormFixture
+{
+protected:
+    void choose(int mode) { form->Option2[std::size_t(mode)]->setChecked(true); }
+    // The device list: address texts, ticked or not, in list order.
+    void devices(const QList<std::pair<QString, bool>> &list)
+    {
+        const QSignalBlocker block(form->ListView1); // not the operator's ticks
+        form->ListView1->clear();
+        for (const auto &[address, ticked] : list) {
+            auto *item = new QTreeWidgetItem(form->ListView1, {address, QString()});
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    QByteArray list() const { return form->FsDzMList.left(form->FsDzMCount).toHex(); }
+};
+
+TEST_F(SendTarget, BroadcastAndOneAddress)
+{
+    // The design's state is the queue; a fresh installation chooses broadcast.
+    EXPECT_EQ(form->FsMode(), Form1::FsMode_Dl);
+
+    struct Case
+    {
+        int mode;
+        const char *text1;
+        int target;
+    };
+    const QList<Case> cases = {
+        {0, "7", 255}, {1, "0", 0}, {1, "17", 17}, {1, "255", 255}, {1, "05", 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text1);
+        choose(c.mode);
+        form->Text1->setText(QString::fromLatin1(c.text1));
+        form->FsDzMCount = 9;
+        ASSERT_TRUE(form->Get_FsDzM());
+        EXPECT_EQ(form->FsDzM, c.target);
+        EXPECT_EQ(form->FsDzMCount, 0);
+    }
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(SendTarget, OneAddressThatIsNoByteIsRefused)
+{
+    // Texts the box lets through that would address the wrong device as a byte.
+    const QList<std::pair<const char *, const char *>> cases = {
+        {"-1", "地址码必须为0-255的十进制数"},
+        {"2.5", "地址码必须为0-255的十进制数"},
+        {"", "地址码必须为0-255的十进制数"},
+        {"256", "地址码不能大于255"},
+    };
+    choose(1);
+    for (const auto &[text, message] : cases) {
+        SCOPED_TRACE(text);
+        messages.clear();
+        form->Text1->blockSignals(true); // past the box's own check
+        form->Text1->setText(QString::fromLatin1(text));
+        form->Text1->blockSignals(false);
+        EXPECT_FALSE(form->Get_FsDzM());
+        ASSERT_EQ(messages.texts(), QStringList{QString::fromUtf8(message)});
+        EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
+        EXPECT_EQ(messages.shown[0].title, QStringLiteral("错误"));
+    }
+}
+
+TEST_F(SendTarget, AddressQueue)
+{
+    choose(2);
+    struct Case
+    {
+        QList<std::pair<QString, bool>> devices;
+        const char *queue;
+    };
+    const QList<Case> cases = {
+        {{{"5", true}, {"7", false}, {"12", true}, {"254", true}}, "050cfe"},
+        // List order, not numeric order.
+        {{{"254", true}, {"5", true}}, "fe05"},
+        // A stored "05" is the device 5, and odd entries cannot shift the others.
+        {{{"05", true}, {"+7", true}, {"abc", true}, {"9", true}}, "050709"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.queue);
+        devices(c.devices);
+        ASSERT_TRUE(form->Get_FsDzM());
+        EXPECT_EQ(form->FsDzM, 255);
+        EXPECT_EQ(list(), QByteArray(c.queue));
+        EXPECT_EQ(form->FsDzMCount, form->FsDzMList.size());
+    }
+    EXPECT_EQ(Form1::Get_DzMList(form->ListView1), QStringLiteral("005007009"));
+
+    // Every address of the network ticked: count FF, 255 bytes.
+    QList<std::pair<QString, bool>> all;
+    for (int a = 0; a <= 254; ++a)
+        all.append({QString::number(a), true});
+    devices(all);
+    ASSERT_TRUE(form->Get_FsDzM());
+    EXPECT_EQ(form->FsDzMCount, 255);
+    EXPECT_EQ(form->FsDzMList.size(), 255);
+    EXPECT_EQ(std::uint8_t(form->FsDzMList.at(254)), 254);
+
+    // Back to broadcast: the count is 0 and the old queue is not used.
+    choose(0);
+    ASSERT_TRUE(form->Get_FsDzM());
+    EXPECT_EQ(form->FsDzMCount, 0);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(SendTarget, EmptyQueueIsRefused)
+{
+    choose(2);
+    for (const QList<std::pair<QString, bool>> &list :
+         {QList<std::pair<QString, bool>>{},
+          QList<std::pair<QString, bool>>{{"5", false}, {"6", false}},
+          QList<std::pair<QString, bool>>{{"300", true}}}) {
+        messages.clear();
+        devices(list);
+        EXPECT_FALSE(form->Get_FsDzM());
+        ASSERT_EQ(messages.texts(),
+                  QStringList{QStringLiteral(
+                      "你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！")});
+        EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
+        EXPECT_EQ(messages.shown[0].title, QString());
+    }
+    EXPECT_TRUE(comm.writes.isEmpty());
+    EXPECT_EQ(comm.opens, 0);
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+#include "main/Form1.h"
+
+#include "main/Colours.h"
+#include "main/SaveFiles.h"
+#include "platform/Events.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextFile.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+namespace {
+
+constexpr char kOpenOther[] = "开其它功能";
+constexpr char kCloseOther[] = "关其它功能";
+constexpr char kFoldPanel[] = "收起其他功能";
+constexpr char kUnfoldPanel[] = "打开其他功能";
+
+// The send-target choice of Gb_Dl_Dz.txt: nothing for a value of 3 or more (the
+// buttons stay as they are); broadcast when the file is missing, or is empty or not a
+// whole number of 0 or more, which count as missing.
+std::optional<int> storedSendTarget()
+{
+    const auto line = readFirstLine(savefile(QStringLiteral("Gb_Dl_Dz.txt")));
+    if (!line)
+        return 0;
+    bool ok = false;
+    const qlonglong value = line->trimmed().toLongLong(&ok);
+    if (!ok || value < 0)
+        return 0;
+    if (value >= 3)
+        return std::nullopt;
+    return int(value);
+}
+
+void setLine(QFrame *line, int x1, int x2, int y, quint32 colour, int width)
+{
+    line->setFrameShadow(QFrame::Plain);
+    line->setLineWidth(width);
+    line->setGeometry(x1, y - width / 2, x2 - x1, width);
+    setForeColour(line, colour);
+}
+
+} // namespace
+
+void Form1::Form_Resize()
+{
+    // The send target of the address-first frames is restored at every resize.
+    std::array<QRadioButton *, 3> target{};
+    for (int k = 0; k < 3; ++k) {
+        target[k] = findControl<QRadioButton>(QStringLiteral("Option2(%1)").arg(k));
+        if (target[k])
+            target[k]->setEnabled(false);
+    }
+    if (const auto index = storedSendTarget(); index && target[*index])
+        target[*index]->setChecked(true);
+    for (QRadioButton *button : target) {
+        if (button)
+            button->setEnabled(true);
+    }
+    auto *frame4 = findControl<QGroupBox>(QStringLiteral("Frame4"));
+    const auto *mode = findControl<QComboBox>(QStringLiteral("Combo8"));
+    if (frame4)
+        frame4->setTitle(QStringLiteral("当前发送模式 → ") +
+                         (mode ? mode->currentText() : QString()));
+    if (auto *caption = findControl<QTextEdit>(QStringLiteral("RichTextBox1(0)")))
+        caption->setVisible(true);
+    processPendingEvents();
+    // The further functions lie exactly over the drawing panel.
+    Frame23->setGeometry(Frame12->geometry());
+}
+
+void Form1::Command36_Click()
+{
+    const bool open = Command36->text() == QString::fromUtf8(kOpenOther);
+    Command36->setText(QString::fromUtf8(open ? kCloseOther : kOpenOther));
+    Frame23->setVisible(open);
+    Frame12->setVisible(!open);
+    Command31->setVisible(!open);
+}
+
+void Form1::Label8_Click()
+{
+    auto *frame13 = findControl<QGroupBox>(QStringLiteral("Frame13"));
+    if (Label8->text() != QString::fromUtf8(kFoldPanel)) {
+        Label8->setText(QString::fromUtf8(kFoldPanel));
+        Layout_OtherPanel();
+        OtherPanelOpen = true;
+        Frame1->show();
+        Shape3->show();
+        Label19->show();
+        Label2[20]->show();
+        return;
+    }
+    Label8->setText(QString::fromUtf8(kUnfoldPanel));
+    if (frame13)
+        frame13->show();
+    Frame9->show();
+    Line3->hide();
+    Line5->hide();
+    OtherPanelOpen = false;
+    Frame1->hide();
+    Shape4->hide();
+    Shape3->hide();
+    Label19->hide();
+    Label2[20]->hide();
+}
+
+void Form1::layOutMenuGroup(int k, int top, int width, int shapeWidth)
+{
+    QGroupBox *group = Frame3[k];
+    group->move(group->x(), top);
+    group->resize(width, group->height());
+    group->setTitle(QString());
+    group->setFlat(true);
+    group->setStyleSheet(QStringLiteral("QGroupBox { border: none; margin: 0px; }"));
+    QPalette palette = group->palette();
+    palette.setColor(QPalette::Window, Frame1->palette().color(QPalette::Window));
+    group->setPalette(palette);
+    group->setAutoFillBackground(true);
+    QFrame *shape = Shape1[k];
+    shape->resize(shapeWidth, shape->height());
+    shape->setFrameShadow(QFrame::Plain);
+    setForeColour(shape, VbColour::Orange);
+}
+
+void Form1::Layout_OtherPanel()
+{
+    for (QFrame *line : {Line4, Line2, Line7, Line8, Line9})
+        line->hide();
+    // The four groups side by side, 60 twips apart.
+    for (int k = 0; k < 4; ++k) {
+        layOutMenuGroup(k, twipsToPixels(100), twipsToPixels(2860), twipsToPixels(2800));
+        if (k > 0) {
+            const QGroupBox *previous = Frame3[k - 1];
+            Frame3[k]->move(previous->x() + previous->width() + twipsToPixels(60), Frame3[k]->y());
+        }
+    }
+    QFont bold = Label19->font();
+    bold.setBold(true);
+    Label19->setFont(bold);
+    auto *frame13 = findControl<QGroupBox>(QStringLiteral("Frame13"));
+    const int frame13Top = frame13 ? frame13->y() : Frame1->y() - twipsToPixels(300);
+    setBackColour(Frame1, VbColour::InactiveTitleBar);
+    Frame1->setGeometry(0, frame13Top + twipsToPixels(300), twipsToPixels(12000),
+                        twipsToPixels(2550));
+    setLine(Line3, 0, twipsToPixels(12000), Frame1->y(), 0x808080, 2);
+    Line3->show();
+    setLine(Line5, 0, twipsToPixels(12000), Shape2->y() - twipsToPixels(60), 0x404040, 3);
+    Line5->show();
+    setBackColour(Frame1, VbColour::InactiveTitleBar);
+    setBackColour(Shape3, VbColour::InactiveTitleBar);
+    Label2[20]->move(twipsToPixels(10700), Frame1->y() - twipsToPixels(250));
+    Shape3->setGeometry(Label2[20]->x(), Frame1->y() - twipsToPixels(350), twipsToPixels(1220),
+                        Shape3->height());
+    Label19->move(twipsToPixels(80), Label2[20]->y());
+    Label19->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Shape4->hide();
+    Label19->hide();
+    Combo2->hide();
+    if (frame13)
+        frame13->hide();
+    Frame9->hide();
+}
+
+void Form1::Label2_MouseMove(int index)
+{
+    const qint16 item = qint16(128 + index);
+    if (item == HoverItem)
+        return;
+    setForeColour(Label2[index], VbColour::Red);
+    processPendingEvents();
+    if (HoverItem >= 128) {
+        setForeColour(Label2[HoverItem - 128], VbColour::ButtonText);
+        processPendingEvents();
+    }
+    HoverItem = item;
+}
+
+void Form1::Form_MouseMove()
+{
+    if (HoverItem < 128)
+        return;
+    HoverItem = qint16(HoverItem & 127);
+    if (HoverItem < int(Label2.size()))
+        setForeColour(Label2[HoverItem], VbColour::ButtonText);
+    processPendingEvents();
+}
+
+void Form1::Frame1_MouseMove()
+{
+    if (Combo1->isVisible() || Combo2->isVisible()) {
+        Combo1->hide();
+        Combo2->hide();
+    }
+    Form_MouseMove();
+}
+
+void Form1::Frame4_MouseMove()
+{
+    if (auto *mode = findControl<QComboBox>(QStringLiteral("Combo8")); mode && mode->isVisible())
+        mode->hide();
+}

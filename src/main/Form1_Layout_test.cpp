@@ -1,0 +1,202 @@
+#include "main/Colours.h"
+#include "testing/FormFixture.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+namespace {
+
+class Layout : public FormFixture
+{
+protected:
+    template <typename T> T *ctl(const QString &name) const { return form->findControl<T>(name); }
+    // The send-target button that is chosen, -1 for none.
+    int chosenTarget() const
+    {
+        for (int k = 0; k < 3; ++k) {
+            const auto *button = ctl<QRadioButton>(QStringLiteral("Option2(%1)").arg(k));
+            if (button && button->isChecked())
+                return k;
+        }
+        return -1;
+    }
+    // Where the operator can see a control: it is shown and reaches into the client area.
+    bool seen(const QWidget *w) const
+    {
+        if (!w->isVisibleTo(form.get()))
+            return false;
+        const QRect r(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+        return form->rect().intersects(r);
+    }
+};
+
+TEST_F(Layout, StartUpWindowShowsTheTestAndReticlePanelsOnly)
+{
+    load();
+    const QStringList inside = {"Frame10",   "Frame12",   "Text32",    "Label25", "Command11(0)",
+                                "Command36", "Command27", "Command31", "Frame22"};
+    for (const QString &name : inside) {
+        if (const auto *w = ctl<QWidget>(name))
+            EXPECT_TRUE(seen(w)) << name.toStdString();
+    }
+    // Beyond the right or bottom edge, or hidden.
+    const QStringList outside = {
+        "Frame4",    "Frame13",  "Frame15",    "Frame6",    "Frame14",      "Frame8",  "Label8",
+        "Text11",    "Picture3", "Combo28",    "Combo6",    "Combo15",      "Combo16", "Combo17",
+        "Command20", "Check1",   "Command40",  "Command18", "RichTextBox4", "Frame1",  "Frame2",
+        "Frame23",   "Command3", "Combo1",     "Combo2",    "Combo4",       "Combo8",  "Combo30",
+        "ListView2", "Label19",  "Label2(20)", "Frame27"};
+    for (const QString &name : outside) {
+        if (const auto *w = ctl<QWidget>(name))
+            EXPECT_FALSE(seen(w)) << name.toStdString();
+    }
+    // Those beyond the edges stay shown: the keyboard can reach them.
+    for (const QString &name : {"Frame4", "Frame14", "Label8", "Text11", "Command20"}) {
+        if (const auto *w = ctl<QWidget>(name))
+            EXPECT_TRUE(w->isVisibleTo(form.get())) << name.toStdString();
+    }
+    EXPECT_EQ(form->Frame23->geometry(), form->Frame12->geometry());
+    // The caption names the mode of the last resize, the first showing: the stored mode
+    // and mode 5 are selected after it.
+    if (const auto *frame4 = ctl<QGroupBox>(QStringLiteral("Frame4")))
+        EXPECT_EQ(frame4->title(), QStringLiteral("当前发送模式 → 滚动—大号字"));
+}
+
+TEST_F(Layout, SendTargetRestoredAtEveryResize)
+{
+    struct Case
+    {
+        const char *content; // nullptr: no file
+        int chosen;          // -1: as it was
+    };
+    const QList<Case> cases = {
+        {nullptr, 0},
+        {"0", 0},
+        {"1", 1},
+        {"2", 2},
+        {"2\r\n", 2},
+        // Unreadable contents count as missing; 3 or more leave the buttons alone.
+        {"", 0},
+        {"abc", 0},
+        {"-1", 0},
+        {"3", -1},
+        {"7", -1},
+        {"99999999999", -1},
+    };
+    load();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.content ? c.content : "<missing>");
+        QFile::remove(savefilesPath(QStringLiteral("Gb_Dl_Dz.txt")));
+        if (c.content)
+            writeSavefile(QStringLiteral("Gb_Dl_Dz.txt"), c.content);
+        // The operator chose the one-address target in between.
+        if (auto *one = ctl<QRadioButton>(QStringLiteral("Option2(1)")))
+            one->setChecked(true);
+        form->Form_Resize();
+        EXPECT_EQ(chosenTarget(), c.chosen == -1 ? 1 : c.chosen);
+        for (int k = 0; k < 3; ++k) {
+            if (const auto *b = ctl<QRadioButton>(QStringLiteral("Option2(%1)").arg(k)))
+                EXPECT_TRUE(b->isEnabled());
+        }
+    }
+    // At start-up too.
+    form = std::make_unique<Form1>(comm);
+    writeSavefile(QStringLiteral("Gb_Dl_Dz.txt"), "2");
+    load();
+    EXPECT_EQ(chosenTarget(), 2);
+}
+
+TEST_F(Layout, FurtherFunctionsSwapWithTheDrawingPanel)
+{
+    load();
+    form->Command36_Click();
+    EXPECT_EQ(form->Command36->text(), QStringLiteral("关其它功能"));
+    EXPECT_TRUE(form->Frame23->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->Frame12->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->Command31->isVisibleTo(form.get()));
+    form->Command36_Click();
+    EXPECT_EQ(form->Command36->text(), QStringLiteral("开其它功能"));
+    EXPECT_FALSE(form->Frame23->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->Frame12->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->Command31->isVisibleTo(form.get()));
+}
+
+TEST_F(Layout, OtherPanelOpensAndCloses)
+{
+    load();
+    form->Label8_Click();
+    EXPECT_EQ(form->Label8->text(), QStringLiteral("收起其他功能"));
+    EXPECT_TRUE(form->OtherPanelOpen);
+    const auto *frame13 = ctl<QGroupBox>(QStringLiteral("Frame13"));
+    ASSERT_TRUE(frame13);
+    // Frame13 lies 600 twips below Frame4 (at 4035 twips); the panel 300 below that.
+    EXPECT_EQ(frame13->y(), twipsToPixels(1020) + twipsToPixels(2415) + twipsToPixels(600));
+    EXPECT_EQ(form->Frame1->geometry(), QRect(0, frame13->y() + twipsToPixels(300),
+                                              twipsToPixels(12000), twipsToPixels(2550)));
+    EXPECT_TRUE(form->Frame1->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->Label2[20]->isVisibleTo(form.get()));
+    EXPECT_EQ(form->Label2[20]->pos(),
+              QPoint(twipsToPixels(10700), form->Frame1->y() - twipsToPixels(250)));
+    EXPECT_EQ(form->Shape3->x(), form->Label2[20]->x());
+    EXPECT_EQ(form->Shape3->width(), twipsToPixels(1220));
+    EXPECT_TRUE(form->Label19->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->Label19->font().bold());
+    EXPECT_FALSE(frame13->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->Frame9->isVisibleTo(form.get()));
+    // The four groups side by side, 60 twips apart.
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(form->Frame3[k]->y(), twipsToPixels(100));
+        EXPECT_EQ(form->Frame3[k]->width(), twipsToPixels(2860));
+        EXPECT_EQ(form->Shape1[k]->width(), twipsToPixels(2800));
+        if (k > 0) {
+            EXPECT_EQ(form->Frame3[k]->x(),
+                      form->Frame3[k - 1]->geometry().right() + 1 + twipsToPixels(60));
+        }
+    }
+
+    form->Label8_Click();
+    EXPECT_EQ(form->Label8->text(), QStringLiteral("打开其他功能"));
+    EXPECT_FALSE(form->OtherPanelOpen);
+    EXPECT_FALSE(form->Frame1->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->Label2[20]->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->Line5->isVisibleTo(form.get()));
+    EXPECT_TRUE(frame13->isVisibleTo(form.get()));
+    // Frame13 shows beyond the right edge.
+    EXPECT_GE(frame13->x(), form->width());
+    form->Label8_Click();
+    EXPECT_TRUE(form->OtherPanelOpen);
+}
+
+TEST_F(Layout, OneMenuItemIsRedAtATime)
+{
+    load();
+    const QColor red = vbColour(VbColour::Red);
+    const QColor text = vbColour(VbColour::ButtonText);
+    const auto colour = [this](int k) {
+        return form->Label2[k]->palette().color(QPalette::WindowText);
+    };
+    form->Label2_MouseMove(3);
+    EXPECT_EQ(colour(3), red);
+    form->Label2_MouseMove(5);
+    EXPECT_EQ(colour(3), text);
+    EXPECT_EQ(colour(5), red);
+    EXPECT_EQ(form->HoverItem, 128 + 5);
+    form->Label2_MouseMove(5);
+    EXPECT_EQ(colour(5), red);
+    // Onto the panel or the window surface: no item is red, the last one is remembered.
+    form->Frame1_MouseMove();
+    EXPECT_EQ(colour(5), text);
+    EXPECT_EQ(form->HoverItem, 5);
+    form->Label2_MouseMove(20);
+    form->Form_MouseMove();
+    EXPECT_EQ(colour(20), text);
+    EXPECT_EQ(form->HoverItem, 20);
+}
+
+} // namespace

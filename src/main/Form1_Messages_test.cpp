@@ -1,0 +1,144 @@
+#include "main/Form2.h"
+#include "platform/TextFile.h"
+#include "testing/FormFixture.h"
+
+#include <QLabel>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+class Messages : public FormFixture
+{
+protected:
+    void writeHelp(const QString &name, const QByteArray &content) const
+    {
+        QDir(home.path()).mkpath(QStringLiteral("help"));
+        QFile file(QDir(home.path()).filePath(QStringLiteral("help/") + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QString helpPath(const QString &name) const
+    {
+        return QDir(home.path()).filePath(QStringLiteral("help/") + name);
+    }
+};
+
+TEST_F(Messages, TipBeepsPausesAndHides)
+{
+    load();
+    messages.clear();
+    // The box is seen only while the note shows; check it from a tick inside the pause.
+    QString during;
+    bool shownDuring = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        during = form->Text11->toPlainText();
+        shownDuring = form->Text11->isVisibleTo(form.get());
+    });
+    const quint32 before = clock.now();
+    form->Show_TipMs(QStringLiteral("操作完成"), 1000);
+    EXPECT_EQ(during, QStringLiteral("\n操作完成"));
+    EXPECT_TRUE(shownDuring);
+    EXPECT_EQ(clock.now() - before, 1000u);
+    EXPECT_EQ(messages.beeps, 1);
+    EXPECT_FALSE(form->Text11->isVisibleTo(form.get()));
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    form->Show_TipMs(QStringLiteral("设置完成！"), 2000);
+    EXPECT_EQ(form->Text11->toPlainText(), QStringLiteral("\n设置完成！"));
+    EXPECT_EQ(messages.beeps, 2);
+}
+
+TEST_F(Messages, BusyNoteStaysUntilATipReplacesIt)
+{
+    load();
+    messages.clear();
+    const quint32 before = clock.now();
+    form->Show_Busy(QStringLiteral("正在发送 …"));
+    EXPECT_TRUE(form->Text11->isVisibleTo(form.get()));
+    EXPECT_EQ(form->Text11->toPlainText(), QStringLiteral("\n正在发送 …"));
+    EXPECT_EQ(clock.now(), before);
+    EXPECT_EQ(messages.beeps, 0);
+    form->Show_TipMs(QStringLiteral("操作完成"), 2000);
+    EXPECT_EQ(form->Text11->toPlainText(), QStringLiteral("\n操作完成"));
+    EXPECT_FALSE(form->Text11->isVisibleTo(form.get()));
+    EXPECT_EQ(clock.now() - before, 2000u);
+}
+
+TEST_F(Messages, ReportWindowDisablesTheMainWindowUntilClosed)
+{
+    load();
+    messages.clear();
+    form->move(100, 50);
+    const quint32 before = clock.now();
+    form->Show_Form2Msg(QStringLiteral("已连接的设备：\r\n1\r\n2"));
+    Form2 *report = form->form2();
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_TRUE(report->windowTitle().isEmpty());
+    EXPECT_EQ(report->RichTextBox1->toPlainText(), QStringLiteral("已连接的设备：\n1\n2"));
+    EXPECT_TRUE(report->RichTextBox1->isVisibleTo(report));
+    EXPECT_EQ(report->RichTextBox1->size(), QSize(twipsToPixels(5000), twipsToPixels(4500)));
+    EXPECT_EQ(report->size(), clientSizeOf(5300, 5200));
+    for (const QLabel *label : {report->Label1, report->Label2, report->Label3})
+        EXPECT_FALSE(label->isVisibleTo(report));
+    const QRect outer = form->frameGeometry();
+    EXPECT_EQ(report->frameGeometry().topLeft(),
+              QPoint(outer.x() + outerTwipsOfWidth(form->width()) / 15 / 3,
+                     outer.y() + outerTwipsOfHeight(form->height()) / 15 / 2));
+    EXPECT_EQ(messages.beeps, 3);
+    EXPECT_EQ(clock.now() - before, 100u);
+    EXPECT_FALSE(form->isEnabled());
+
+    // Closed by its close box: the main window is usable again, and the next use finds
+    // the window as designed.
+    report->close();
+    EXPECT_TRUE(form->isEnabled());
+    Form2 *fresh = form->form2();
+    EXPECT_NE(fresh, report);
+    EXPECT_FALSE(fresh->isVisible());
+    EXPECT_EQ(fresh->size(), QSize(twipsToPixels(4680), twipsToPixels(3195)));
+    EXPECT_TRUE(fresh->Label2->isVisibleTo(fresh));
+    EXPECT_FALSE(fresh->RichTextBox1->isVisibleTo(fresh));
+
+    // Hiding it without unloading keeps the main window disabled, as designed.
+    form->Show_Form2Msg(QStringLiteral("x"));
+    form->form2()->hide();
+    EXPECT_FALSE(form->isEnabled());
+    form->form2()->unload();
+    EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(Messages, HelpFiles)
+{
+    // Missing; a last line with its line end; an empty file; Chinese text in code page 936.
+    EXPECT_EQ(Form1::Read_HelpFile(helpPath(QStringLiteral("other_readme.txt"))),
+              QStringLiteral("帮助文件未找到"));
+    writeHelp(QStringLiteral("a.txt"), "one\r\ntwo\r\n");
+    EXPECT_EQ(Form1::Read_HelpFile(helpPath(QStringLiteral("a.txt"))),
+              QStringLiteral("one\r\ntwo"));
+    writeHelp(QStringLiteral("b.txt"), "");
+    EXPECT_EQ(Form1::Read_HelpFile(helpPath(QStringLiteral("b.txt"))), QString());
+    writeHelp(QStringLiteral("c.txt"), "\xb0\xef\xd6\xfa\nline");
+    EXPECT_EQ(Form1::Read_HelpFile(helpPath(QStringLiteral("c.txt"))),
+              QStringLiteral("帮助\r\nline"));
+}
+
+TEST_F(Messages, HelpViewer)
+{
+    load();
+    form->Show_Help(QStringLiteral("使用帮助---其他功能"), QStringLiteral("other_readme.txt"));
+    Form2 *viewer = form->form2();
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("使用帮助---其他功能"));
+    EXPECT_EQ(viewer->RichTextBox1->toPlainText(), QStringLiteral("帮助文件未找到"));
+    EXPECT_EQ(viewer->RichTextBox1->size(), QSize(twipsToPixels(8300), twipsToPixels(8600)));
+    EXPECT_EQ(viewer->size(), clientSizeOf(8600, 9300));
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(form->isEnabled());
+
+    writeHelp(QStringLiteral("OTHER_README.TXT"),
+              encodeCp936(QStringLiteral("第一行\r\n第二行\r\n")));
+    form->Show_Help(QStringLiteral("使用帮助---其他功能"), QStringLiteral("other_readme.txt"));
+    EXPECT_EQ(viewer->RichTextBox1->toPlainText(), QStringLiteral("第一行\n第二行"));
+}
+
+} // namespace

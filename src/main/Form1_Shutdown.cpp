@@ -1,0 +1,68 @@
+#include "main/Form1.h"
+
+#include "main/BoxChecks.h"
+#include "main/Form2.h"
+#include "main/SaveFiles.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QStringList>
+
+namespace {
+
+// A list's index as the settings files hold it: "-1" when nothing is selected or the
+// list is missing.
+QString indexText(const QComboBox *list)
+{
+    return QString::number(list ? list->currentIndex() : -1);
+}
+
+} // namespace
+
+bool Form1::Save_JzCharCs()
+{
+    const auto list = [this](const char *name) {
+        return findControl<QComboBox>(QString::fromUtf8(name));
+    };
+    const auto text = [this](const char *name) {
+        const QWidget *box = m_controls.value(QString::fromUtf8(name));
+        return box ? boxText(box) : QString();
+    };
+    const QStringList lines{indexText(list("Combo5")), text("Text4"), text("Text21"),
+                            indexText(list("Combo26")), indexText(list("Combo21"))};
+    return writeSettingsFile(QStringLiteral("jz_char_cs.txt"), lines.join(QStringLiteral("\r\n")));
+}
+
+void Form1::Form_Unload()
+{
+    if (m_unloading)
+        return;
+    m_unloading = true;
+    // Each file is written whatever became of the one before; the window closes in
+    // any case, and the files that could not be written are named once.
+    QStringList failed;
+    if (!Save_JzCharCs())
+        failed.append(QStringLiteral("jz_char_cs.txt"));
+    if (!writeSettingsFile(QStringLiteral("end_fs_mode.txt"),
+                           indexText(findControl<QComboBox>(QStringLiteral("Combo8")))))
+        failed.append(QStringLiteral("end_fs_mode.txt"));
+    Save_FszkAll();
+    const QWidget *message = m_controls.value(QStringLiteral("RichTextBox4"));
+    QString picChar = message ? boxText(message) : QString();
+    picChar.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    picChar.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (!writeSettingsFile(QStringLiteral("pic_char.txt"), picChar))
+        failed.append(QStringLiteral("pic_char.txt"));
+    if (!failed.isEmpty()) {
+        MsgBox(QStringLiteral("以下设置文件未能保存：") + failed.join(QStringLiteral("、")),
+               MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("警告！"));
+    }
+    Stop_Gdip();
+    // Every other window goes too; the program ends with the last one.
+    m_form2->close();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != this && window != m_form2 && window->isVisible())
+            window->close();
+    }
+}

@@ -1,0 +1,93 @@
+#include "main/BoxChecks.h"
+#include "main/Form2.h"
+#include "platform/TextFile.h"
+#include "testing/FormFixture.h"
+
+#include <QComboBox>
+#include <QTextEdit>
+
+namespace {
+
+using Shutdown = FormFixture;
+
+TEST_F(Shutdown, OrdinaryRunSavesTheStartUpState)
+{
+    load();
+    form->close();
+    EXPECT_EQ(readSavefile("jz_char_cs.txt"), "5\r\n5\r\n150\r\n0\r\n6");
+    EXPECT_EQ(readSavefile("end_fs_mode.txt"), "5");
+    EXPECT_EQ(form->GdipToken, 0u);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->form2()->isVisible());
+    EXPECT_TRUE(messages.shown.isEmpty());
+    // The port is left as the last transaction left it: closed.
+    EXPECT_FALSE(comm.PortOpen());
+}
+
+TEST_F(Shutdown, PictureTextIsWrittenAsTheBoxHoldsIt)
+{
+    const QList<std::pair<QString, QByteArray>> cases = {
+        {QString(), ""},
+        {QStringLiteral("第一行\n第二行"), encodeCp936(QStringLiteral("第一行\r\n第二行"))},
+        {QStringLiteral("line"), "line"},
+    };
+    for (const auto &[text, bytes] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        form = std::make_unique<Form1>(comm);
+        load();
+        QWidget *box = form->controls().value(QStringLiteral("RichTextBox4"));
+        ASSERT_TRUE(box);
+        setBoxText(box, text);
+        form->close();
+        EXPECT_EQ(readSavefile("pic_char.txt"), bytes);
+    }
+}
+
+TEST_F(Shutdown, ChangedParametersAndModeAreSaved)
+{
+    load();
+    if (auto *spacing = form->findControl<QComboBox>(QStringLiteral("Combo5")))
+        spacing->setCurrentIndex(16);
+    if (QWidget *offset = form->controls().value(QStringLiteral("Text4")))
+        setBoxText(offset, QStringLiteral("860"));
+    if (auto *background = form->findControl<QComboBox>(QStringLiteral("Combo21")))
+        background->setCurrentIndex(-1);
+    if (auto *mode = form->findControl<QComboBox>(QStringLiteral("Combo8")))
+        mode->setCurrentIndex(2);
+    form->close();
+    EXPECT_EQ(readSavefile("jz_char_cs.txt"), "16\r\n860\r\n150\r\n0\r\n-1");
+    EXPECT_EQ(readSavefile("end_fs_mode.txt"), "2");
+}
+
+TEST_F(Shutdown, FailedWritesDoNotStopTheExit)
+{
+    load();
+    // A file where the folder should be: no setting can be written.
+    ASSERT_TRUE(QDir(savefilesPath(QString())).removeRecursively());
+    QFile blocker(QDir(home.path()).filePath(QStringLiteral("savefiles")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    messages.clear();
+    form->close();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(
+        messages.shown[0].text,
+        QStringLiteral("以下设置文件未能保存：jz_char_cs.txt、end_fs_mode.txt、pic_char.txt"));
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("警告！"));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->GdipToken, 0u);
+}
+
+TEST_F(Shutdown, OneWriteFailingLeavesTheOthersWritten)
+{
+    load();
+    // end_fs_mode.txt cannot be replaced: a folder of that name stands in its way.
+    ASSERT_TRUE(QDir().mkpath(savefilesPath(QStringLiteral("end_fs_mode.txt"))));
+    form->close();
+    EXPECT_EQ(readSavefile("jz_char_cs.txt"), "5\r\n5\r\n150\r\n0\r\n6");
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("以下设置文件未能保存：end_fs_mode.txt")});
+    EXPECT_TRUE(QFile::exists(savefilesPath(QStringLiteral("pic_char.txt"))));
+}
+
+} // namespace

@@ -1,0 +1,803 @@
+#include "testing/SimDevice.h"
+
+#include "link/BaudRate.h"
+#include "link/Commands.h"
+#include "link/GuardBytes.h"
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint8_t kSync1 = 0x5A;
+constexpr std::uint8_t kSync2 = 0x5B;
+// The target byte of a test frame: all devices, or the three fixed addresses that follow.
+constexpr std::uint8_t kTargetAll = 0xFF;
+constexpr std::uint8_t kTargetList = 0x03;
+constexpr int kHeadAll = 4;  // 5A 5B cmd FF
+constexpr int kHeadList = 7; // 5A 5B cmd 03 00 01 02
+constexpr int kHeadAddress = 4;
+// A frame that stops arriving for this long is abandoned: the next byte starts afresh.
+constexpr std::int64_t kFrameGapNs = 200'000'000;
+constexpr std::int64_t kRateRecheckNs = 1'000'000;
+
+struct SpeedRow
+{
+    speed_t speed;
+    int rate;
+};
+
+constexpr std::array<SpeedRow, 20> kSpeeds{{
+    {B0, 0},         {B50, 50},       {B75, 75},         {B110, 110},       {B134, 134},
+    {B150, 150},     {B200, 200},     {B300, 300},       {B600, 600},       {B1200, 1200},
+    {B1800, 1800},   {B2400, 2400},   {B4800, 4800},     {B9600, 9600},     {B19200, 19200},
+    {B38400, 38400}, {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800},
+}};
+
+int rateOfSpeed(speed_t speed)
+{
+    for (const auto &row : kSpeeds)
+        if (row.speed == speed)
+            return row.rate;
+    return 0;
+}
+
+std::uint8_t xorOfAll(const QByteArray &bytes, int count)
+{
+    std::uint8_t x = 0;
+    for (int i = 0; i < count; ++i)
+        x ^= std::uint8_t(bytes.at(i));
+    return x;
+}
+
+} // namespace
+
+SimDevice::ParamCount SimDevice::fixedParams(int count)
+{
+    return [count](const QByteArray &, int) { return count; };
+}
+
+SimDevice::Handler SimDevice::answers(std::uint8_t byte)
+{
+    return [byte](SimDevice &, const Request &) { return answer(byte); };
+}
+
+SimDevice::Handler SimDevice::silent()
+{
+    return [](SimDevice &, const Request &) { return Response{}; };
+}
+
+namespace {
+
+// ---- the device test functions' commands --------------------------------------------
+
+// Whether the frame read so far ends in its XOR: the XOR of every byte is then 0.
+bool closesWithXor(const QByteArray &frame)
+{
+    std::uint8_t x = 0;
+    for (const char byte : frame)
+        x ^= std::uint8_t(byte);
+    return x == 0;
+}
+
+// A command whose frames come in several lengths (the same code with two, and with
+// nine, parameter bytes): the frame ends at the first of the counts whose XOR fits.
+SimDevice::ParamCount endsAtXor(QList<int> counts)
+{
+    return [counts](const QByteArray &frame, int head) {
+        for (const int count : counts) {
+            const int total = head + count + 1;
+            if (frame.size() < total)
+                return SimDevice::NeedMore;
+            if (frame.size() == total && closesWithXor(frame))
+                return count;
+        }
+        return counts.last();
+    };
+}
+
+// A frame of any length from `least` parameter bytes on (a text): it ends at the first
+// byte that makes the XOR fit.
+SimDevice::ParamCount endsAtFirstXor(int least)
+{
+    return [least](const QByteArray &frame, int head) {
+        const int count = int(frame.size()) - head - 1;
+        if (count >= least && closesWithXor(frame))
+            return count;
+        return SimDevice::NeedMore;
+    };
+}
+
+// An address-first frame whose parameters are `fixed` bytes, the last a count of queued
+// addresses that follow.
+SimDevice::ParamCount queueAfter(int fixed)
+{
+    return [fixed](const QByteArray &frame, int head) {
+        if (frame.size() < head + fixed)
+            return SimDevice::NeedMore;
+        return fixed + std::uint8_t(frame.at(head + fixed - 1));
+    };
+}
+
+std::uint16_t word(const QByteArray &params, int at)
+{
+    return std::uint16_t(std::uint8_t(params.at(at)) * 256 + std::uint8_t(params.at(at + 1)));
+}
+
+// What the device answers to the test functions: 88 for what it does, 77 for values it
+// refuses, and its data for the read-outs. The clock keeps what was last written.
+QList<SimDevice::CommandRow> testFunctionCommands()
+{
+    using S = SimDevice;
+    constexpr auto T = S::Family::Test;
+    constexpr auto A = S::Family::Address;
+    const auto ok = S::answers(Reply::Reply_OK);
+    // Year, month, day, weekday, hour, minute, second, in BCD but the weekday.
+    auto clock = std::make_shared<QByteArray>(QByteArray::fromHex("21010105000000"));
+    auto clockMutex = std::make_shared<std::mutex>();
+
+    return {
+        {T, TestCmd::Cmd_SetVideoFmt, S::fixedParams(2), ok},
+        {T, TestCmd::Cmd_Char16Test, endsAtXor({80}), ok},
+        {T, TestCmd::Cmd_Char24, endsAtFirstXor(4), ok},
+        {T, TestCmd::Cmd_Char32Test, endsAtXor({38}), ok},
+        {T, TestCmd::Cmd_Char48Test, endsAtXor({22}), ok},
+        // One glyph for the running digit, all 22 for the test.
+        {T, TestCmd::Cmd_Char64Test, endsAtXor({1, 22}), ok},
+        {T, TestCmd::Cmd_BlockFill, S::fixedParams(7), ok},
+        {T, TestCmd::Cmd_LineFill, S::fixedParams(5), ok},
+        {T, TestCmd::Cmd_LineBright, S::fixedParams(5), ok},
+        // The brightness (two bytes), or the second capture recall (four, with its guard).
+        {T, TestCmd::Cmd_SetBright, endsAtXor({2, 4}),
+         [](S &, const S::Request &r) {
+             if (r.params.size() == 2)
+                 return S::answer(Reply::Reply_OK);
+             const bool guarded = std::uint8_t(r.params.at(1)) == Guard::Recall_1 &&
+                                  std::uint8_t(r.params.at(2)) == Guard::Recall_2;
+             if (!guarded)
+                 return S::answer(Reply::Reply_CommErr);
+             return S::answer(std::uint8_t(r.params.at(0)) <= 3 ? Reply::Reply_OK
+                                                                : Reply::Reply_Limit);
+         }},
+        // The capture recall (two bytes), or a point or line (nine) inside the screen.
+        {T, TestCmd::Cmd_PointLine, endsAtXor({2, 9}),
+         [](S &, const S::Request &r) {
+             if (r.params.size() == 2)
+                 return S::answer(Reply::Reply_OK);
+             const bool inside = word(r.params, 0) < 960 && word(r.params, 2) < 576 &&
+                                 word(r.params, 4) < 960 && word(r.params, 6) < 576;
+             return S::answer(inside ? Reply::Reply_OK : Reply::Reply_Limit);
+         }},
+        {T, TestCmd::Cmd_SetOutline, S::fixedParams(2), ok},
+        {T, TestCmd::Cmd_SetVideoSrc, S::fixedParams(1), ok},
+        {T, TestCmd::Cmd_SetClock, S::fixedParams(7),
+         [clock, clockMutex](S &, const S::Request &r) {
+             std::lock_guard lock(*clockMutex);
+             *clock = r.params;
+             return S::answer(Reply::Reply_OK);
+         }},
+        {T, TestCmd::Cmd_ClockPos, S::fixedParams(7), ok},
+        {T, TestCmd::Cmd_ClockMode, S::fixedParams(2),
+         [](S &, const S::Request &r) {
+             return S::answer(std::uint8_t(r.params.at(0)) <= 4 ? Reply::Reply_OK
+                                                                : Reply::Reply_Limit);
+         }},
+        // Five bytes: the date as 20 YY MM DD weekday, the time as HH MM SS 00 00.
+        {T, TestCmd::Cmd_ReadClock, S::fixedParams(1),
+         [clock, clockMutex](S &, const S::Request &r) {
+             std::lock_guard lock(*clockMutex);
+             if (r.params.at(0) == 1)
+                 return S::answer(QByteArray::fromHex("20") + clock->left(4));
+             return S::answer(clock->mid(4, 3) + QByteArray(2, '\0'));
+         }},
+        // 43 diagnostic bytes, here counting up from 00.
+        {T, TestCmd::Cmd_ReadDiag, S::fixedParams(0),
+         [](S &, const S::Request &) {
+             QByteArray block;
+             for (int i = 0; i < 43; ++i)
+                 block.append(char(i));
+             return S::answer(block);
+         }},
+        {T, TestCmd::Cmd_SetTestXY, S::fixedParams(4), ok},
+        // The address write takes the new address only behind the guard pair.
+        {T, TestCmd::Cmd_SetDzM, S::fixedParams(3),
+         [](S &, const S::Request &r) {
+             const bool guarded = std::uint8_t(r.params.at(0)) == Guard::BtlDzM_1 &&
+                                  std::uint8_t(r.params.at(1)) == Guard::BtlDzM_2;
+             const auto address = std::uint8_t(r.params.at(2));
+             if (!guarded || address == 0xFF)
+                 return S::answer(Reply::Reply_Limit);
+             return S::Response{QByteArray(1, char(Reply::Reply_OK)),
+                                [address](S &device) { device.setAddress(address); }};
+         }},
+        // The product number: its length, then its text.
+        {T, TestCmd::Cmd_ReadProductNo, S::fixedParams(0),
+         [](S &, const S::Request &) {
+             const QByteArray text("TMV-2021-0001");
+             return S::answer(QByteArray(1, char(text.size())) + text);
+         }},
+        // The screen colour (source, queue count, the queue); the device says nothing.
+        {A, AddrCmd::Cmd_SetVideoColor, queueAfter(2), S::silent()},
+        // A run of characters: start position, 2n, the codes, their XOR.
+        {A, AddrCmd::Cmd_CharRun,
+         [](const QByteArray &frame, int head) {
+             if (frame.size() < head + 2)
+                 return S::NeedMore;
+             return 2 + std::uint8_t(frame.at(head + 1)) + 1;
+         },
+         ok},
+    };
+}
+
+// What the device answers to the network commands: the baud change (88 at the old rate,
+// then, after a pause in which the program reopens its port, 88 again at the new one
+// once the program listens there), the read-back of its
+// rate and address, restart and factory reset. A wrong guard pair changes nothing.
+QList<SimDevice::CommandRow> networkCommands()
+{
+    // Longer than the program's close, new settings and reopen take (about 110 ms), so
+    // the second 88 never meets the emptying of the input queue on opening.
+    constexpr int kSecondAckPauseMs = 200;
+    using S = SimDevice;
+    constexpr auto T = S::Family::Test;
+    return {
+        {T, TestCmd::Cmd_SetBTL, S::fixedParams(3),
+         [](S &, const S::Request &r) {
+             const std::uint8_t code = std::uint8_t(r.params.at(2));
+             if (std::uint8_t(r.params.at(0)) != Guard::BtlDzM_1 ||
+                 std::uint8_t(r.params.at(1)) != Guard::BtlDzM_2 || code >= kRates.size())
+                 return S::answer(Reply::Reply_CommErr);
+             S::Response reply = S::answer(Reply::Reply_OK);
+             reply.then = [code](S &device) {
+                 device.setDeviceRate(kRates[code]);
+                 device.sendWhenRatesMatch(QByteArray(1, char(Reply::Reply_OK)), 3000,
+                                           kSecondAckPauseMs);
+             };
+             return reply;
+         }},
+        // Unused byte, address, video format P16:9, external video, 88.
+        {T, TestCmd::Cmd_ReadBtlDzM, S::fixedParams(0),
+         [](S &device, const S::Request &) {
+             QByteArray reply(5, '\0');
+             reply[1] = char(device.address());
+             reply[4] = char(Reply::Reply_OK);
+             return S::answer(reply);
+         }},
+        {T, TestCmd::Cmd_Restart, S::fixedParams(0), S::answers(Reply::Reply_OK)},
+        {T, TestCmd::Cmd_FactoryReset, S::fixedParams(2),
+         [](S &, const S::Request &r) {
+             const bool guarded = std::uint8_t(r.params.at(0)) == Guard::Reset_1 &&
+                                  std::uint8_t(r.params.at(1)) == Guard::Reset_2;
+             return S::answer(guarded ? Reply::Reply_OK : Reply::Reply_CommErr);
+         }},
+    };
+}
+
+} // namespace
+
+SimDevice::SimDevice(int rate)
+    : m_defaultTest{Family::Test, 0, fixedParams(0), answers(Reply::Reply_OK)}, m_rate(rate)
+{
+    // The rows every device has. A later command gets its row here: its parameter count
+    // (or a rule over the bytes read so far) and its handler.
+    m_table = {
+        {Family::Test, TestCmd::Cmd_ClearScreen, fixedParams(0), answers(Reply::Reply_OK)},
+    };
+    m_table += testFunctionCommands();
+    m_table += networkCommands();
+
+    // posix_openpt rather than openpty: the device never opens the slave itself, so
+    // every open the slave node sees is the program's.
+    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    char name[128] = {};
+    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0 ||
+        ptsname_r(m_master, name, sizeof name) != 0) {
+        m_error =
+            QStringLiteral("no pseudo-terminal: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return;
+    }
+    m_slavePath = QString::fromLocal8Bit(name);
+
+    // A raw line at rate 0 until the program sets its own. The port restores this on
+    // close, so programRate() reads 0 while the port is closed, and no echo of the
+    // line discipline can turn a reply into a request.
+    termios tio{};
+    if (tcgetattr(m_master, &tio) == 0) {
+        cfmakeraw(&tio);
+        cfsetospeed(&tio, B0);
+        cfsetispeed(&tio, B0);
+        tcsetattr(m_master, TCSANOW, &tio);
+    }
+
+    m_inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_inotify < 0 || m_wake < 0 ||
+        inotify_add_watch(m_inotify, name, IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
+        m_error = QStringLiteral("cannot watch %1: %2")
+                      .arg(m_slavePath, QString::fromLocal8Bit(strerror(errno)));
+        return;
+    }
+    m_thread = std::thread([this] { run(); });
+}
+
+SimDevice::~SimDevice()
+{
+    stop();
+    for (const int fd : {m_master, m_inotify, m_wake})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+bool SimDevice::isRunning() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_error.isEmpty() && !m_stopping;
+}
+
+QString SimDevice::error() const
+{
+    return m_error;
+}
+
+void SimDevice::stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    if (m_wake >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_wake, &one, sizeof one);
+    }
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
+}
+
+void SimDevice::addCommand(CommandRow row)
+{
+    std::lock_guard lock(m_mutex);
+    for (auto &existing : m_table) {
+        if (existing.family == row.family && existing.cmd == row.cmd) {
+            existing = std::move(row);
+            return;
+        }
+    }
+    m_table.append(std::move(row));
+}
+
+void SimDevice::setDefaultTestCommand(ParamCount paramCount, Handler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_defaultTest = {Family::Test, 0, std::move(paramCount), std::move(handler)};
+}
+
+int SimDevice::deviceRate() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_rate;
+}
+
+void SimDevice::setDeviceRate(int rate)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_rate = rate;
+    }
+    log(QStringLiteral("device rate now %1").arg(rate));
+}
+
+std::uint8_t SimDevice::address() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_address;
+}
+
+void SimDevice::setAddress(std::uint8_t address)
+{
+    std::lock_guard lock(m_mutex);
+    m_address = address;
+}
+
+int SimDevice::programRate() const
+{
+    // A pty master answers TCGETS with the slave's termios: the program's settings.
+    termios tio{};
+    if (m_master < 0 || tcgetattr(m_master, &tio) != 0)
+        return 0;
+    return rateOfSpeed(cfgetospeed(&tio));
+}
+
+void SimDevice::setFaults(const Faults &faults)
+{
+    std::lock_guard lock(m_mutex);
+    m_faults = faults;
+}
+
+void SimDevice::setReplyDelayMs(int ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_replyDelayMs = ms;
+}
+
+void SimDevice::sendWhenRatesMatch(const QByteArray &bytes, int withinMs, int afterMs)
+{
+    const std::int64_t due = monotonicNs() + std::int64_t(afterMs) * 1'000'000;
+    {
+        std::lock_guard lock(m_mutex);
+        m_incoming.append({due, bytes, {}, due + std::int64_t(withinMs) * 1'000'000});
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(m_wake, &one, sizeof one);
+}
+
+int SimDevice::opens() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_opens;
+}
+
+int SimDevice::closes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_closes;
+}
+
+QList<SimDevice::Request> SimDevice::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+QList<SimDevice::ReplyByte> SimDevice::replyBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_replyBytes;
+}
+
+int SimDevice::droppedBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_dropped;
+}
+
+void SimDevice::clearRecords()
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+    m_replyBytes.clear();
+    m_dropped = 0;
+    m_opens = 0;
+    m_closes = 0;
+}
+
+bool SimDevice::waitForCloses(int count, int ms) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(ms),
+                              [&] { return m_closes >= count; });
+}
+
+bool SimDevice::waitForRequests(int count, int ms) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(ms),
+                              [&] { return m_requests.size() >= count; });
+}
+
+void SimDevice::setLogger(std::function<void(const QString &)> logger)
+{
+    std::lock_guard lock(m_mutex);
+    m_logger = std::move(logger);
+}
+
+std::int64_t SimDevice::monotonicNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+QString SimDevice::hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+void SimDevice::log(const QString &line)
+{
+    std::function<void(const QString &)> logger;
+    {
+        std::lock_guard lock(m_mutex);
+        logger = m_logger;
+    }
+    if (logger)
+        logger(line);
+}
+
+const SimDevice::CommandRow *SimDevice::rowFor(Family family, std::uint8_t cmd) const
+{
+    for (const auto &row : m_table)
+        if (row.family == family && row.cmd == cmd)
+            return &row;
+    return family == Family::Test ? &m_defaultTest : nullptr;
+}
+
+void SimDevice::run()
+{
+    for (;;) {
+        const int timeout = writeDue(monotonicNs());
+        // Once the slave has been closed the master reports a hang-up on every poll;
+        // it is left out until the slave node reports an open or close again.
+        std::array<pollfd, 3> fds{{
+            {m_wake, POLLIN, 0},
+            {m_inotify, POLLIN, 0},
+            {m_masterHungUp ? -1 : m_master, POLLIN, 0},
+        }};
+        if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
+            break;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                break;
+        }
+        if (fds[0].revents & POLLIN) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t n = ::read(m_wake, &count, sizeof count);
+        }
+        // The program's bytes first: a request written just before a close still counts.
+        if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buffer[4096];
+            for (;;) {
+                const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+                if (n > 0) {
+                    handleInput(QByteArray(buffer, int(n)));
+                    continue;
+                }
+                if (n < 0 && errno == EIO)
+                    m_masterHungUp = true; // no slave open
+                break;
+            }
+        }
+        if (fds[1].revents & POLLIN)
+            readPortEvents();
+    }
+}
+
+void SimDevice::readPortEvents()
+{
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_inotify, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+            const bool opened = event->mask & IN_OPEN;
+            const bool closed = event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE);
+            {
+                std::lock_guard lock(m_mutex);
+                m_opens += opened ? 1 : 0;
+                m_closes += closed ? 1 : 0;
+            }
+            m_changed.notify_all();
+            if (opened)
+                log(QStringLiteral("port opened by the program"));
+            if (closed)
+                log(QStringLiteral("port closed by the program"));
+        }
+        m_masterHungUp = false;
+    }
+}
+
+void SimDevice::handleInput(const QByteArray &chunk)
+{
+    const std::int64_t now = monotonicNs();
+    const int program = programRate();
+    const int device = deviceRate();
+    if (program != device) {
+        // Sent at another rate, the bytes reach the device as noise.
+        {
+            std::lock_guard lock(m_mutex);
+            m_dropped += int(chunk.size());
+        }
+        m_frame.clear();
+        log(QStringLiteral("dropped %1 (program at %2, device at %3)")
+                .arg(hex(chunk))
+                .arg(program)
+                .arg(device));
+        return;
+    }
+    for (const char byte : chunk)
+        frameByte(std::uint8_t(byte), now);
+}
+
+void SimDevice::frameByte(std::uint8_t byte, std::int64_t now)
+{
+    int dropped = 0;
+    if (!m_frame.isEmpty() && now - m_lastByteNs > kFrameGapNs) {
+        dropped += int(m_frame.size());
+        m_frame.clear();
+    }
+    m_lastByteNs = now;
+    m_frame.append(char(byte));
+
+    // Hunt for 5A 5B; anything else in front of it is noise.
+    if (m_frame.size() == 1 && byte != kSync1) {
+        ++dropped;
+        m_frame.clear();
+    } else if (m_frame.size() == 2 && byte != kSync2) {
+        ++dropped;
+        m_frame = byte == kSync1 ? QByteArray(1, char(kSync1)) : QByteArray();
+    }
+    if (dropped > 0) {
+        std::lock_guard lock(m_mutex);
+        m_dropped += dropped;
+    }
+    if (m_frame.size() < 4)
+        return;
+
+    const auto third = std::uint8_t(m_frame.at(2));
+    const auto fourth = std::uint8_t(m_frame.at(3));
+    const bool test = fourth == kTargetAll || fourth == kTargetList;
+    const Family family = test ? Family::Test : Family::Address;
+    const std::uint8_t cmd = test ? third : fourth;
+    const int head = !test ? kHeadAddress : fourth == kTargetList ? kHeadList : kHeadAll;
+    if (m_frame.size() < head)
+        return;
+
+    ParamCount paramCount;
+    {
+        std::lock_guard lock(m_mutex);
+        const CommandRow *row = rowFor(family, cmd);
+        paramCount = row ? row->paramCount : fixedParams(0);
+    }
+    const int count = paramCount(m_frame, head);
+    if (count == NeedMore)
+        return;
+    const int total = head + count + (test ? 1 : 0);
+    if (m_frame.size() < total)
+        return;
+
+    Request request;
+    request.family = family;
+    request.cmd = cmd;
+    request.target = test ? fourth : third;
+    request.params = m_frame.mid(head, count);
+    request.bytes = m_frame;
+    request.checksumOk = !test || xorOfAll(m_frame, total - 1) == std::uint8_t(m_frame.back());
+    request.atNs = now;
+    m_frame.clear();
+    dispatch(std::move(request));
+}
+
+void SimDevice::dispatch(Request request)
+{
+    Handler handler;
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.append(request);
+        if (const CommandRow *row = rowFor(request.family, request.cmd))
+            handler = row->handler;
+    }
+    m_changed.notify_all();
+    log(QStringLiteral("-> %1%2").arg(
+        hex(request.bytes), request.checksumOk ? QString() : QStringLiteral(" (bad checksum)")));
+    Response reply;
+    if (!request.checksumOk)
+        reply = answer(Reply::Reply_CommErr);
+    else if (handler)
+        reply = handler(*this, request);
+    queueReply(std::move(reply), request.atNs);
+}
+
+void SimDevice::queueReply(Response reply, std::int64_t now)
+{
+    Faults faults;
+    int delayMs = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        delayMs = m_replyDelayMs;
+        if (!reply.bytes.isEmpty()) {
+            faults = m_faults;
+            if (m_faults.replies > 0 && --m_faults.replies == 0)
+                m_faults = {};
+        }
+    }
+    QByteArray bytes = reply.bytes;
+    if (faults.noReply)
+        bytes.clear();
+    if (!bytes.isEmpty() && faults.wrongByte >= 0)
+        bytes[0] = char(faults.wrongByte);
+    if (!bytes.isEmpty())
+        bytes.append(faults.extraBytes);
+
+    const std::int64_t due = now + std::int64_t(delayMs + faults.lateMs) * 1'000'000;
+    QList<Outgoing> parts;
+    if (faults.trickleGapMs > 0 && bytes.size() > 1) {
+        for (int i = 0; i < bytes.size(); ++i)
+            parts.append(
+                {due + std::int64_t(i) * faults.trickleGapMs * 1'000'000, bytes.mid(i, 1), {}, 0});
+    } else {
+        parts.append({due, bytes, {}, 0});
+    }
+    parts.last().then = std::move(reply.then);
+    for (auto &part : parts) {
+        auto at = m_outgoing.begin();
+        while (at != m_outgoing.end() && at->dueNs <= part.dueNs)
+            ++at;
+        m_outgoing.insert(at, std::move(part));
+    }
+}
+
+void SimDevice::takeIncoming()
+{
+    std::lock_guard lock(m_mutex);
+    m_outgoing.append(m_incoming);
+    m_incoming.clear();
+}
+
+int SimDevice::writeDue(std::int64_t now)
+{
+    takeIncoming();
+    std::int64_t nextNs = -1;
+    for (int i = 0; i < m_outgoing.size();) {
+        Outgoing &item = m_outgoing[i];
+        if (item.dueNs > now) {
+            if (nextNs < 0 || item.dueNs < nextNs)
+                nextNs = item.dueNs;
+            ++i;
+            continue;
+        }
+        const int program = programRate();
+        const int device = deviceRate();
+        const bool match = program == device;
+        if (!match && item.holdUntilNs > now) {
+            // Waits for the program to follow the device's rate.
+            const std::int64_t recheck = now + kRateRecheckNs;
+            if (nextNs < 0 || recheck < nextNs)
+                nextNs = recheck;
+            ++i;
+            continue;
+        }
+        Outgoing out = m_outgoing.takeAt(i);
+        if (!out.bytes.isEmpty()) {
+            if (match) {
+                const std::int64_t at = monotonicNs();
+                {
+                    std::lock_guard lock(m_mutex);
+                    for (const char byte : out.bytes)
+                        m_replyBytes.append({std::uint8_t(byte), at});
+                }
+                [[maybe_unused]] const ssize_t n =
+                    ::write(m_master, out.bytes.constData(), out.bytes.size());
+                log(QStringLiteral("<- %1").arg(hex(out.bytes)));
+            } else {
+                log(QStringLiteral("reply %1 lost (program at %2, device at %3)")
+                        .arg(hex(out.bytes))
+                        .arg(program)
+                        .arg(device));
+            }
+        }
+        if (out.then)
+            out.then(*this);
+        // `then` may have queued more: start the pass again.
+        now = monotonicNs();
+        takeIncoming();
+        i = 0;
+        nextNs = -1;
+    }
+    if (nextNs < 0)
+        return -1;
+    return int((nextNs - now + 999'999) / 1'000'000);
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// A simulated caption device on a pseudo-terminal, answering on its own thread.
+//
+// The program opens slavePath() as its port (TEMVANE_COMn). The device keeps only the
+// master side: it does not hold the slave open, so it sees each open and close of the
+// port by the program (inotify on the slave's device node) and reads the line settings
+// the program chose from the master (a pty master reports the slave's termios).
+//
+// Requests are framed by their lengths, per family:
+//   test frames     5A 5B cmd target [00 01 02] params XOR   target FF (all) or 03
+//   address frames  5A 5B address cmd params
+// The byte after 5A 5B cmd tells them apart: FF or 03 there makes a test frame (no
+// address-frame command code is FF or 03). The command table gives, per family and
+// command, the number of parameter bytes and the reply. Without a row, a test frame
+// has no parameters and is answered 88; an address frame is its four head bytes and
+// gets no answer. A test frame with a wrong checksum is answered 99 (Reply_CommErr).
+// A frame whose bytes stop coming for 200 ms is abandoned. The rows every device has
+// are in the constructor (SimDevice.cpp); a test adds its own with addCommand().
+//
+// The device listens and answers at its own rate: bytes the program sends at another
+// rate are garbage and dropped, and replies are written only while the rates match.
+class SimDevice
+{
+public:
+    enum class Family { Test, Address };
+
+    // One framed request, as the device read it.
+    struct Request
+    {
+        Family family = Family::Test;
+        std::uint8_t cmd = 0;
+        std::uint8_t target = 0; // test frames: FF or 03; address frames: the address
+        QByteArray params;       // the parameter bytes (no head, no checksum)
+        QByteArray bytes;        // the whole frame
+        bool checksumOk = true;  // test frames; address frames are always "ok"
+        std::int64_t atNs = 0;   // CLOCK_MONOTONIC when its last byte was read
+    };
+
+    // One reply byte and the CLOCK_MONOTONIC time just before it was written.
+    struct ReplyByte
+    {
+        std::uint8_t byte = 0;
+        std::int64_t atNs = 0;
+    };
+
+    // What the device answers to a request. `then` runs on the device's thread once the
+    // last byte has gone out (or was dropped for a rate mismatch): the place to change
+    // the device's rate or address after answering.
+    struct Response
+    {
+        QByteArray bytes; // empty: the device says nothing
+        std::function<void(SimDevice &device)> then;
+    };
+
+    // Parameter bytes of a frame, decided from the frame read so far (head included,
+    // headLength bytes of it). Returns the count, or NeedMore while it depends on bytes
+    // that have not come yet (a length byte, say).
+    static constexpr int NeedMore = -1;
+    using ParamCount = std::function<int(const QByteArray &frame, int headLength)>;
+    // Runs on the device's thread, without the device's lock: it may call any member.
+    using Handler = std::function<Response(SimDevice &device, const Request &request)>;
+
+    // One row of the command table.
+    struct CommandRow
+    {
+        Family family;
+        std::uint8_t cmd;
+        ParamCount paramCount;
+        Handler handler;
+    };
+
+    // Building blocks for rows.
+    static ParamCount fixedParams(int count);
+    static Response answer(std::uint8_t byte) { return {QByteArray(1, char(byte)), {}}; }
+    static Response answer(const QByteArray &bytes) { return {bytes, {}}; }
+    static Handler answers(std::uint8_t byte);
+    static Handler silent();
+
+    // Ways to misbehave. They spoil every reply until cleared, or only the next
+    // `replies` replies.
+    struct Faults
+    {
+        bool noReply = false;  // says nothing
+        int lateMs = 0;        // answers this much later (on top of the reply delay)
+        int wrongByte = -1;    // 0..255: sent in place of the reply's first byte
+        QByteArray extraBytes; // sent after the reply (88 becomes 88 77)
+        int trickleGapMs = 0;  // writes the reply a byte at a time, this far apart
+        int replies = -1;      // how many replies they spoil; -1 every one
+    };
+
+    // Starts the device at `rate` on a fresh pseudo-terminal. isRunning() is false when
+    // no pseudo-terminal could be had (error() says why).
+    explicit SimDevice(int rate = 9600);
+    ~SimDevice();
+    SimDevice(const SimDevice &) = delete;
+    SimDevice &operator=(const SimDevice &) = delete;
+
+    bool isRunning() const;
+    QString error() const;
+    // Stops the device's thread; safe to call twice. The pseudo-terminal stays until
+    // the device is destroyed, so the accessors keep working.
+    void stop();
+
+    // The device node the program opens (/dev/pts/N).
+    QString slavePath() const { return m_slavePath; }
+
+    // The command table: a row replaces the row of the same family and command.
+    void addCommand(CommandRow row);
+    // The row used for test-frame commands without a row of their own.
+    void setDefaultTestCommand(ParamCount paramCount, Handler handler);
+
+    // The device's own state.
+    int deviceRate() const;
+    void setDeviceRate(int rate);
+    std::uint8_t address() const;
+    void setAddress(std::uint8_t address);
+
+    // The rate the program's port is set to now (the slave's termios). 0 before the
+    // program opens the port and again after each close: the device leaves the line at
+    // rate 0 and the port restores that when it closes.
+    int programRate() const;
+
+    // Misbehaviour.
+    void setFaults(const Faults &faults);
+    void clearFaults() { setFaults({}); }
+    // The device's ordinary time to answer, kept when the faults are cleared.
+    void setReplyDelayMs(int ms);
+
+    // Queues bytes that wait until the program's rate equals the device's (checked every
+    // millisecond) for at most withinMs, then go out; dropped after that. For a device
+    // that answers again once the program has followed its rate change. With afterMs the
+    // device first pauses that long, as one that answers again only after a while.
+    void sendWhenRatesMatch(const QByteArray &bytes, int withinMs, int afterMs = 0);
+
+    // What the device saw. The program holds one open at a time, so its opens and
+    // closes alternate; two opens with no close between (a second program ignoring
+    // the lock) may count as one, as inotify merges equal events not yet read.
+    int opens() const;
+    int closes() const;
+    bool portOpenByProgram() const { return opens() > closes(); }
+    QList<Request> requests() const;
+    QList<ReplyByte> replyBytes() const;
+    int droppedBytes() const; // garbage: wrong rate, or no 5A 5B in front
+    void clearRecords();      // also the open and close counts
+
+    // Block until the counts are reached, or ms pass; true when they were.
+    bool waitForCloses(int count, int ms) const;
+    bool waitForRequests(int count, int ms) const;
+
+    // Every request, reply and port event as one line of text, called on the device's
+    // thread (the runnable device prints them on stderr).
+    void setLogger(std::function<void(const QString &line)> logger);
+
+    static std::int64_t monotonicNs();
+    static QString hex(const QByteArray &bytes); // "5A 5B 60 FF 9E"
+
+private:
+    struct Outgoing
+    {
+        std::int64_t dueNs = 0;
+        QByteArray bytes;
+        std::function<void(SimDevice &)> then;
+        std::int64_t holdUntilNs = 0; // > 0: waits for matching rates until then
+    };
+
+    void run();
+    void handleInput(const QByteArray &chunk);
+    void frameByte(std::uint8_t byte, std::int64_t now);
+    void dispatch(Request request);
+    void queueReply(Response reply, std::int64_t now);
+    void takeIncoming();
+    int writeDue(std::int64_t now); // returns the poll time-out until the next due byte
+    void readPortEvents();
+    void log(const QString &line);
+    const CommandRow *rowFor(Family family, std::uint8_t cmd) const;
+
+    // Fixed after construction.
+    int m_master = -1;
+    int m_inotify = -1;
+    int m_wake = -1;
+    QString m_slavePath;
+    QString m_error;
+
+    // The device's thread only.
+    QByteArray m_frame;
+    std::int64_t m_lastByteNs = 0;
+    QList<Outgoing> m_outgoing; // waiting to be written; writeDue() takes what is due
+    bool m_masterHungUp = false;
+
+    // Shared, under m_mutex.
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    QList<CommandRow> m_table;
+    CommandRow m_defaultTest;
+    int m_rate;
+    std::uint8_t m_address = 0;
+    Faults m_faults;
+    int m_replyDelayMs = 0;
+    QList<Outgoing> m_incoming; // queued from other threads (sendWhenRatesMatch)
+    int m_opens = 0;
+    int m_closes = 0;
+    int m_dropped = 0;
+    QList<Request> m_requests;
+    QList<ReplyByte> m_replyBytes;
+    std::function<void(const QString &)> m_logger;
+    bool m_stopping = false;
+
+    std::thread m_thread;
+};

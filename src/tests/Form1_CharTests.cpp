@@ -1,0 +1,127 @@
+#include "main/Form1.h"
+
+#include "captions/GbHex.h"
+#include "link/Commands.h"
+#include "platform/MessageBox.h"
+#include "tests/BoxNumbers.h"
+#include "tests/TestFrames.h"
+
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+// A frame's length is a signed 16-bit count on the device's side.
+constexpr int kLongestFrame = 32767;
+
+// The built-in glyph sets of the character tests 0 to 3 (16, 32, 48 and 64 dots): the
+// command, and how many of the glyphs are shown.
+struct GlyphTest
+{
+    std::uint8_t cmd;
+    int count;
+};
+constexpr GlyphTest kGlyphTests[] = {
+    {TestCmd::Cmd_Char16Test, 80},
+    {TestCmd::Cmd_Char32Test, 38},
+    {TestCmd::Cmd_Char48Test, 22},
+    {TestCmd::Cmd_Char64Test, 22},
+};
+
+// The running digit's place on the screen.
+constexpr std::uint16_t kDigitX = 80;
+constexpr std::uint16_t kDigitY = 456;
+
+} // namespace
+
+void Form1::Fs_Char24()
+{
+    if (Text35->text().isEmpty() || Text34->text().isEmpty()) {
+        MsgBox(QStringLiteral("X0/Y0不能为空"));
+        return;
+    }
+    if (!wordUpTo(Text34->text(), 118)) {
+        MsgBox(QStringLiteral("X0输入的数值大于局限值"));
+        return;
+    }
+    if (!wordUpTo(Text35->text(), 519)) {
+        MsgBox(QStringLiteral("Y0输入的数值大于局限值"));
+        return;
+    }
+    // The box gives LF line breaks; the devices take a line break as CR LF.
+    const QString digits = Get_GbHex(withCrLf(RichTextBox3->toPlainText()));
+    const QByteArray codes = QByteArray::fromHex(digits.toLatin1());
+    const int head = DbMode == 0 ? 9 : 12;
+    if (head + codes.size() > kLongestFrame) {
+        MsgBox(QString::fromUtf8(kBadInput));
+        return;
+    }
+    if (!beginTestTransaction())
+        return;
+    QByteArray params = wordBytes(*wordField(Text34->text()));
+    params.append(wordBytes(*wordField(Text35->text()))).append(codes);
+    if (exchangeTestFrame(TestCmd::Cmd_Char24, params, 1, 1000) != QLatin1String("88"))
+        MsgBox(QStringLiteral("通信错误！"));
+    Link.Close_Com();
+}
+
+void Form1::Fs_CharTest(int k)
+{
+    if (k < 0 || k >= int(std::size(kGlyphTests)))
+        return;
+    if (Text35->text().isEmpty() || Text34->text().isEmpty()) {
+        MsgBox(QStringLiteral("X0/Y0不能为空"));
+        return;
+    }
+    if (!wordUpTo(Text34->text(), 118)) {
+        MsgBox(QStringLiteral("X1输入的数值大于局限值"));
+        return;
+    }
+    if (!wordUpTo(Text35->text(), 519)) {
+        MsgBox(QStringLiteral("Y1输入的数值大于局限值"));
+        return;
+    }
+    if (!beginTestTransaction())
+        return;
+    const GlyphTest &test = kGlyphTests[k];
+    QByteArray params = wordBytes(*wordField(Text34->text()));
+    params.append(wordBytes(*wordField(Text35->text()))).append(glyphCodes(test.count));
+    if (exchangeTestFrame(test.cmd, params, 1, 1000) != QLatin1String("88"))
+        MsgBox(QStringLiteral("通信错误！"));
+    Link.Close_Com();
+}
+
+void Form1::Command8_Click()
+{
+    // 2n goes in one byte; the codes are 16-bit.
+    const auto position = byteField(Text29->text());
+    const auto start = wordField(Text30->text());
+    const auto count = boxInteger(Text31->text());
+    if (!position || !start || !count || *count < 0 || *count > 127) {
+        MsgBox(QString::fromUtf8(kBadInput));
+        return;
+    }
+    Link.Open_Com();
+    if (!MSComm1.PortOpen())
+        return;
+    TxBuf = charRunFrame(*position, *start, *count);
+    sendTxBuf();
+    if (Link.Get_RxHex(1, 1000) != QLatin1String("88"))
+        MsgBox(QStringLiteral("通信错误！"));
+    Link.Close_Com();
+}
+
+void Form1::Timer5_Timer()
+{
+    Timer5->stop();
+    Timer5Digit = (Timer5Digit + 1) % 10;
+    if (!beginTestTransaction())
+        return;
+    QByteArray params = wordBytes(kDigitX);
+    params.append(wordBytes(kDigitY)).append(char(Timer5Digit));
+    if (exchangeTestFrame(TestCmd::Cmd_Char64Test, params, 1, 1000) != QLatin1String("88"))
+        MsgBox(QStringLiteral("通信错误！"));
+    Link.Close_Com();
+    Timer5->start();
+}

@@ -1,0 +1,165 @@
+#include "testing/SimDevice.h"
+
+#include "link/Commands.h"
+#include "main/Form1.h"
+#include "platform/QtSerialControl.h"
+#include "testing/MessageRecorder.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The test functions end to end: the window on the real serial backend, COM1 on the
+// pseudo-terminal of a simulated device, the operator's clicks and the messages shown.
+
+namespace {
+
+QByteArray bytes(const char *hexText)
+{
+    return QByteArray::fromHex(hexText);
+}
+
+class TestsOnDevice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        qputenv("TEMVANE_HOME", home.path().toUtf8());
+        sim = std::make_unique<SimDevice>();
+        ASSERT_TRUE(sim->isRunning()) << sim->error().toStdString();
+        qputenv("TEMVANE_COM1", sim->slavePath().toLocal8Bit());
+        comm = std::make_unique<QtSerialControl>();
+        form = std::make_unique<Form1>(*comm);
+        form->Form_Load(); // COM1 at 9600, opened and closed once as a test
+        ASSERT_TRUE(sim->waitForCloses(1, 2000));
+        sim->clearRecords();
+        messages.clear();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        comm.reset();
+        sim.reset();
+        qunsetenv("TEMVANE_COM1");
+        qunsetenv("TEMVANE_HOME");
+    }
+
+    // The requests the device read, whole.
+    QList<QByteArray> seen() const
+    {
+        QList<QByteArray> frames;
+        for (const auto &request : sim->requests())
+            frames.append(request.bytes);
+        return frames;
+    }
+    QString echo() const { return form->Text32->toPlainText(); }
+
+    MessageRecorder messages;
+    QTemporaryDir home;
+    std::unique_ptr<SimDevice> sim;
+    std::unique_ptr<QtSerialControl> comm;
+    std::unique_ptr<Form1> form;
+};
+
+TEST_F(TestsOnDevice, ClockWriteThenDateRead)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    form->Command33->click();
+
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("时钟设置成功")});
+    const auto requests = sim->requests();
+    ASSERT_EQ(requests.size(), 1);
+    const SimDevice::Request &write = requests[0];
+    EXPECT_EQ(write.cmd, TestCmd::Cmd_SetClock);
+    EXPECT_EQ(write.target, 0xFF);
+    EXPECT_TRUE(write.checksumOk);
+    ASSERT_EQ(write.params.size(), 7);
+    EXPECT_EQ(std::uint8_t(write.params[3]), before.date().dayOfWeek());
+    EXPECT_EQ(echo(), QString::fromLatin1(write.bytes.toHex(' ').toUpper() + ' '));
+    EXPECT_TRUE(sim->waitForCloses(1, 1000));
+    EXPECT_FALSE(comm->PortOpen());
+
+    // The device shows back the date it was given: 20, year, month, day, weekday.
+    messages.clear();
+    form->Command35_Click();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("读出日期"));
+    EXPECT_EQ(messages.shown[0].text,
+              QString::fromLatin1(("20" + write.params.left(4).toHex()).toUpper()));
+}
+
+TEST_F(TestsOnDevice, ClockWriteRefused)
+{
+    sim->setFaults({.wrongByte = 0x77});
+    form->Command33->click();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("时钟设置失败"));
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
+}
+
+TEST_F(TestsOnDevice, ClearScreen)
+{
+    form->Command38->click();
+    EXPECT_EQ(seen(), QList<QByteArray>{bytes("5A5B60FF9E")});
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(form->Label41->text(), QStringLiteral("88"));
+    EXPECT_EQ(echo(), QStringLiteral("5A 5B 60 FF 9E "));
+
+    // Point-cast, and a device that says nothing.
+    form->Option6[1]->click();
+    sim->setFaults({.noReply = true});
+    form->Command38->click();
+    EXPECT_EQ(seen().value(1), bytes("5A5B600300010261"));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("通信错误！")});
+    EXPECT_EQ(echo(), QStringLiteral("5A 5B 60 03 00 01 02 61 "));
+    EXPECT_TRUE(sim->waitForCloses(2, 1000));
+}
+
+TEST_F(TestsOnDevice, ProductNumberThatComesInOnePiece)
+{
+    // The device writes its length byte and its text at once; the line hands both over
+    // together.
+    form->Command40->click();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("TMV-2021-0001")});
+    EXPECT_EQ(seen(), QList<QByteArray>{bytes("5A5B93FF6D")});
+}
+
+TEST_F(TestsOnDevice, TestMenuItemsAndReadOuts)
+{
+    // 24x24 characters, then a line beyond the screen, which the device refuses.
+    form->RichTextBox3->setPlainText(QStringLiteral("中A"));
+    form->Option4[0]->click();
+    form->Command42->click();
+    EXPECT_EQ(seen().value(0), bytes("5A5B63FF00000076D6D0A3C18F"));
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    form->Option4[13]->click();
+    form->Text36->setText(QStringLiteral("2000"));
+    form->Command42->click();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("数据或参数错误！")});
+
+    // The address write; the device takes the new address.
+    messages.clear();
+    form->Option4[8]->click();
+    form->Text28->setText(QStringLiteral("17"));
+    form->Command42->click();
+    EXPECT_EQ(messages.shown.size(), 1) << "only the question";
+    EXPECT_EQ(sim->address(), 17);
+
+    // The diagnostic block.
+    messages.clear();
+    form->Label52_Click();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text.size(), 86);
+    EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("000102")));
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#include "tests/TestFrames.h"
+
+#include "link/Commands.h"
+#include "link/Frames.h"
+#include "link/GuardBytes.h"
+
+std::uint8_t bcd(int value)
+{
+    return std::uint8_t((value / 10) * 16 + value % 10);
+}
+
+QByteArray clockFrame(const QDateTime &now)
+{
+    const QDate date = now.date();
+    const QTime time = now.time();
+    QByteArray params;
+    params.append(char(bcd(date.year() % 100)))
+        .append(char(bcd(date.month())))
+        .append(char(bcd(date.day())))
+        .append(char(date.dayOfWeek())) // Qt counts Monday 1 to Sunday 7, as the device
+        .append(char(bcd(time.hour())))
+        .append(char(bcd(time.minute())))
+        .append(char(bcd(time.second())));
+    return testFrame(TestCmd::Cmd_SetClock, 0, params);
+}
+
+QByteArray setTestXYFrame(std::uint8_t which, std::uint16_t value, std::uint8_t option)
+{
+    QByteArray params;
+    params.append(char(which)).append(be16(value)).append(char(option));
+    return testFrame(TestCmd::Cmd_SetTestXY, 0, params);
+}
+
+QByteArray setDzMFrame(std::uint8_t address)
+{
+    QByteArray params;
+    params.append(char(Guard::BtlDzM_1)).append(char(Guard::BtlDzM_2)).append(char(address));
+    return testFrame(TestCmd::Cmd_SetDzM, 0, params);
+}
+
+QByteArray glyphCodes(int count)
+{
+    QByteArray codes;
+    for (int code = 0; code < count; ++code)
+        codes.append(char(code));
+    return codes;
+}
+
+QByteArray charRunFrame(std::uint8_t position, std::uint16_t start, int count)
+{
+    QByteArray params;
+    params.append(char(position)).append(char(2 * count));
+    for (int i = 0; i < count; ++i)
+        params.append(be16(std::uint16_t(start + i)));
+    QByteArray frame = addressFrame(0xFF, AddrCmd::Cmd_CharRun, params);
+    frame.append(char(xorOf(frame, 4, int(frame.size()) - 1)));
+    return frame;
+}
+
+QByteArray videoColorFrame(std::uint8_t address, std::uint8_t source, std::uint8_t count)
+{
+    QByteArray params;
+    params.append(char(source)).append(char(count));
+    return addressFrame(address, AddrCmd::Cmd_SetVideoColor, params);
+}
