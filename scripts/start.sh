@@ -9,8 +9,15 @@ top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ $# -ge 1 ]; then
     export TEMVANE_COM1="$1"
 else
+    # The simulated device starts at the rate the program has stored, as a real
+    # device keeps the rate it was last set to.
+    rates=(1200 2400 4800 9600 19200 38400 57600 115200)
+    btl="$(find "${TEMVANE_HOME:-$top/build/src/app}" -maxdepth 2 -ipath '*/savefiles/btl.txt' 2>/dev/null | head -n 1)"
+    index="$( [ -n "$btl" ] && head -c 3 "$btl" | tr -dc '0-9' || true)"
+    rate=9600
+    if [ -n "$index" ] && [ "$index" -le 7 ]; then rate="${rates[$index]}"; fi
     log="$(mktemp -t temvane-simdevice.XXXXXX)"
-    "$top/build/src/testing/temvane-simdevice" >"$log" 2>"$log.err" &
+    "$top/build/src/testing/temvane-simdevice" --rate "$rate" >"$log" 2>"$log.err" &
     sim=$!
     trap 'kill "$sim" 2>/dev/null || true; rm -f "$log" "$log.err"' EXIT
     for _ in $(seq 100); do

@@ -27,8 +27,8 @@ const char kScreenItems[] = "内部视频黑屏\n内部视频蓝屏\n内部视�
 
 // The caption entry panel, the send-mode list, the picture-text box and the start-up
 // display items list. Frame4 and RichTextBox4 lie beyond the right edge of the start-up
-// window; Frame7, Text18, Combo8 and Combo20 are hidden.
-const std::array<ControlSpec, 14> kCaptionControls{{
+// window; Frame7, Text18, Text19, Combo8 and Combo20 are hidden.
+const std::array<ControlSpec, 15> kCaptionControls{{
     {.name = "Frame4",
      .kind = ControlKind::Frame,
      .left = 13680,
@@ -51,6 +51,15 @@ const std::array<ControlSpec, 14> kCaptionControls{{
      .width = 735,
      .height = 300,
      .caption = "0",
+     .visible = false},
+    {.name = "Text19",
+     .kind = ControlKind::TextBox,
+     .parent = "Frame4",
+     .left = 7080,
+     .top = 360,
+     .width = 735,
+     .height = 300,
+     .caption = "32",
      .visible = false},
     {.name = "Frame7",
      .kind = ControlKind::Frame,
@@ -217,6 +226,7 @@ void Form1::setupCaptions()
 
     // The countdown timer: once a second, started only after a logo or QR code send.
     Timer4 = new QTimer(this);
+    Timer4->setObjectName(QStringLiteral("Timer4"));
     Timer4->setInterval(1000);
 
     connect(Combo8, &QComboBox::activated, this, &Form1::Combo8_Click);

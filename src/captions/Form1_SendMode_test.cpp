@@ -103,6 +103,26 @@ TEST_F(SendMode, StoredQrModeWarnsOnceDuringStartUp)
     EXPECT_EQ(form->RichTextBox4->toPlainText(), QStringLiteral("开机图文"));
 }
 
+// The same through the whole start-up: the stored QR code mode warns once, mode 5
+// stays, and what is typed into the caption box afterwards is kept for no mode.
+TEST_F(SendMode, StartUpEndsInMode5)
+{
+    writeSavefile("end_fs_mode.txt", "6");
+    writeSavefile("pic_char.TXT", encodeCp936(QStringLiteral("开机图文")));
+    writeSavefile("Fszk_Gdd.TXT", encodeCp936(QStringLiteral("滚动字幕")));
+    load();
+    EXPECT_EQ(messages.texts(), QStringList{kEwmWarning});
+    EXPECT_EQ(form->Combo8->currentIndex(), 5);
+    EXPECT_EQ(form->RichTextBox4->toPlainText(), QStringLiteral("开机图文"));
+    EXPECT_TRUE(form->Check5->isHidden());
+
+    form->RichTextBox1[0]->setPlainText(QStringLiteral("typed"));
+    EXPECT_EQ(form->GddText, QStringLiteral("滚动字幕"));
+    EXPECT_TRUE(form->GdxText.isEmpty());
+    EXPECT_TRUE(form->JzdText.isEmpty());
+    EXPECT_TRUE(form->JzxText.isEmpty());
+}
+
 TEST_F(SendMode, CaptionTextKeptPerTextMode)
 {
     form->FormLoaded = true;

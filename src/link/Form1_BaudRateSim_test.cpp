@@ -1,9 +1,7 @@
-#include "main/SaveFiles.h"
+#include "main/Form1.h"
 #include "platform/QtSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/SimDevice.h"
-
-#include "main/Form1.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -34,8 +32,6 @@ protected:
         form->Timer6_Timer();
         messages.clear();
         sim->clearRecords();
-        if (qEnvironmentVariableIsSet("SIMLOG"))
-            sim->setLogger([](const QString &l) { fprintf(stderr, "%s\n", qPrintable(l)); });
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
 #include "testing/FormFixture.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -134,6 +135,46 @@ TEST_F(SendTarget, EmptyQueueIsRefused)
     }
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(comm.opens, 0);
+}
+
+TEST_F(SendTarget, ChoiceStoredInGbDlDz)
+{
+    // Start-up restores the choice; nothing but the file sets it.
+    struct Case
+    {
+        const char *file; // nullptr: no file
+        bool ready;
+        int target;
+        const char *queue;
+    };
+    const QList<Case> cases = {
+        {nullptr, true, 255, ""},
+        {"0", true, 255, ""},
+        {"1", true, 0, ""},
+        {"2", true, 255, "0c05"},
+        {"2\r\n", true, 255, "0c05"},
+        // 3 or more leaves the design's choice, the queue.
+        {"3", true, 255, "0c05"},
+        {"7", true, 255, "0c05"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "none");
+        form = std::make_unique<Form1>(comm);
+        QFile::remove(savefilesPath(QStringLiteral("Gb_Dl_Dz.txt")));
+        if (c.file)
+            writeSavefile("Gb_Dl_Dz.txt", c.file);
+        QFile data(QDir(home.path()).filePath(QStringLiteral("data.txt")));
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        data.write("12\r\nA\r\n7\r\nB\r\n5\r\nC\r\n");
+        data.close();
+        writeSavefile("Lv1Checked.TXT", "101");
+        load();
+        messages.clear();
+        EXPECT_EQ(form->Get_FsDzM(), c.ready);
+        EXPECT_EQ(form->FsDzM, c.target);
+        EXPECT_EQ(list(), QByteArray(c.queue));
+        EXPECT_TRUE(messages.shown.isEmpty());
+    }
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "main/AppSetup.h"
 
+#include "main/ListPopupStyle.h"
+
+#include <QApplication>
 #include <QFont>
 #include <QStringList>
+#include <QStyle>
 
 void installFontSubstitutes()
 {
@@ -16,4 +20,12 @@ void installFontSubstitutes()
     QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono")});
     QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
                                {QStringLiteral("Liberation Serif")});
+}
+
+void useListPopups()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    if (!dynamic_cast<ListPopupStyle *>(QApplication::style()))
+        QApplication::setStyle(new ListPopupStyle);
 }

@@ -35,8 +35,7 @@ QWidget *makeWidget(const ControlSpec &spec, QWidget *parent)
     case ControlKind::DropList:
     case ControlKind::ComboBox: {
         auto *box = new QComboBox(parent);
-        // The entries drop down under the box, as a list, not around the chosen entry.
-        box->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        // The entries drop down under the box, as a list: see useListPopups().
         box->setEditable(spec.kind == ControlKind::ComboBox);
         if (spec.items)
             box->addItems(QString::fromUtf8(spec.items).split(QLatin1Char('\n')));

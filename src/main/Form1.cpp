@@ -1,5 +1,6 @@
 #include "main/Form1.h"
 
+#include "main/AppSetup.h"
 #include "main/BoxChecks.h"
 #include "main/Form2.h"
 #include "main/MouseEvents.h"
@@ -11,6 +12,7 @@
 
 Form1::Form1(SerialControl &comm, QWidget *parent) : QWidget(parent), MSComm1(comm), Link(comm)
 {
+    useListPopups();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1"));
     // A fixed single border with no maximise button.

@@ -113,6 +113,7 @@ public:
     QPushButton *Command36 = nullptr;
     QLabel *Label8 = nullptr;  // "打开其它功能"
     QLabel *Label19 = nullptr; // "其它功能": the last operation of the menu
+
     std::array<QLabel *, 21> Label2{};   // the menu items; Label2(20) "使用帮助"
     std::array<QGroupBox *, 4> Frame3{}; // the four groups of the menu
     std::array<QFrame *, 4> Shape1{};
@@ -159,11 +160,11 @@ public:
     // box's own message and gives nothing.
     std::optional<std::uint8_t> Text1_Byte();
 
-    QPushButton *Command4 = nullptr;  // "修改波特率": drops the rate list down
-    QPushButton *Command24 = nullptr; // rate read-back, on Frame23
-    QPushButton *Command26 = nullptr; // "重启"
-    QPushButton *Command12 = nullptr; // "恢复出厂", hidden on Frame23
-    QGroupBox *Frame2 = nullptr;      // hidden send-target panel
+    QPushButton *Command4 = nullptr;         // "修改波特率": drops the rate list down
+    QPushButton *Command24 = nullptr;        // rate read-back, on Frame23
+    QPushButton *Command26 = nullptr;        // "重启"
+    QPushButton *Command12 = nullptr;        // "恢复出厂", hidden on Frame23
+    QGroupBox *Frame2 = nullptr;             // hidden send-target panel
     std::array<QRadioButton *, 3> Option2{}; // "按广播", "按指定地址", "按地址队列"
     QCheckBox *Check1 = nullptr;             // "发送后校验是否成功"
     bool BtlScanBusy = false;                // the rate read-back is running
@@ -182,11 +183,11 @@ public:
     // The device address list on Frame13 and its editor.
     QGroupBox *Frame13 = nullptr;
     QTreeWidget *ListView1 = nullptr;
-    QLabel *Label4 = nullptr;              // "地址码"
-    std::array<QLineEdit *, 2> Text8{};    // address and description of the editor
-    QPushButton *Command19 = nullptr;      // "添加"
-    QPushButton *Command22 = nullptr;      // "修改"
-    QPushButton *Command23 = nullptr;      // "帮助"
+    QLabel *Label4 = nullptr;           // "地址码"
+    std::array<QLineEdit *, 2> Text8{}; // address and description of the editor
+    QPushButton *Command19 = nullptr;   // "添加"
+    QPushButton *Command22 = nullptr;   // "修改"
+    QPushButton *Command23 = nullptr;   // "帮助"
     void Command19_Click();
     void Command22_Click();
     void ListView1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -323,6 +324,7 @@ public:
     QGroupBox *Frame8 = nullptr;  // "二维码/台标", below the bottom edge
     QGroupBox *Frame14 = nullptr; // "图片下载（仅限样式0）", below the bottom edge
     QComboBox *Combo4 = nullptr;  // reticle type, hidden and disabled by the design
+
     std::array<QComboBox *, 1> Combo7{}; // measurement unit
     QComboBox *Combo10 = nullptr, *Combo11 = nullptr, *Combo12 = nullptr, *Combo27 = nullptr;
     QLineEdit *Text33 = nullptr, *Text38 = nullptr, *Text39 = nullptr, *Text40 = nullptr;
@@ -334,13 +336,13 @@ public:
     void Combo4_Click();
 
     // ---- captions (captions/) -------------------------------------------------------
-    QGroupBox *Frame4 = nullptr;                // caption entry panel "滚动界面"
+    QGroupBox *Frame4 = nullptr;               // caption entry panel "滚动界面"
     std::array<QTextEdit *, 1> RichTextBox1{}; // the caption being composed
-    QCheckBox *Check5 = nullptr;                // "并保存为开机信息", shown in modes 0-3
-    QComboBox *Combo8 = nullptr;                // send mode (hidden)
-    QComboBox *Combo20 = nullptr;               // start-up display items (hidden, in Frame1)
-    QTextEdit *RichTextBox4 = nullptr;          // picture-text message
-    QLineEdit *Text18 = nullptr;                // automatic close time (hidden)
+    QCheckBox *Check5 = nullptr;               // "并保存为开机信息", shown in modes 0-3
+    QComboBox *Combo8 = nullptr;               // send mode (hidden)
+    QComboBox *Combo20 = nullptr;              // start-up display items (hidden, in Frame1)
+    QTextEdit *RichTextBox4 = nullptr;         // picture-text message
+    QLineEdit *Text18 = nullptr;               // automatic close time (hidden)
     // The static caption parameter row Frame7 (hidden): line spacing, horizontal
     // offset, vertical position, brightness, background.
     QComboBox *Combo5 = nullptr;

@@ -25,7 +25,7 @@ const std::array<ControlSpec, 39> kMainPanels{{
     {"Frame10", Frame, nullptr, 120, 1320, 10935, 6495},
     {"Command36", Button, "Frame10", 5520, 240, 1695, 420, "开其它功能"},
     // Form_Resize puts it over Frame12.
-    {"Frame23", Frame, "Frame10", 5520, 720, 5295, 5655, "其它功能", nullptr, false},
+    {"Frame23", Frame, "Frame10", 5520, 720, 5295, 4815, "其它功能", nullptr, false},
     {"Frame1", Frame, nullptr, 2040, 8880, 11700, 2550, "其它"},
     {"Frame3(0)", Frame, "Frame1", 100, 100, 2860, 2295},
     {"Frame3(1)", Frame, "Frame1", 3020, 100, 2860, 2295},

@@ -3,6 +3,7 @@
 #include "testing/FormFixture.h"
 
 #include <QLineEdit>
+#include <cmath>
 
 namespace {
 
@@ -172,6 +173,39 @@ TEST_F(BoxValidation, MessagesAndReplacements)
         EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
         EXPECT_EQ(messages.shown[0].buttons, MsgButtons::Ok);
         EXPECT_EQ(edit->text(), QString::fromUtf8(c.result));
+    }
+}
+
+TEST_F(BoxValidation, EveryBoxShowsBothMessagesAndTakesBothReplacements)
+{
+    for (const ValidatorRule &r : validatorRules()) {
+        SCOPED_TRACE(r.box);
+        QWidget *edit = form->controls().value(QString::fromUtf8(r.box));
+        if (!edit)
+            continue; // reported by EveryCheckedBoxIsOnTheWindow
+        // Not a number.
+        setBoxText(edit, QString());
+        messages.clear();
+        setBoxText(edit, QStringLiteral("a"));
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(r.messageA));
+        EXPECT_EQ(messages.shown[0].title, QStringLiteral("错误"));
+        EXPECT_EQ(boxText(edit), QString::fromUtf8(r.replacementA));
+        if (!r.messageB)
+            continue;
+        // Just beyond the range.
+        qint64 beyond = r.limit + 1;
+        if (r.kind == NumberKind::Square)
+            beyond = qint64(std::sqrt(double(r.limit))) + 1;
+        else if (r.kind == NumberKind::Signed)
+            beyond = 651;
+        setBoxText(edit, QString());
+        messages.clear();
+        setBoxText(edit, QString::number(beyond));
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(r.messageB));
+        EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
+        EXPECT_EQ(boxText(edit), QString::fromUtf8(r.replacementB));
     }
 }
 

@@ -170,7 +170,8 @@ QList<SimDevice::CommandRow> testFunctionCommands()
              return S::answer(std::uint8_t(r.params.at(0)) <= 3 ? Reply::Reply_OK
                                                                 : Reply::Reply_Limit);
          }},
-        // The capture recall (two bytes), or a point or line (nine) inside the screen.
+        // The capture recall (two bytes), or a point or line (nine) inside the screen. A
+        // point whose first bytes happen to close the shorter frame is read as a recall.
         {T, TestCmd::Cmd_PointLine, endsAtXor({2, 9}),
          [](S &, const S::Request &r) {
              if (r.params.size() == 2)

@@ -32,7 +32,7 @@ const ControlSpec kTopRows[] = {
     {.name = "Command32(1)", .kind = K::Button, .left = 5355, .top = 120, .width = 1095, .height = 495, .caption = "PAL4:3"},
     {.name = "Command32(2)", .kind = K::Button, .left = 6510, .top = 120, .width = 1095, .height = 495, .caption = "NTSC16:9"},
     {.name = "Command32(3)", .kind = K::Button, .left = 7665, .top = 120, .width = 1095, .height = 495, .caption = "NTSC4:3"},
-    {.name = "Command38", .kind = K::Button, .left = 9600, .top = 120, .width = 600, .height = 495, .caption = "清屏"},
+    {.name = "Command38", .kind = K::Button, .left = 10200, .top = 120, .width = 735, .height = 495, .caption = "清屏"},
     {.name = "Command17(0)", .kind = K::Button, .left = 4320, .top = 720, .width = 1095, .height = 495, .caption = "字符描边"},
     {.name = "Command17(1)", .kind = K::Button, .left = 5460, .top = 720, .width = 1215, .height = 495, .caption = "字符不描边"},
     {.name = "Check9", .kind = K::Check, .left = 6720, .top = 840, .width = 735, .height = 255, .caption = "保存"},
