@@ -67,15 +67,23 @@ QString ComLink::Get_RxHex(int n, int ms)
 {
     RxBuf = QByteArray(qMax(n, 0), '\0');
     QString result;
+    if (waitGap(n, ms, 0, true)) {
+        RxBuf = m_comm.Input();
+        result = hexString(RxBuf.left(n));
+    }
+    m_comm.clearInBuffer();
+    return result;
+}
+
+bool ComLink::waitGap(int n, int ms, int held, bool exact)
+{
     int seen = 0;
     quint32 windowStart = timeGetTime();
     for (;;) {
-        const int count = m_comm.InBufferCount();
-        if (count == n) {
-            RxBuf = m_comm.Input();
-            result = hexString(RxBuf.left(n));
-            break;
-        }
+        const int queued = m_comm.InBufferCount();
+        const int count = held + queued;
+        if (exact ? count == n : count >= n)
+            return true;
         if (count > seen) {
             // One more byte seen: the gap window starts again.
             ++seen;
@@ -83,15 +91,11 @@ QString ComLink::Get_RxHex(int n, int ms)
             continue;
         }
         const quint32 spent = elapsedSince(windowStart);
-        if (spent > quint32(ms)) {
-            result.clear();
-            break;
-        }
+        if (spent > quint32(ms))
+            return false;
         // Nothing new yet: sleep on the port until a byte comes or the window ends.
-        m_comm.waitForInput(count, int(quint32(ms) - spent + 1));
+        m_comm.waitForInput(queued, int(quint32(ms) - spent + 1));
     }
-    m_comm.clearInBuffer();
-    return result;
 }
 
 bool ComLink::Wait_RxBytes(int n, int ms)

@@ -35,6 +35,11 @@ public:
     // a short one, or more than n bytes. RxBuf holds the bytes, or n zero bytes.
     // The input queue is empty afterwards. Blocks on the port; never spins.
     QString Get_RxHex(int n, int ms);
+    // The wait under the reply readers: returns true once `held` bytes already taken
+    // plus the input queue come to exactly n (exact) or to at least n, false when the
+    // line has been quiet for more than ms since the last new byte. The queue is left
+    // as it is.
+    bool waitGap(int n, int ms, int held, bool exact);
     // Waits, processing events, for at least n bytes within a fixed window of ms.
     // RxBuf takes everything that came (it may be more than n); queue emptied.
     bool Wait_RxBytes(int n, int ms);
