@@ -2,7 +2,7 @@
 #include "link/DeviceListView.h"
 #include "main/Form1.h"
 #include "platform/QtSerialControl.h"
-#include "testing/MessageRecorder.h"
+#include "testing/DeviceFixture.h"
 #include "testing/SimDevice.h"
 
 #include <QRadioButton>
@@ -27,15 +27,12 @@ SimDevice::ParamCount countedQueue(int countAt)
     };
 }
 
-class DisplaySwitchSim : public ::testing::Test
+class DisplaySwitchSim : public DeviceFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.isValid());
-        qputenv("TEMVANE_HOME", home.path().toUtf8());
-        sim = std::make_unique<SimDevice>();
-        ASSERT_TRUE(sim->isRunning()) << sim->error().toStdString();
+        DeviceFixture::SetUp();
         // The device takes these frames in silence.
         sim->addCommand({SimDevice::Family::Address, AddrCmd::Cmd_DisplaySwitch, countedQueue(2),
                          SimDevice::silent()});
@@ -43,34 +40,8 @@ protected:
                          SimDevice::silent()});
         sim->addCommand({SimDevice::Family::Address, AddrCmd::Cmd_DevCtl, countedQueue(1),
                          SimDevice::silent()});
-        qputenv("TEMVANE_COM1", sim->slavePath().toLocal8Bit());
-        comm = std::make_unique<QtSerialControl>();
-        ASSERT_EQ(comm->setCommPort(1), ComError::None);
-        form = std::make_unique<Form1>(*comm);
         form->Option2[0]->setChecked(true); // broadcast, as the window starts
     }
-    void TearDown() override
-    {
-        form.reset();
-        comm.reset();
-        sim.reset();
-        qunsetenv("TEMVANE_COM1");
-        qunsetenv("TEMVANE_HOME");
-    }
-    QList<QByteArray> framesSeen(int count)
-    {
-        sim->waitForRequests(count, 2000);
-        QList<QByteArray> frames;
-        for (const auto &request : sim->requests())
-            frames.append(request.bytes.toHex());
-        return frames;
-    }
-
-    MessageRecorder messages;
-    QTemporaryDir home;
-    std::unique_ptr<SimDevice> sim;
-    std::unique_ptr<QtSerialControl> comm;
-    std::unique_ptr<Form1> form;
 };
 
 TEST_F(DisplaySwitchSim, BroadcastFrames)

@@ -1,6 +1,6 @@
 #include "main/Form1.h"
 #include "platform/QtSerialControl.h"
-#include "testing/MessageRecorder.h"
+#include "testing/DeviceFixture.h"
 #include "testing/SimDevice.h"
 
 #include <QComboBox>
@@ -16,49 +16,20 @@
 
 namespace {
 
-class RateSim : public ::testing::Test
+class RateSim : public DeviceFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.isValid());
-        qputenv("TEMVANE_HOME", home.path().toUtf8());
-        sim = std::make_unique<SimDevice>(9600);
-        ASSERT_TRUE(sim->isRunning()) << sim->error().toStdString();
-        qputenv("TEMVANE_COM1", sim->slavePath().toLocal8Bit());
-        comm = std::make_unique<QtSerialControl>();
-        form = std::make_unique<Form1>(*comm);
-        form->Form_Load(); // COM1 at 9600, the defaults of a first start
+        DeviceFixture::SetUp();
+        startUp(); // COM1 at 9600, the defaults of a first start
         form->Timer6_Timer();
-        messages.clear();
-        sim->clearRecords();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        comm.reset();
-        sim.reset();
-        qunsetenv("TEMVANE_COM1");
-        qunsetenv("TEMVANE_HOME");
     }
     QByteArray btlTxt() const
     {
         QFile file(QDir(home.path()).filePath(QStringLiteral("savefiles/BTL.TXT")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
-    QList<QByteArray> framesSeen() const
-    {
-        QList<QByteArray> frames;
-        for (const auto &request : sim->requests())
-            frames.append(request.bytes.toHex());
-        return frames;
-    }
-
-    MessageRecorder messages;
-    QTemporaryDir home;
-    std::unique_ptr<SimDevice> sim;
-    std::unique_ptr<QtSerialControl> comm;
-    std::unique_ptr<Form1> form;
 };
 
 TEST_F(RateSim, BaudChangeIsAcknowledgedAtBothRates)

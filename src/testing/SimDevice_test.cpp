@@ -5,7 +5,7 @@
 #include "link/Frames.h"
 #include "main/Form1.h"
 #include "platform/QtSerialControl.h"
-#include "testing/MessageRecorder.h"
+#include "testing/DeviceFixture.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -23,36 +23,11 @@ QByteArray bytes(const char *hexText)
 }
 
 // A device and the main window on the real serial control, COM1 on the device's node.
-class SimDeviceEndToEnd : public ::testing::Test
+class SimDeviceEndToEnd : public DeviceFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        qputenv("TEMVANE_HOME", home.path().toUtf8());
-        restart();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        comm.reset();
-        sim.reset();
-        qunsetenv("TEMVANE_COM1");
-        qunsetenv("TEMVANE_HOME");
-    }
-
     // A fresh device, port and window, so nothing late from one case reaches the next.
-    void restart()
-    {
-        form.reset();
-        comm.reset();
-        sim = std::make_unique<SimDevice>();
-        ASSERT_TRUE(sim->isRunning()) << sim->error().toStdString();
-        qputenv("TEMVANE_COM1", sim->slavePath().toLocal8Bit());
-        comm = std::make_unique<QtSerialControl>();
-        ASSERT_EQ(comm->setCommPort(1), ComError::None);
-        form = std::make_unique<Form1>(*comm);
-    }
+    void restart() { connectDevice(); }
 
     // The standard test-frame transaction, as the window's handlers run it.
     QString transaction(std::uint8_t cmd, int n, int ms)
@@ -78,20 +53,6 @@ protected:
         comm->setPortOpen(false);
         return reply;
     }
-
-    QList<QByteArray> framesSeen() const
-    {
-        QList<QByteArray> frames;
-        for (const auto &request : sim->requests())
-            frames.append(request.bytes);
-        return frames;
-    }
-
-    MessageRecorder messages;
-    QTemporaryDir home;
-    std::unique_ptr<SimDevice> sim;
-    std::unique_ptr<QtSerialControl> comm;
-    std::unique_ptr<Form1> form;
 };
 
 TEST_F(SimDeviceEndToEnd, ClearScreenRoundTrip)
@@ -99,7 +60,7 @@ TEST_F(SimDeviceEndToEnd, ClearScreenRoundTrip)
     EXPECT_EQ(transaction(TestCmd::Cmd_ClearScreen, 1, 1000), QStringLiteral("88"));
 
     ASSERT_TRUE(sim->waitForCloses(1, 1000));
-    EXPECT_EQ(framesSeen(), QList<QByteArray>{bytes("5A5B60FF9E")});
+    EXPECT_EQ(requestsSeen(), QList<QByteArray>{bytes("5A5B60FF9E")});
     EXPECT_EQ(sim->opens(), 1);
     EXPECT_EQ(sim->closes(), 1);
     EXPECT_EQ(form->Text32->toPlainText(), QStringLiteral("5A 5B 60 FF 9E "));
@@ -252,7 +213,7 @@ TEST_F(SimDeviceEndToEnd, FramesRequestsByTheirLengths)
                          }});
 
         EXPECT_EQ(exchangeRaw(c.written, c.n, 200), c.expected) << c.name;
-        EXPECT_EQ(framesSeen(), c.frames) << c.name;
+        EXPECT_EQ(requestsSeen(), c.frames) << c.name;
         EXPECT_EQ(sim->droppedBytes(), c.dropped) << c.name;
     }
 }

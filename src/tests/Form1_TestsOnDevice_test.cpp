@@ -3,7 +3,7 @@
 #include "link/Commands.h"
 #include "main/Form1.h"
 #include "platform/QtSerialControl.h"
-#include "testing/MessageRecorder.h"
+#include "testing/DeviceFixture.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -26,47 +26,15 @@ QByteArray bytes(const char *hexText)
     return QByteArray::fromHex(hexText);
 }
 
-class TestsOnDevice : public ::testing::Test
+class TestsOnDevice : public DeviceFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.isValid());
-        qputenv("TEMVANE_HOME", home.path().toUtf8());
-        sim = std::make_unique<SimDevice>();
-        ASSERT_TRUE(sim->isRunning()) << sim->error().toStdString();
-        qputenv("TEMVANE_COM1", sim->slavePath().toLocal8Bit());
-        comm = std::make_unique<QtSerialControl>();
-        form = std::make_unique<Form1>(*comm);
-        form->Form_Load(); // COM1 at 9600, opened and closed once as a test
-        ASSERT_TRUE(sim->waitForCloses(1, 2000));
-        sim->clearRecords();
-        messages.clear();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        comm.reset();
-        sim.reset();
-        qunsetenv("TEMVANE_COM1");
-        qunsetenv("TEMVANE_HOME");
-    }
-
-    // The requests the device read, whole.
-    QList<QByteArray> seen() const
-    {
-        QList<QByteArray> frames;
-        for (const auto &request : sim->requests())
-            frames.append(request.bytes);
-        return frames;
+        DeviceFixture::SetUp();
+        startUp();
     }
     QString echo() const { return form->Text32->toPlainText(); }
-
-    MessageRecorder messages;
-    QTemporaryDir home;
-    std::unique_ptr<SimDevice> sim;
-    std::unique_ptr<QtSerialControl> comm;
-    std::unique_ptr<Form1> form;
 };
 
 TEST_F(TestsOnDevice, ClockWriteThenDateRead)
@@ -108,7 +76,7 @@ TEST_F(TestsOnDevice, ClockWriteRefused)
 TEST_F(TestsOnDevice, ClearScreen)
 {
     form->Command38->click();
-    EXPECT_EQ(seen(), QList<QByteArray>{bytes("5A5B60FF9E")});
+    EXPECT_EQ(requestsSeen(), QList<QByteArray>{bytes("5A5B60FF9E")});
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(form->Label41->text(), QStringLiteral("88"));
     EXPECT_EQ(echo(), QStringLiteral("5A 5B 60 FF 9E "));
@@ -117,7 +85,7 @@ TEST_F(TestsOnDevice, ClearScreen)
     form->Option6[1]->click();
     sim->setFaults({.noReply = true});
     form->Command38->click();
-    EXPECT_EQ(seen().value(1), bytes("5A5B600300010261"));
+    EXPECT_EQ(requestsSeen().value(1), bytes("5A5B600300010261"));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("通信错误！")});
     EXPECT_EQ(echo(), QStringLiteral("5A 5B 60 03 00 01 02 61 "));
     EXPECT_TRUE(sim->waitForCloses(2, 1000));
@@ -129,7 +97,7 @@ TEST_F(TestsOnDevice, ProductNumberThatComesInOnePiece)
     // together.
     form->Command40->click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("TMV-2021-0001")});
-    EXPECT_EQ(seen(), QList<QByteArray>{bytes("5A5B93FF6D")});
+    EXPECT_EQ(requestsSeen(), QList<QByteArray>{bytes("5A5B93FF6D")});
 }
 
 TEST_F(TestsOnDevice, TestMenuItemsAndReadOuts)
@@ -138,7 +106,7 @@ TEST_F(TestsOnDevice, TestMenuItemsAndReadOuts)
     form->RichTextBox3->setPlainText(QStringLiteral("中A"));
     form->Option4[0]->click();
     form->Command42->click();
-    EXPECT_EQ(seen().value(0), bytes("5A5B63FF00000076D6D0A3C18F"));
+    EXPECT_EQ(requestsSeen().value(0), bytes("5A5B63FF00000076D6D0A3C18F"));
     EXPECT_TRUE(messages.shown.isEmpty());
 
     form->Option4[13]->click();
