@@ -184,21 +184,7 @@ void Form1::ListView1_LostFocus()
 
 void Form1::Command23_Click()
 {
-    // The secondary window serves as the help viewer; the main window stays usable.
-    Form2 *viewer = m_form2;
-    viewer->setWindowTitle(QStringLiteral("使用帮助---编辑设备地址"));
-    viewer->showMinimized();
-    processPendingEvents();
-    viewer->showNormal();
-    processPendingEvents();
-    viewer->RichTextBox1->resize(twipsToPixels(8300), twipsToPixels(8600));
-    viewer->setFixedSize(twipsToPixels(8600), twipsToPixels(9300));
-    viewer->show();
-    viewer->RichTextBox1->show();
-    viewer->RichTextBox1->raise();
-    const QString help = pathNoCase(programFolder(), QStringLiteral("help"));
-    viewer->RichTextBox1->setPlainText(
-        Read_HelpFile(pathNoCase(help, QStringLiteral("edit_addr_readme.txt"))));
+    Show_Help(QStringLiteral("使用帮助---编辑设备地址"), QStringLiteral("edit_addr_readme.txt"));
 }
 
 int Form1::PD_ADD(const QString &str, int xg)

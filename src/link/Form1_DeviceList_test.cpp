@@ -309,7 +309,7 @@ TEST_F(DeviceListPanel, HelpViewer)
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_TRUE(viewer->RichTextBox1->isVisible());
     EXPECT_EQ(viewer->RichTextBox1->toPlainText(), QStringLiteral("帮助文件未找到"));
-    EXPECT_EQ(viewer->size(), QSize(8600 / 15, 9300 / 15));
+    EXPECT_EQ(viewer->size(), clientSizeOf(8600, 9300));
     EXPECT_EQ(viewer->RichTextBox1->size(), QSize(8300 / 15, 8600 / 15));
     EXPECT_TRUE(form->isEnabled());
 }

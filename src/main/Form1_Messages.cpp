@@ -77,6 +77,7 @@ void Form1::Show_Help(const QString &caption, const QString &fileName)
     viewer->setOuterSize(8600, 9300);
     viewer->show();
     viewer->RichTextBox1->setVisible(true);
+    viewer->RichTextBox1->raise(); // over the splash labels
     const QString help = pathNoCase(programFolder(), QStringLiteral("help"));
     viewer->RichTextBox1->setPlainText(shown(Read_HelpFile(pathNoCase(help, fileName))));
 }
