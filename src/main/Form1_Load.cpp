@@ -1,5 +1,6 @@
 #include "main/Form1.h"
 
+#include "captions/CaptionFrames.h"
 #include "main/BoxChecks.h"
 #include "main/Colours.h"
 #include "main/Form2.h"
@@ -133,7 +134,7 @@ void Form1::Form_Load()
     setListIndex(Combo27, 1);
     if (QComboBox *items = list("Combo20")) {
         items->clear();
-        items->addItems(startUpDisplayItems());
+        items->addItems(displayItemTexts());
         setListIndex(items, 7);
     }
     setListIndex(Combo28, 0);

@@ -1,5 +1,6 @@
 #include "main/Form1.h"
 
+#include "captions/CaptionTexts.h"
 #include "main/BoxChecks.h"
 #include "main/Form2.h"
 #include "main/SaveFiles.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QStringList>
 
 namespace {
@@ -22,16 +24,9 @@ QString indexText(const QComboBox *list)
 
 bool Form1::Save_JzCharCs()
 {
-    const auto list = [this](const char *name) {
-        return findControl<QComboBox>(QString::fromUtf8(name));
-    };
-    const auto text = [this](const char *name) {
-        const QWidget *box = m_controls.value(QString::fromUtf8(name));
-        return box ? boxText(box) : QString();
-    };
-    const QStringList lines{indexText(list("Combo5")), text("Text4"), text("Text21"),
-                            indexText(list("Combo26")), indexText(list("Combo21"))};
-    return writeSettingsFile(QStringLiteral("jz_char_cs.txt"), lines.join(QStringLiteral("\r\n")));
+    return writeSettingsFile(QStringLiteral("jz_char_cs.txt"),
+                             staticParamLines(Combo5->currentIndex(), Text4->text(), Text21->text(),
+                                              Combo26->currentIndex(), Combo21->currentIndex()));
 }
 
 void Form1::Form_Unload()

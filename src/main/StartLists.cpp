@@ -1,20 +1,5 @@
 #include "main/StartLists.h"
 
-QStringList startUpDisplayItems()
-{
-    static const char *const saved[] = {"全部关闭",         "仅开滚动显示", "仅开静止图文",
-                                        "关闭台标其他全开", "仅开台标",     "关静止图文其他全开",
-                                        "关滚动其他全开",   "全部打开"};
-    const QString cancel = QString(21, u' ') + QStringLiteral("取消退出");
-    QStringList items;
-    for (const QString &suffix : {QStringLiteral("（保存）"), QStringLiteral("（不保存）")}) {
-        for (const char *item : saved)
-            items.append(QString::fromUtf8(item) + suffix);
-        items.append(cancel);
-    }
-    return items;
-}
-
 QStringList enlargeItems()
 {
     QStringList items{QStringLiteral("原形")};

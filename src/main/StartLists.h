@@ -4,8 +4,6 @@
 
 // Entries of the lists that start-up fills.
 
-// The start-up display items of Combo20 (18 entries; 8 and 17 cancel).
-QStringList startUpDisplayItems();
 // Combo17: "原形", then "+1" to "+60".
 QStringList enlargeItems();
 // Combo15: "上移60" down to "上移1", "原形", then "下移1" to "下移60" (121 entries).

@@ -1,3 +1,4 @@
+#include "captions/CaptionFrames.h"
 #include "main/StartLists.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@ namespace {
 
 TEST(StartLists, StartUpDisplayItems)
 {
-    const QStringList items = startUpDisplayItems();
+    const QStringList items = displayItemTexts();
     ASSERT_EQ(items.size(), 18);
     EXPECT_EQ(items[0], QStringLiteral("全部关闭（保存）"));
     EXPECT_EQ(items[7], QStringLiteral("全部打开（保存）"));
