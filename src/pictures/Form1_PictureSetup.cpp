@@ -1,6 +1,7 @@
 #include "main/Form1.h"
 
 #include "main/Colours.h"
+#include "main/MouseEvents.h"
 #include "pictures/PictureControls.h"
 
 #include <QCheckBox>
@@ -163,4 +164,6 @@ void Form1::setupPictures()
     control<QCheckBox>(m_controls, QStringLiteral("Check10(0)"))->setChecked(true);
 
     connect(Combo4, &QComboBox::activated, this, &Form1::Combo4_Click);
+    // The label on the graphic slot panel reads the device's diagnostic bytes.
+    onClick(control<QLabel>(m_controls, QStringLiteral("Label52")), [this] { Label52_Click(); });
 }

@@ -4,6 +4,8 @@
 #include "main/Form2.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -153,7 +155,8 @@ TEST_F(TestReplies, DiagnosticRead)
     for (int i = 0; i <= 0x2A; ++i)
         block.append(char(i));
     reply = block;
-    form->Label52_Click();
+    // A click on its label on the graphic slot panel runs the read.
+    QTest::mouseClick(form->findChild<QLabel *>(QStringLiteral("Label52")), Qt::LeftButton);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, hexString(block));
     EXPECT_EQ(messages.shown[0].text.size(), 86);
