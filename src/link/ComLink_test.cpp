@@ -193,3 +193,19 @@ TEST(ComLinkCommTxTime, TenBitsPerByteHalvesToEven)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LinkFixture, CountedPassReader)
+{
+    comm.setRThreshold(1);
+    arrive(3, bytes({0x88, 0x01}));
+    EXPECT_EQ(link.Get_RxHexPass(2), QStringLiteral("8801"));
+    EXPECT_EQ(comm.RThreshold(), 0);
+    EXPECT_EQ(comm.InBufferCount(), 0);
+    // Nothing comes: "FF" once the passes are used up.
+    EXPECT_EQ(link.Get_RxHexPass(1), QStringLiteral("FF"));
+    EXPECT_EQ(link.RxBuf, QByteArray(1, '\0'));
+}
+
+} // namespace

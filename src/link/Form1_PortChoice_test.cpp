@@ -141,3 +141,20 @@ TEST_F(PortChoice, TransactionEndsWhenThePortCannotOpen)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PortChoice, ReceiveStringTakesTheWholeQueue)
+{
+    form->OpenP();
+    EXPECT_TRUE(comm.PortOpen());
+    comm.deliverAt(clock.now(), QByteArray::fromHex("0a88ff"));
+    EXPECT_EQ(form->Get_ReceiveString(), QStringLiteral("0A88FF"));
+    EXPECT_EQ(form->Text49->text(), QStringLiteral("3"));
+    EXPECT_EQ(comm.InBufferCount(), 0);
+    form->CloseP();
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(form->CommTxTime(QStringLiteral("9600"), 12), 12); // 12.5 ms, halves to even
+}
+
+} // namespace
