@@ -1,6 +1,6 @@
 #include "main/Form1.h"
 
-#include "link/EventHook.h"
+#include "platform/EventHook.h"
 
 #include <QCheckBox>
 #include <QComboBox>

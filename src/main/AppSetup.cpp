@@ -1,6 +1,6 @@
 #include "main/AppSetup.h"
 
-#include "main/ListPopupStyle.h"
+#include "platform/ListPopupStyle.h"
 
 #include <QApplication>
 #include <QFont>

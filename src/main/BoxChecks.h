@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/ControlTable.h"
+#include "platform/ControlTable.h"
 
 struct ValidatorRule;
 

@@ -3,7 +3,7 @@
 #include "main/AppSetup.h"
 #include "main/BoxChecks.h"
 #include "main/Form2.h"
-#include "main/MouseEvents.h"
+#include "platform/MouseEvents.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

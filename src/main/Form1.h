@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/ComLink.h"
-#include "main/ControlTable.h"
+#include "platform/ControlTable.h"
 #include "platform/SerialControl.h"
 
 #include <QByteArray>

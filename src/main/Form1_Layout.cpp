@@ -1,6 +1,6 @@
 #include "main/Form1.h"
 
-#include "main/Colours.h"
+#include "platform/Colours.h"
 #include "main/SaveFiles.h"
 #include "platform/Events.h"
 #include "platform/ProgramFolder.h"

@@ -2,7 +2,7 @@
 
 #include "captions/CaptionFrames.h"
 #include "main/BoxChecks.h"
-#include "main/Colours.h"
+#include "platform/Colours.h"
 #include "main/Form2.h"
 #include "main/SaveFiles.h"
 #include "main/StartLists.h"

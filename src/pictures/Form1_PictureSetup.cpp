@@ -1,7 +1,7 @@
 #include "main/Form1.h"
 
-#include "main/Colours.h"
-#include "main/MouseEvents.h"
+#include "platform/Colours.h"
+#include "platform/MouseEvents.h"
 #include "pictures/PictureControls.h"
 
 #include <QCheckBox>

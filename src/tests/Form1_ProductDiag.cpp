@@ -4,7 +4,7 @@
 #include "link/Frames.h"
 #include "platform/MessageBox.h"
 #include "platform/TextFile.h"
-#include "tests/ReplyParts.h"
+#include "link/ReplyParts.h"
 
 #include <QLabel>
 

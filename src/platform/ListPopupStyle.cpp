@@ -1,4 +1,4 @@
-#include "main/ListPopupStyle.h"
+#include "platform/ListPopupStyle.h"
 
 int ListPopupStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                               QStyleHintReturn *returnData) const

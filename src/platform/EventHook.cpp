@@ -1,4 +1,4 @@
-#include "link/EventHook.h"
+#include "platform/EventHook.h"
 
 EventHook::EventHook(QObject *watched, Handler handler)
     : QObject(watched), m_handler(std::move(handler))

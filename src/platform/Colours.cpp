@@ -1,4 +1,4 @@
-#include "main/Colours.h"
+#include "platform/Colours.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "main/MouseEvents.h"
+#include "platform/MouseEvents.h"
 
-#include "link/EventHook.h"
+#include "platform/EventHook.h"
 
 #include <QMouseEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "tests/ReplyParts.h"
+#include "link/ReplyParts.h"
 
 #include "link/ComLink.h"
 #include "link/Frames.h"

@@ -1,4 +1,4 @@
-#include "main/ControlTable.h"
+#include "platform/ControlTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
