@@ -17,15 +17,15 @@ protected:
     void SetUp() override
     {
         FormFixture::SetUp();
-        text15 = form->Text15;
+        text15 = form->pictures().Text15;
         QObject::connect(text15, &QLineEdit::textChanged,
                          [this](const QString &text) { shown.append(text); });
     }
     // One second of the timer.
     void tick()
     {
-        ASSERT_TRUE(form->Timer4->isActive()) << "the timer should still run";
-        form->Timer4_Timer();
+        ASSERT_TRUE(form->captions().Timer4->isActive()) << "the timer should still run";
+        form->captions().Timer4_Timer();
     }
     static QColor background(const QLineEdit *box) { return box->palette().color(QPalette::Base); }
     static QColor normal(const QLineEdit *box)
@@ -36,7 +36,7 @@ protected:
     {
         text15->setText(seconds);
         shown.clear();
-        form->startText15Countdown();
+        form->captions().startText15Countdown();
     }
 
     QLineEdit *text15 = nullptr;
@@ -45,10 +45,10 @@ protected:
 
 TEST_F(Countdown, CountsDownOncePerSecondAndPutsTheValueBack)
 {
-    EXPECT_EQ(form->Timer4->interval(), 1000);
-    EXPECT_FALSE(form->Timer4->isActive());
+    EXPECT_EQ(form->captions().Timer4->interval(), 1000);
+    EXPECT_FALSE(form->captions().Timer4->isActive());
     startWith(QStringLiteral("3"));
-    EXPECT_TRUE(form->CountOnText15);
+    EXPECT_TRUE(form->captions().CountOnText15);
     EXPECT_EQ(background(text15), kCounting);
     tick();
     EXPECT_EQ(text15->text(), QStringLiteral("2"));
@@ -59,8 +59,8 @@ TEST_F(Countdown, CountsDownOncePerSecondAndPutsTheValueBack)
     // The last tick shows 0 and at once the starting value, in the normal colour.
     EXPECT_EQ(shown, (QStringList{"2", "1", "0", "3"}));
     EXPECT_EQ(background(text15), normal(text15));
-    EXPECT_FALSE(form->Timer4->isActive());
-    EXPECT_FALSE(form->CountOnText15);
+    EXPECT_FALSE(form->captions().Timer4->isActive());
+    EXPECT_FALSE(form->captions().CountOnText15);
 }
 
 TEST_F(Countdown, OneSecond)
@@ -68,7 +68,7 @@ TEST_F(Countdown, OneSecond)
     startWith(QStringLiteral("1"));
     tick();
     EXPECT_EQ(shown, (QStringList{"0", "1"}));
-    EXPECT_FALSE(form->Timer4->isActive());
+    EXPECT_FALSE(form->captions().Timer4->isActive());
     EXPECT_EQ(background(text15), normal(text15));
 }
 
@@ -77,8 +77,8 @@ TEST_F(Countdown, NothingToCount)
     for (const char *value : {"0", "-5", "", "0.4"}) {
         SCOPED_TRACE(value);
         startWith(QString::fromUtf8(value));
-        EXPECT_FALSE(form->Timer4->isActive());
-        EXPECT_FALSE(form->CountOnText15);
+        EXPECT_FALSE(form->captions().Timer4->isActive());
+        EXPECT_FALSE(form->captions().CountOnText15);
         EXPECT_EQ(background(text15), normal(text15));
         EXPECT_TRUE(shown.isEmpty());
     }
@@ -101,13 +101,13 @@ TEST_F(Countdown, SecondDownloadCountsTheEnteredValueAgain)
     tick();
     tick();
     ASSERT_EQ(text15->text(), QStringLiteral("3"));
-    form->startText15Countdown(); // the box shows the remaining 3
-    EXPECT_EQ(form->CountSecs, 5);
-    EXPECT_EQ(form->CountTicks, 0);
+    form->captions().startText15Countdown(); // the box shows the remaining 3
+    EXPECT_EQ(form->captions().CountSecs, 5);
+    EXPECT_EQ(form->captions().CountTicks, 0);
     for (int i = 0; i < 5; ++i)
         tick();
     EXPECT_EQ(text15->text(), QStringLiteral("5"));
-    EXPECT_FALSE(form->Timer4->isActive());
+    EXPECT_FALSE(form->captions().Timer4->isActive());
 }
 
 // Without the Text15 flag the count runs in the automatic close box Text18. A count
@@ -115,25 +115,25 @@ TEST_F(Countdown, SecondDownloadCountsTheEnteredValueAgain)
 TEST_F(Countdown, CountInText18AndCountsAlreadyOver)
 {
     QStringList seen;
-    QObject::connect(form->Text18, &QLineEdit::textChanged,
+    QObject::connect(form->captions().Text18, &QLineEdit::textChanged,
                      [&seen](const QString &text) { seen.append(text); });
-    form->CountOnText15 = false;
-    form->CountSecs = 2;
-    form->CountTicks = 0;
-    form->Timer4->start();
+    form->captions().CountOnText15 = false;
+    form->captions().CountSecs = 2;
+    form->captions().CountTicks = 0;
+    form->captions().Timer4->start();
     tick();
     tick();
     EXPECT_EQ(seen, (QStringList{"1", "0", "2"}));
-    EXPECT_FALSE(form->Timer4->isActive());
+    EXPECT_FALSE(form->captions().Timer4->isActive());
 
     for (int secs : {0, -3}) {
         SCOPED_TRACE(secs);
-        form->CountSecs = secs;
-        form->CountTicks = 0;
-        form->Timer4->start();
+        form->captions().CountSecs = secs;
+        form->captions().CountTicks = 0;
+        form->captions().Timer4->start();
         tick();
-        EXPECT_FALSE(form->Timer4->isActive());
-        EXPECT_EQ(form->Text18->text(), QString::number(secs));
+        EXPECT_FALSE(form->captions().Timer4->isActive());
+        EXPECT_EQ(form->captions().Text18->text(), QString::number(secs));
     }
 }
 

@@ -40,16 +40,16 @@ protected:
                          SimDevice::silent()});
         sim->addCommand({SimDevice::Family::Address, AddrCmd::Cmd_DevCtl, countedQueue(1),
                          SimDevice::silent()});
-        form->Option2[0]->setChecked(true); // broadcast, as the window starts
+        form->link().Option2[0]->setChecked(true); // broadcast, as the window starts
     }
 };
 
 TEST_F(DisplaySwitchSim, BroadcastFrames)
 {
-    Form1::setListIndex(form->Combo20, 13);
-    form->Set_DisplaySwitch(12);
-    form->Fs_ZmOnOff(0);
-    form->Reset();
+    setListIndex(form->captions().Combo20, 13);
+    form->captions().Set_DisplaySwitch(12);
+    form->captions().Fs_ZmOnOff(0);
+    form->captions().Reset();
     EXPECT_EQ(framesSeen(4), (QList<QByteArray>{"5a5bff13000400", "5a5bff13000c00", "5a5bff190000",
                                                 "5a5bff150500"}));
     ASSERT_TRUE(sim->waitForCloses(4, 2000));
@@ -61,11 +61,11 @@ TEST_F(DisplaySwitchSim, BroadcastFrames)
 // The head and the queue that follows it make one whole frame on the line.
 TEST_F(DisplaySwitchSim, QueueFollowsItsHead)
 {
-    form->Option2[2]->setChecked(true);
+    form->link().Option2[2]->setChecked(true);
     for (const char *address : {"3", "12"})
-        form->ListView1->addTopLevelItem(newEntryItem({QString::fromLatin1(address), {}, true}));
-    Form1::setListIndex(form->Combo20, 7);
-    form->Reset();
+        form->link().ListView1->addTopLevelItem(newEntryItem({QString::fromLatin1(address), {}, true}));
+    setListIndex(form->captions().Combo20, 7);
+    form->captions().Reset();
     EXPECT_EQ(framesSeen(2), (QList<QByteArray>{"5a5bff13010702030c", "5a5bff150502030c"}));
     EXPECT_EQ(sim->droppedBytes(), 0);
 }

@@ -29,11 +29,11 @@ struct Sender
 const QList<Sender> &senders()
 {
     static const QList<Sender> list = {
-        {"Combo20 全部打开（保存）", [](Form1 &f) { Form1::setListIndex(f.Combo20, 7); }},
-        {"Set_DisplaySwitch(17)", [](Form1 &f) { f.Set_DisplaySwitch(17); }},
-        {"Fs_ZmOnOff(1)", [](Form1 &f) { f.Fs_ZmOnOff(1); }},
-        {"Fs_ZmOnOff10", [](Form1 &f) { f.Fs_ZmOnOff10(); }},
-        {"Reset", [](Form1 &f) { f.Reset(); }},
+        {"Combo20 全部打开（保存）", [](Form1 &f) { setListIndex(f.captions().Combo20, 7); }},
+        {"Set_DisplaySwitch(17)", [](Form1 &f) { f.captions().Set_DisplaySwitch(17); }},
+        {"Fs_ZmOnOff(1)", [](Form1 &f) { f.captions().Fs_ZmOnOff(1); }},
+        {"Fs_ZmOnOff10", [](Form1 &f) { f.captions().Fs_ZmOnOff10(); }},
+        {"Reset", [](Form1 &f) { f.captions().Reset(); }},
     };
     return list;
 }
@@ -56,7 +56,7 @@ protected:
             comm.setOutBacklog(3);
             return QList<FakeSerialControl::Chunk>{};
         });
-        echoBefore = form->Text32->toPlainText();
+        echoBefore = form->link().Text32->toPlainText();
     }
 
     QList<QByteArray> hexWrites() const
@@ -87,20 +87,20 @@ protected:
     {
         // The window restores the choice from this file whenever it is resized.
         writeSavefile("Gb_Dl_Dz.txt", QByteArray::number(mode));
-        form->Option2[std::size_t(mode)]->setChecked(true);
+        form->link().Option2[std::size_t(mode)]->setChecked(true);
     }
     void chooseOneAddress(const QString &address)
     {
         chooseTarget(1);
-        form->Text1->setText(address);
+        form->link().Text1->setText(address);
     }
     // Devices of the list, ticked or not, in list order.
     void chooseQueue(const QList<DzMEntry> &devices)
     {
         chooseTarget(2);
-        form->ListView1->clear();
+        form->link().ListView1->clear();
         for (const DzMEntry &device : devices)
-            form->ListView1->addTopLevelItem(newEntryItem(device));
+            form->link().ListView1->addTopLevelItem(newEntryItem(device));
     }
 
     void expectSent(const Sender &sender, const QList<QByteArray> &frames)
@@ -116,7 +116,7 @@ protected:
         EXPECT_EQ(drainedBeforeWrite, QList<bool>(frames.size(), true));
         EXPECT_TRUE(allDrainedAtClose());
         // No reply is read and nothing is echoed.
-        EXPECT_EQ(form->Text32->toPlainText(), echoBefore);
+        EXPECT_EQ(form->link().Text32->toPlainText(), echoBefore);
     }
 
     QList<bool> drainedBeforeWrite;
@@ -130,7 +130,7 @@ TEST_F(DisplaySwitch, StartUpDisplayItemsBroadcast)
     for (int index = 0; index < 18; ++index) {
         SCOPED_TRACE(index);
         resetRecords();
-        Form1::setListIndex(form->Combo20, index);
+        setListIndex(form->captions().Combo20, index);
         if (index == 8 || index == 17) {
             EXPECT_TRUE(comm.writes.isEmpty());
             EXPECT_EQ(comm.opens, 0);
@@ -152,10 +152,10 @@ TEST_F(DisplaySwitch, StartUpDisplayItemsBroadcast)
 TEST_F(DisplaySwitch, StartUpDisplayItemsIgnoredWithoutPortOrDuringStartUp)
 {
     form->form2()->show();
-    Form1::setListIndex(form->Combo20, 13);
+    setListIndex(form->captions().Combo20, 13);
     form->form2()->hide();
-    form->Combo1->setCurrentIndex(0); // "关闭"
-    Form1::setListIndex(form->Combo20, 13);
+    form->link().Combo1->setCurrentIndex(0); // "关闭"
+    setListIndex(form->captions().Combo20, 13);
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(comm.opens, 0);
     EXPECT_EQ(messages.beeps, 0);
@@ -167,7 +167,7 @@ TEST_F(DisplaySwitch, SingleSwitchCodes)
     for (int code = 6; code <= 19; ++code) {
         SCOPED_TRACE(code);
         resetRecords();
-        const bool sent = form->Set_DisplaySwitch(code);
+        const bool sent = form->captions().Set_DisplaySwitch(code);
         if (code < 8 || code > 17) {
             EXPECT_FALSE(sent);
             EXPECT_TRUE(comm.writes.isEmpty());
@@ -190,7 +190,7 @@ TEST_F(DisplaySwitch, Broadcast)
     for (int i = 0; i < senders().size(); ++i)
         expectSent(senders()[i], {frames[i]});
     resetRecords();
-    form->Fs_ZmOnOff(0);
+    form->captions().Fs_ZmOnOff(0);
     EXPECT_EQ(hexWrites(), QList<QByteArray>{"5a5bff190000"});
 }
 
@@ -228,9 +228,9 @@ TEST_F(DisplaySwitch, UnresolvedSendTargetSendsNothing)
         EXPECT_TRUE(comm.writes.isEmpty());
         EXPECT_EQ(messages.beeps, 0) << "no 操作完成 after nothing was sent";
     }
-    EXPECT_FALSE(form->Reset());
-    EXPECT_FALSE(form->Fs_ZmOnOff(0));
-    EXPECT_FALSE(form->Set_DisplaySwitch(12));
+    EXPECT_FALSE(form->captions().Reset());
+    EXPECT_FALSE(form->captions().Fs_ZmOnOff(0));
+    EXPECT_FALSE(form->captions().Set_DisplaySwitch(12));
 }
 
 TEST_F(DisplaySwitch, PortThatCannotOpenSendsNothing)
@@ -244,8 +244,8 @@ TEST_F(DisplaySwitch, PortThatCannotOpenSendsNothing)
         EXPECT_TRUE(comm.writes.isEmpty());
         EXPECT_EQ(messages.beeps, 0) << "no 操作完成 after nothing was sent";
     }
-    EXPECT_FALSE(form->Reset());
-    EXPECT_FALSE(form->Fs_ZmOnOff10());
+    EXPECT_FALSE(form->captions().Reset());
+    EXPECT_FALSE(form->captions().Fs_ZmOnOff10());
 }
 
 } // namespace

@@ -29,7 +29,7 @@ protected:
         form->show();
         messages.clear();
     }
-    void select(int mode) { Form1::setListIndex(form->Combo8, mode); }
+    void select(int mode) { setListIndex(form->captions().Combo8, mode); }
     // What the start-up does with the send mode: the stored mode, then mode 5.
     void startUpSelects(int storedMode)
     {
@@ -46,13 +46,13 @@ TEST_F(SendMode, PanelsOfEachMode)
     for (int mode = 0; mode < 7; ++mode) {
         SCOPED_TRACE(mode);
         messages.clear();
-        form->Frame8->show();
-        form->Frame4->hide();
+        form->pictures().Frame8->show();
+        form->captions().Frame4->hide();
         select(mode);
-        EXPECT_FALSE(form->Frame4->isHidden());
-        EXPECT_TRUE(form->Frame8->isHidden());
-        EXPECT_EQ(!form->Check5->isHidden(), mode <= 3);
-        EXPECT_FALSE(form->RichTextBox1[0]->isHidden());
+        EXPECT_FALSE(form->captions().Frame4->isHidden());
+        EXPECT_TRUE(form->pictures().Frame8->isHidden());
+        EXPECT_EQ(!form->captions().Check5->isHidden(), mode <= 3);
+        EXPECT_FALSE(form->captions().RichTextBox1[0]->isHidden());
         // Only the QR code or logo mode warns: OK only, no icon, no title.
         if (mode == 6) {
             ASSERT_EQ(messages.shown.size(), 1);
@@ -70,15 +70,15 @@ TEST_F(SendMode, PictureTextIsReadOnlyWhileStartingUp)
 {
     writeSavefile("pic_char.TXT", encodeCp936(QStringLiteral("第一行\r\n第二行\r\nthree\r\n")));
     startUpSelects(0);
-    EXPECT_EQ(form->Combo8->currentIndex(), 5);
-    EXPECT_EQ(richBoxText(form->RichTextBox4), QStringLiteral("第一行\r\n第二行\r\nthree"));
+    EXPECT_EQ(form->captions().Combo8->currentIndex(), 5);
+    EXPECT_EQ(richBoxText(form->captions().RichTextBox4), QStringLiteral("第一行\r\n第二行\r\nthree"));
 
     // Once started, no mode reads the file again: the box keeps what the operator typed.
     writeSavefile("pic_char.TXT", "changed");
-    form->RichTextBox4->setPlainText(QStringLiteral("typed"));
+    form->captions().RichTextBox4->setPlainText(QStringLiteral("typed"));
     for (int mode : {4, 5, 6})
         select(mode);
-    EXPECT_EQ(form->RichTextBox4->toPlainText(), QStringLiteral("typed"));
+    EXPECT_EQ(form->captions().RichTextBox4->toPlainText(), QStringLiteral("typed"));
 }
 
 TEST_F(SendMode, PictureTextDefault)
@@ -88,9 +88,9 @@ TEST_F(SendMode, PictureTextDefault)
         QFile::remove(savefilesPath("pic_char.TXT"));
         if (QByteArray(content) != "<missing>")
             writeSavefile("pic_char.TXT", content);
-        form->RichTextBox4->clear();
+        form->captions().RichTextBox4->clear();
         startUpSelects(2);
-        EXPECT_EQ(form->RichTextBox4->toPlainText(), QStringLiteral("在这里输入图文字符信息"));
+        EXPECT_EQ(form->captions().RichTextBox4->toPlainText(), QStringLiteral("在这里输入图文字符信息"));
     }
 }
 
@@ -99,8 +99,8 @@ TEST_F(SendMode, StoredQrModeWarnsOnceDuringStartUp)
     writeSavefile("pic_char.TXT", encodeCp936(QStringLiteral("开机图文")));
     startUpSelects(6);
     EXPECT_EQ(messages.texts(), QStringList{kEwmWarning});
-    EXPECT_EQ(form->Combo8->currentIndex(), 5);
-    EXPECT_EQ(form->RichTextBox4->toPlainText(), QStringLiteral("开机图文"));
+    EXPECT_EQ(form->captions().Combo8->currentIndex(), 5);
+    EXPECT_EQ(form->captions().RichTextBox4->toPlainText(), QStringLiteral("开机图文"));
 }
 
 // The same through the whole start-up: the stored QR code mode warns once, mode 5
@@ -112,53 +112,53 @@ TEST_F(SendMode, StartUpEndsInMode5)
     writeSavefile("Fszk_Gdd.TXT", encodeCp936(QStringLiteral("滚动字幕")));
     load();
     EXPECT_EQ(messages.texts(), QStringList{kEwmWarning});
-    EXPECT_EQ(form->Combo8->currentIndex(), 5);
-    EXPECT_EQ(form->RichTextBox4->toPlainText(), QStringLiteral("开机图文"));
-    EXPECT_TRUE(form->Check5->isHidden());
+    EXPECT_EQ(form->captions().Combo8->currentIndex(), 5);
+    EXPECT_EQ(form->captions().RichTextBox4->toPlainText(), QStringLiteral("开机图文"));
+    EXPECT_TRUE(form->captions().Check5->isHidden());
 
-    form->RichTextBox1[0]->setPlainText(QStringLiteral("typed"));
-    EXPECT_EQ(form->GddText, QStringLiteral("滚动字幕"));
-    EXPECT_TRUE(form->GdxText.isEmpty());
-    EXPECT_TRUE(form->JzdText.isEmpty());
-    EXPECT_TRUE(form->JzxText.isEmpty());
+    form->captions().RichTextBox1[0]->setPlainText(QStringLiteral("typed"));
+    EXPECT_EQ(form->captions().GddText, QStringLiteral("滚动字幕"));
+    EXPECT_TRUE(form->captions().GdxText.isEmpty());
+    EXPECT_TRUE(form->captions().JzdText.isEmpty());
+    EXPECT_TRUE(form->captions().JzxText.isEmpty());
 }
 
 TEST_F(SendMode, CaptionTextKeptPerTextMode)
 {
     form->FormLoaded = true;
-    QString Form1::*const texts[] = {&Form1::GddText, &Form1::GdxText, &Form1::JzdText,
-                                     &Form1::JzxText};
+    QString Form1Captions::*const texts[] = {&Form1Captions::GddText, &Form1Captions::GdxText, &Form1Captions::JzdText,
+                                     &Form1Captions::JzxText};
     for (int mode = 0; mode < 4; ++mode) {
         select(mode);
-        form->RichTextBox1[0]->setPlainText(QStringLiteral("第%1行\n下一行").arg(mode));
+        form->captions().RichTextBox1[0]->setPlainText(QStringLiteral("第%1行\n下一行").arg(mode));
     }
     for (int mode = 0; mode < 4; ++mode)
-        EXPECT_EQ((*form).*texts[mode], QStringLiteral("第%1行\r\n下一行").arg(mode)) << mode;
+        EXPECT_EQ(form->captions().*texts[mode], QStringLiteral("第%1行\r\n下一行").arg(mode)) << mode;
 
     // The other modes keep no caption text.
     for (int mode : {4, 5, 6}) {
         select(mode);
-        form->RichTextBox1[0]->setPlainText(QStringLiteral("ignored"));
+        form->captions().RichTextBox1[0]->setPlainText(QStringLiteral("ignored"));
     }
     for (int mode = 0; mode < 4; ++mode)
-        EXPECT_NE((*form).*texts[mode], QStringLiteral("ignored")) << mode;
+        EXPECT_NE(form->captions().*texts[mode], QStringLiteral("ignored")) << mode;
 }
 
 TEST_F(SendMode, ExitWritesOnlyCaptionTextsMarkedForSaving)
 {
     QDir(home.path()).mkpath(QStringLiteral("savefiles"));
-    form->GddText = QStringLiteral("滚动大");
-    form->JzdText = QStringLiteral("静止大");
-    form->Save_FszkAll();
+    form->captions().GddText = QStringLiteral("滚动大");
+    form->captions().JzdText = QStringLiteral("静止大");
+    form->captions().Save_FszkAll();
     EXPECT_TRUE(QDir(savefilesPath({})).entryList(QDir::Files).isEmpty());
 
     // A static mode's text goes with its five parameter lines; an empty text writes no
     // text file.
-    form->Combo5->setCurrentIndex(5);
-    form->Combo26->setCurrentIndex(0);
-    form->Combo21->setCurrentIndex(6);
-    form->GddSaveYN = form->JzdSaveYN = form->JzxSaveYN = true;
-    form->Save_FszkAll();
+    form->captions().Combo5->setCurrentIndex(5);
+    form->captions().Combo26->setCurrentIndex(0);
+    form->captions().Combo21->setCurrentIndex(6);
+    form->captions().GddSaveYN = form->captions().JzdSaveYN = form->captions().JzxSaveYN = true;
+    form->captions().Save_FszkAll();
     EXPECT_EQ(readSavefile("Fszk_Gdd.TXT"), QByteArray::fromHex("b9f6b6afb4f3")); // in GBK
     EXPECT_EQ(readSavefile("Fszk_jzd.TXT"), QByteArray::fromHex("beb2d6b9b4f3"));
     EXPECT_EQ(readSavefile("jz_zkda_cs.txt"), "5\r\n5\r\n150\r\n0\r\n6\r\n");

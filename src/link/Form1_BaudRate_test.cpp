@@ -45,8 +45,8 @@ protected:
         comm.forgetWrites();
         comm.opens = comm.closes = 0;
     }
-    void choose(int index) { Form1::setListIndex(form->Combo2, index); }
-    QString echo() const { return form->Text32->toPlainText(); }
+    void choose(int index) { setListIndex(form->link().Combo2, index); }
+    QString echo() const { return form->link().Text32->toPlainText(); }
 
     // A device that answers the read-back only at `rate`.
     void deviceAnswersReadBackAt(const QString &rate, const QByteArray &reply)
@@ -89,8 +89,8 @@ TEST_F(RateList, ChangeFromTheListAndItsThreeOutcomes)
         SCOPED_TRACE(c.name);
         comm.setSettings(QStringLiteral("9600,N,8,1"));
         writeSavefile("BTL.TXT", "3");
-        form->Text32->setPlainText(startEcho);
-        form->DbMode = 1; // the baud change goes to all devices whatever the point-cast
+        form->link().Text32->setPlainText(startEcho);
+        form->link().DbMode = 1; // the baud change goes to all devices whatever the point-cast
         forget();
         comm.replyNext(c.reply);
 
@@ -107,9 +107,9 @@ TEST_F(RateList, ChangeFromTheListAndItsThreeOutcomes)
         EXPECT_EQ(comm.Settings(), QString::fromLatin1(c.settingsAfter));
         EXPECT_EQ(readSavefile("BTL.TXT"), QByteArray(c.btlAfter));
         EXPECT_EQ(echo(), c.echoed ? QStringLiteral("5A 5B 90 FF A5 5A 04 95 ") : startEcho);
-        EXPECT_EQ(form->Combo2->currentIndex(), 4);
-        EXPECT_EQ(form->Label25->text(), QStringLiteral("串 口：COM1  波特率：19200BPS"));
-        EXPECT_EQ(form->DbMode, 0);
+        EXPECT_EQ(form->link().Combo2->currentIndex(), 4);
+        EXPECT_EQ(form->link().Label25->text(), QStringLiteral("串 口：COM1  波特率：19200BPS"));
+        EXPECT_EQ(form->link().DbMode, 0);
         EXPECT_FALSE(comm.PortOpen());
     }
 }
@@ -118,18 +118,18 @@ TEST_F(RateList, SelectionsThatAreIgnored)
 {
     // During start-up's two seconds and during the read-back the list only shows the
     // entry; nothing is opened or sent and the status line stays.
-    const QString line = form->Label25->text();
+    const QString line = form->link().Label25->text();
     form->Timer6->start();
     choose(5);
     form->Timer6->stop();
-    form->BtlScanBusy = true;
+    form->link().BtlScanBusy = true;
     choose(6);
-    form->BtlScanBusy = false;
-    EXPECT_EQ(form->Combo2->currentIndex(), 6);
+    form->link().BtlScanBusy = false;
+    EXPECT_EQ(form->link().Combo2->currentIndex(), 6);
     EXPECT_EQ(comm.opens, 0);
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_EQ(form->Label25->text(), line);
+    EXPECT_EQ(form->link().Label25->text(), line);
     EXPECT_EQ(comm.Settings(), QStringLiteral("9600,N,8,1"));
     EXPECT_EQ(readSavefile("BTL.TXT"), "3");
 }
@@ -137,23 +137,23 @@ TEST_F(RateList, SelectionsThatAreIgnored)
 TEST_F(RateList, PortThatCannotOpenStartsNoChange)
 {
     comm.failOpen(1, 8005);
-    const QString line = form->Label25->text();
+    const QString line = form->link().Label25->text();
     choose(7);
     ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("串口COM1已被其它程序占用")});
     EXPECT_TRUE(comm.writes.isEmpty());
-    EXPECT_EQ(form->Label25->text(), line);
+    EXPECT_EQ(form->link().Label25->text(), line);
     EXPECT_EQ(comm.Settings(), QStringLiteral("9600,N,8,1"));
 }
 
 TEST_F(RateList, ButtonDropsTheListUnderItself)
 {
-    form->Combo2->setEnabled(false);
-    form->Command4_Click();
-    EXPECT_TRUE(form->Combo2->isEnabled());
-    EXPECT_EQ(form->Combo2->x(), form->Command4->x());
-    EXPECT_EQ(form->Combo2->width(), form->Command4->width());
-    EXPECT_EQ(form->Combo2->y(), form->Command4->y() + 160 / 15);
-    form->Combo2->hidePopup();
+    form->link().Combo2->setEnabled(false);
+    form->link().Command4_Click();
+    EXPECT_TRUE(form->link().Combo2->isEnabled());
+    EXPECT_EQ(form->link().Combo2->x(), form->link().Command4->x());
+    EXPECT_EQ(form->link().Combo2->width(), form->link().Command4->width());
+    EXPECT_EQ(form->link().Combo2->y(), form->link().Command4->y() + 160 / 15);
+    form->link().Combo2->hidePopup();
 }
 
 TEST_F(RateList, SetBTLForTheSlotDownload)
@@ -173,19 +173,19 @@ TEST_F(RateList, SetBTLForTheSlotDownload)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.settingsAfter);
-        form->DbMode = 1;
-        form->Text32->setPlainText(startEcho);
+        form->link().DbMode = 1;
+        form->link().Text32->setPlainText(startEcho);
         forget();
         comm.replyNext(c.reply);
-        EXPECT_EQ(form->SetBTL(QStringLiteral("115200")), c.result);
+        EXPECT_EQ(form->link().SetBTL(QStringLiteral("115200")), c.result);
         EXPECT_EQ(hexWrites(comm), QStringList{QStringLiteral("5a5b90ffa55a0796")});
         EXPECT_EQ(messages.texts(),
                   c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
         EXPECT_EQ(comm.Settings(), QString::fromLatin1(c.settingsAfter));
         // Nothing else of the window changes.
-        EXPECT_EQ(form->DbMode, 1);
+        EXPECT_EQ(form->link().DbMode, 1);
         EXPECT_EQ(echo(), startEcho);
-        EXPECT_EQ(form->Combo2->currentIndex(), 3);
+        EXPECT_EQ(form->link().Combo2->currentIndex(), 3);
         EXPECT_EQ(readSavefile("BTL.TXT"), "3");
         EXPECT_FALSE(comm.PortOpen());
         comm.setSettings(QStringLiteral("9600,N,8,1"));
@@ -194,9 +194,9 @@ TEST_F(RateList, SetBTLForTheSlotDownload)
 
 TEST_F(RateList, ReadBackFindsADeviceAt19200)
 {
-    form->DbMode = 1;
+    form->link().DbMode = 1;
     deviceAnswersReadBackAt(QStringLiteral("19200"), QByteArray::fromHex("0007030188"));
-    form->Command24_Click();
+    form->link().Command24_Click();
 
     // Six other rates first, in the probe order, each with its own request.
     EXPECT_EQ(writeRates(comm), QString("9600 4800 2400 115200 57600 38400 19200").split(' '));
@@ -207,12 +207,12 @@ TEST_F(RateList, ReadBackFindsADeviceAt19200)
     EXPECT_EQ(messages.shown[0].title, QString());
     // The PC stays at the found rate, the list and the file follow it.
     EXPECT_EQ(comm.Settings(), QStringLiteral("19200,N,8,1"));
-    EXPECT_EQ(form->Combo2->currentIndex(), 4);
-    EXPECT_EQ(form->Label25->text(), QStringLiteral("串 口：COM1  波特率：19200BPS"));
+    EXPECT_EQ(form->link().Combo2->currentIndex(), 4);
+    EXPECT_EQ(form->link().Label25->text(), QStringLiteral("串 口：COM1  波特率：19200BPS"));
     EXPECT_EQ(readSavefile("BTL.TXT"), "4");
     EXPECT_EQ(echo(), QStringLiteral("5A 5B 92 FF 6C "));
-    EXPECT_EQ(form->DbMode, 0);
-    EXPECT_FALSE(form->BtlScanBusy);
+    EXPECT_EQ(form->link().DbMode, 0);
+    EXPECT_FALSE(form->link().BtlScanBusy);
     EXPECT_FALSE(comm.PortOpen());
 }
 
@@ -226,12 +226,12 @@ TEST_F(RateList, ReadBackFindsNoDevice)
         SCOPED_TRACE(rate.toStdString());
         forget();
         deviceAnswersReadBackAt(rate, reply);
-        form->Command24_Click();
+        form->link().Command24_Click();
         EXPECT_EQ(comm.writes.size(), 7);
         ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("失败")});
         EXPECT_EQ(messages.shown[0].title, QCoreApplication::applicationName());
         EXPECT_EQ(comm.Settings(), QStringLiteral("9600,N,8,1"));
-        EXPECT_EQ(form->Combo2->currentIndex(), 3);
+        EXPECT_EQ(form->link().Combo2->currentIndex(), 3);
         EXPECT_EQ(readSavefile("BTL.TXT"), "3");
         EXPECT_FALSE(comm.PortOpen());
     }
@@ -242,7 +242,7 @@ TEST_F(RateList, ReadBackMendsAFileThatDisagrees)
     // The list shows the rate the device uses, but the file holds another.
     writeSavefile("BTL.TXT", "5");
     deviceAnswersReadBackAt(QStringLiteral("9600"), QByteArray::fromHex("00fe070088"));
-    form->Command24_Click();
+    form->link().Command24_Click();
     EXPECT_EQ(writeRates(comm), QStringList{QStringLiteral("9600")});
     EXPECT_EQ(messages.texts(),
               QStringList{QStringLiteral(
@@ -253,11 +253,11 @@ TEST_F(RateList, ReadBackMendsAFileThatDisagrees)
 TEST_F(RateList, ReadBackOnAPortThatCannotOpen)
 {
     comm.failOpen(1, 8005);
-    form->Command24_Click();
+    form->link().Command24_Click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("串口COM1已被其它程序占用")});
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(comm.Settings(), QStringLiteral("9600,N,8,1"));
-    EXPECT_FALSE(form->BtlScanBusy);
+    EXPECT_FALSE(form->link().BtlScanBusy);
 }
 
 } // namespace

@@ -1,3 +1,6 @@
+#include "link/Form1Link.h"
+#include "link/Frames.h"
+#include "link/Transaction.h"
 #include "main/Form2.h"
 #include "testing/FormFixture.h"
 
@@ -20,7 +23,7 @@ protected:
         messages.clear();
         comm.opens = comm.closes = 0;
     }
-    void choose(int index) { Form1::setListIndex(form->Combo1, index); }
+    void choose(int index) { setListIndex(form->link().Combo1, index); }
 };
 
 TEST_F(PortChoice, ChoosingAPortTestsItAndStoresIt)
@@ -31,8 +34,8 @@ TEST_F(PortChoice, ChoosingAPortTestsItAndStoresIt)
     EXPECT_EQ(comm.closes, 1);
     EXPECT_FALSE(comm.PortOpen());
     EXPECT_EQ(readSavefile("COM.TXT"), "3");
-    EXPECT_EQ(form->Label25->text(), QStringLiteral("  串 口：COM3  波特率：9600BPS"));
-    EXPECT_FALSE(form->Combo1->isVisible());
+    EXPECT_EQ(form->link().Label25->text(), QStringLiteral("  串 口：COM3  波特率：9600BPS"));
+    EXPECT_FALSE(form->link().Combo1->isVisible());
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(comm.writes.isEmpty());
 }
@@ -43,7 +46,7 @@ TEST_F(PortChoice, ClosedChoiceLeavesThePortAlone)
     EXPECT_EQ(comm.CommPort(), 2);
     EXPECT_EQ(comm.opens, 0);
     EXPECT_EQ(readSavefile("COM.TXT"), "0");
-    EXPECT_EQ(form->Label25->text(), QStringLiteral("  串 口：关闭  波特率：9600BPS"));
+    EXPECT_EQ(form->link().Label25->text(), QStringLiteral("  串 口：关闭  波特率：9600BPS"));
 }
 
 TEST_F(PortChoice, OpenErrors)
@@ -71,7 +74,7 @@ TEST_F(PortChoice, OpenErrors)
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(c.message));
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("警告！"));
-        EXPECT_EQ(form->Combo1->currentIndex(), c.listAfter);
+        EXPECT_EQ(form->link().Combo1->currentIndex(), c.listAfter);
         EXPECT_EQ(readSavefile("COM.TXT"), c.comTxt);
         EXPECT_EQ(comm.CommPort(), 4) << "the port number keeps the failed choice";
     }
@@ -88,18 +91,18 @@ TEST_F(PortChoice, DuringStartUpThePortIsNotTested)
 
 TEST_F(PortChoice, ButtonDropsTheListUnderItself)
 {
-    form->Command11_Click(0);
-    EXPECT_TRUE(form->Combo1->isEnabled());
-    EXPECT_EQ(form->Combo1->x(), form->Command11[0]->x());
-    EXPECT_EQ(form->Combo1->width(), form->Command11[0]->width());
-    EXPECT_EQ(form->Combo1->y(), form->Command11[0]->y() + 160 / 15);
-    form->Combo1->hidePopup();
+    form->link().Command11_Click(0);
+    EXPECT_TRUE(form->link().Combo1->isEnabled());
+    EXPECT_EQ(form->link().Combo1->x(), form->link().Command11[0]->x());
+    EXPECT_EQ(form->link().Combo1->width(), form->link().Command11[0]->width());
+    EXPECT_EQ(form->link().Combo1->y(), form->link().Command11[0]->y() + 160 / 15);
+    form->link().Combo1->hidePopup();
 }
 
 TEST_F(PortChoice, HiddenTwinStoresThroughThePortList)
 {
-    Form1::setListIndex(form->Combo29, 7);
-    EXPECT_EQ(form->Combo1->currentIndex(), 7);
+    setListIndex(form->link().Combo29, 7);
+    EXPECT_EQ(form->link().Combo1->currentIndex(), 7);
     EXPECT_EQ(readSavefile("COM.TXT"), "7");
     EXPECT_EQ(comm.CommPort(), 7);
 }
@@ -110,20 +113,22 @@ TEST_F(PortChoice, TestFrameTransaction)
 {
     for (int db : {0, 1}) {
         SCOPED_TRACE(db);
-        form->DbMode = std::uint8_t(db);
+        form->link().DbMode = std::uint8_t(db);
         comm.forgetWrites();
         comm.replyNext(QByteArray::fromHex("88"), 40);
-        ASSERT_TRUE(form->beginTestTransaction());
-        EXPECT_EQ(form->exchangeTestFrame(0x60, {}, 1, 1000), QStringLiteral("88"));
-        EXPECT_EQ(form->Label41->text(), QStringLiteral("88"));
-        form->Link.Close_Com();
-        form->TX_msgbox();
+        {
+            Transaction t(form->link(), Transaction::TestReply | Transaction::EchoAtEnd);
+            ASSERT_TRUE(t.isOpen());
+            t.send(testFrame(0x60, form->link().DbMode));
+            EXPECT_EQ(t.reply(1, 1000), QStringLiteral("88"));
+            EXPECT_EQ(form->link().Label41->text(), QStringLiteral("88"));
+        }
         ASSERT_EQ(comm.writes.size(), 1);
         const char *frame = db ? "5a5b6003000102"
                                  "61"
                                : "5a5b60ff9e";
         EXPECT_EQ(comm.writes[0].bytes.toHex(), QByteArray(frame));
-        EXPECT_EQ(form->Text32->toPlainText(), db ? QStringLiteral("5A 5B 60 03 00 01 02 61 ")
+        EXPECT_EQ(form->link().Text32->toPlainText(), db ? QStringLiteral("5A 5B 60 03 00 01 02 61 ")
                                                   : QStringLiteral("5A 5B 60 FF 9E "));
         EXPECT_FALSE(comm.PortOpen());
     }
@@ -132,12 +137,12 @@ TEST_F(PortChoice, TestFrameTransaction)
 TEST_F(PortChoice, TransactionEndsWhenThePortCannotOpen)
 {
     comm.failOpen(2, 8005);
-    EXPECT_FALSE(form->beginTestTransaction());
+    EXPECT_FALSE(Transaction(form->link(), Transaction::TestReply).isOpen());
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("串口COM2已被其它程序占用"));
     EXPECT_TRUE(comm.writes.isEmpty());
     // No frame was ever built: the echo keeps its text.
-    EXPECT_TRUE(form->TX_msgbox().startsWith(QStringLiteral("这里显示")));
+    EXPECT_TRUE(form->link().TX_msgbox().startsWith(QStringLiteral("这里显示")));
 }
 
 } // namespace
@@ -146,15 +151,15 @@ namespace {
 
 TEST_F(PortChoice, ReceiveStringTakesTheWholeQueue)
 {
-    form->OpenP();
+    form->link().OpenP();
     EXPECT_TRUE(comm.PortOpen());
     comm.deliverAt(clock.now(), QByteArray::fromHex("0a88ff"));
-    EXPECT_EQ(form->Get_ReceiveString(), QStringLiteral("0A88FF"));
-    EXPECT_EQ(form->Text49->text(), QStringLiteral("3"));
+    EXPECT_EQ(form->link().Get_ReceiveString(), QStringLiteral("0A88FF"));
+    EXPECT_EQ(form->link().Text49->text(), QStringLiteral("3"));
     EXPECT_EQ(comm.InBufferCount(), 0);
-    form->CloseP();
+    form->link().CloseP();
     EXPECT_FALSE(comm.PortOpen());
-    EXPECT_EQ(form->CommTxTime(QStringLiteral("9600"), 12), 12); // 12.5 ms, halves to even
+    EXPECT_EQ(form->link().CommTxTime(QStringLiteral("9600"), 12), 12); // 12.5 ms, halves to even
 }
 
 } // namespace

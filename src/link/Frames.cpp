@@ -49,3 +49,8 @@ QByteArray be16(std::uint16_t value)
     bytes.append(char(value >> 8)).append(char(value & 0xFF));
     return bytes;
 }
+
+bool isReply(const QString &reply, std::uint8_t code)
+{
+    return reply == hexString(QByteArray(1, char(code)));
+}

@@ -26,3 +26,6 @@ QString echoString(const QByteArray &bytes);
 
 // A 16-bit value on the wire: high byte first.
 QByteArray be16(std::uint16_t value);
+
+// Whether a reply string is the one-byte reply `code` (Reply::Reply_OK is "88").
+bool isReply(const QString &reply, std::uint8_t code);

@@ -1,16 +1,22 @@
 #include "main/Form1.h"
 
+#include "captions/Form1Captions.h"
+#include "fonttool/Form1FontTool.h"
+#include "link/Form1Link.h"
 #include "main/AppSetup.h"
 #include "main/BoxChecks.h"
 #include "main/Form2.h"
+#include "pictures/Form1Pictures.h"
 #include "platform/MouseEvents.h"
+#include "tests/Form1Tests.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QTimer>
 
-Form1::Form1(SerialControl &comm, QWidget *parent) : QWidget(parent), MSComm1(comm), Link(comm)
+Form1::Form1(SerialControl &comm, QWidget *parent) : QWidget(parent)
 {
     useListPopups();
     setObjectName(QStringLiteral("Form1"));
@@ -19,10 +25,8 @@ Form1::Form1(SerialControl &comm, QWidget *parent) : QWidget(parent), MSComm1(co
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    m_form2 = new Form2(this);
-    buildWindow();
-
-    Link.showComErr = [this](int error) { Show_ComErr(error); };
+    m_form2 = new Form2(this, [this](Form2 *form) { form2Unloaded(form); });
+    buildWindow(comm);
 
     // Runs from the creation of the window and ticks once.
     Timer6 = new QTimer(this);
@@ -38,37 +42,38 @@ Form1::~Form1()
     delete m_form2;
 }
 
-void Form1::buildWindow()
+
+void Form1::buildWindow(SerialControl &comm)
 {
     // Containers come before what they hold: the window's own panels first, then each
     // subsystem's controls and handlers, then what needs every control in place.
     setupMain();
-    setupLink();
-    setupTests();
-    setupPictures();
-    setupCaptions();
-    setupFontTool();
+    m_link = std::make_unique<Form1Link>(this, comm, *this, m_controls);
+    m_tests = std::make_unique<Form1Tests>(this, *m_link, *this, m_controls);
+    m_pictures = std::make_unique<Form1Pictures>(this, *m_link, *this, m_controls);
+    m_captions = std::make_unique<Form1Captions>(this, *m_link, *this, *m_pictures, m_controls);
+    m_fontTool = std::make_unique<Form1FontTool>(this, *m_link, *this, m_controls);
     finishMain();
+}
+
+CaptionServices &Form1::captionServices()
+{
+    return *m_captions;
 }
 
 void Form1::finishMain()
 {
     // Every numeric box, whichever subsystem declared it, is checked as it changes.
     installValidators(m_controls);
-    if (auto *frame4 = findControl<QGroupBox>(QStringLiteral("Frame4")))
-        onMouseMove(frame4, [this] { Frame4_MouseMove(); });
-}
-
-void Form1::setListIndex(QComboBox *box, int index)
-{
-    box->setCurrentIndex(index);
-    emit box->activated(box->currentIndex());
+    onMouseMove(m_captions->Frame4, [this] { Frame4_MouseMove(); });
+    // The label on the graphic slot panel reads the device's diagnostic bytes.
+    onClick(m_pictures->Label52, [this] { m_tests->Label52_Click(); });
 }
 
 void Form1::Timer6_Timer()
 {
     Timer6->stop();
-    Combo2->setEnabled(true);
+    m_link->Combo2->setEnabled(true);
 }
 
 void Form1::form2Unloaded(Form2 *form)
@@ -77,7 +82,7 @@ void Form1::form2Unloaded(Form2 *form)
     // state. The old one is deleted once its own handlers have returned.
     if (form != m_form2 || m_unloading)
         return;
-    m_form2 = new Form2(this);
+    m_form2 = new Form2(this, [this](Form2 *next) { form2Unloaded(next); });
     form->deleteLater();
 }
 

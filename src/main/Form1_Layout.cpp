@@ -1,5 +1,9 @@
 #include "main/Form1.h"
 
+#include "captions/Form1Captions.h"
+#include "link/Form1Link.h"
+#include "pictures/Form1Pictures.h"
+
 #include "platform/Colours.h"
 #include "main/SaveFiles.h"
 #include "platform/Events.h"
@@ -51,28 +55,19 @@ void setLine(QFrame *line, int x1, int x2, int y, quint32 colour, int width)
 void Form1::Form_Resize()
 {
     // The send target of the address-first frames is restored at every resize.
-    std::array<QRadioButton *, 3> target{};
-    for (int k = 0; k < 3; ++k) {
-        target[k] = findControl<QRadioButton>(QStringLiteral("Option2(%1)").arg(k));
-        if (target[k])
-            target[k]->setEnabled(false);
-    }
-    if (const auto index = storedSendTarget(); index && target[*index])
+    const std::array<QRadioButton *, 3> &target = m_link->Option2;
+    for (QRadioButton *button : target)
+        button->setEnabled(false);
+    if (const auto index = storedSendTarget())
         target[*index]->setChecked(true);
-    for (QRadioButton *button : target) {
-        if (button)
-            button->setEnabled(true);
-    }
-    auto *frame4 = findControl<QGroupBox>(QStringLiteral("Frame4"));
-    const auto *mode = findControl<QComboBox>(QStringLiteral("Combo8"));
-    if (frame4)
-        frame4->setTitle(QStringLiteral("当前发送模式 → ") +
-                         (mode ? mode->currentText() : QString()));
-    if (auto *caption = findControl<QTextEdit>(QStringLiteral("RichTextBox1(0)")))
-        caption->setVisible(true);
+    for (QRadioButton *button : target)
+        button->setEnabled(true);
+    m_captions->Frame4->setTitle(QStringLiteral("当前发送模式 → ") +
+                                 m_captions->Combo8->currentText());
+    m_captions->RichTextBox1[0]->setVisible(true);
     processPendingEvents();
     // The further functions lie exactly over the drawing panel.
-    Frame23->setGeometry(Frame12->geometry());
+    Frame23->setGeometry(m_pictures->Frame12->geometry());
 }
 
 void Form1::Command36_Click()
@@ -80,13 +75,13 @@ void Form1::Command36_Click()
     const bool open = Command36->text() == QString::fromUtf8(kOpenOther);
     Command36->setText(QString::fromUtf8(open ? kCloseOther : kOpenOther));
     Frame23->setVisible(open);
-    Frame12->setVisible(!open);
-    Command31->setVisible(!open);
+    m_pictures->Frame12->setVisible(!open);
+    m_pictures->Command31->setVisible(!open);
 }
 
 void Form1::Label8_Click()
 {
-    auto *frame13 = findControl<QGroupBox>(QStringLiteral("Frame13"));
+    QGroupBox *frame13 = m_link->Frame13;
     if (Label8->text() != QString::fromUtf8(kFoldPanel)) {
         Label8->setText(QString::fromUtf8(kFoldPanel));
         Layout_OtherPanel();
@@ -98,8 +93,7 @@ void Form1::Label8_Click()
         return;
     }
     Label8->setText(QString::fromUtf8(kUnfoldPanel));
-    if (frame13)
-        frame13->show();
+    frame13->show();
     Frame9->show();
     Line3->hide();
     Line5->hide();
@@ -144,8 +138,8 @@ void Form1::Layout_OtherPanel()
     QFont bold = Label19->font();
     bold.setBold(true);
     Label19->setFont(bold);
-    auto *frame13 = findControl<QGroupBox>(QStringLiteral("Frame13"));
-    const int frame13Top = frame13 ? frame13->y() : Frame1->y() - twipsToPixels(300);
+    QGroupBox *frame13 = m_link->Frame13;
+    const int frame13Top = frame13->y();
     setBackColour(Frame1, VbColour::InactiveTitleBar);
     Frame1->setGeometry(0, frame13Top + twipsToPixels(300), twipsToPixels(12000),
                         twipsToPixels(2550));
@@ -162,9 +156,8 @@ void Form1::Layout_OtherPanel()
     Label19->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Shape4->hide();
     Label19->hide();
-    Combo2->hide();
-    if (frame13)
-        frame13->hide();
+    m_link->Combo2->hide();
+    frame13->hide();
     Frame9->hide();
 }
 
@@ -194,15 +187,15 @@ void Form1::Form_MouseMove()
 
 void Form1::Frame1_MouseMove()
 {
-    if (Combo1->isVisible() || Combo2->isVisible()) {
-        Combo1->hide();
-        Combo2->hide();
+    if (m_link->Combo1->isVisible() || m_link->Combo2->isVisible()) {
+        m_link->Combo1->hide();
+        m_link->Combo2->hide();
     }
     Form_MouseMove();
 }
 
 void Form1::Frame4_MouseMove()
 {
-    if (auto *mode = findControl<QComboBox>(QStringLiteral("Combo8")); mode && mode->isVisible())
-        mode->hide();
+    if (m_captions->Combo8->isVisible())
+        m_captions->Combo8->hide();
 }

@@ -60,7 +60,7 @@ TEST_F(Layout, StartUpWindowShowsTheTestAndReticlePanelsOnly)
         if (const auto *w = ctl<QWidget>(name))
             EXPECT_TRUE(w->isVisibleTo(form.get())) << name.toStdString();
     }
-    EXPECT_EQ(form->Frame23->geometry(), form->Frame12->geometry());
+    EXPECT_EQ(form->Frame23->geometry(), form->pictures().Frame12->geometry());
     // The caption names the mode of the last resize, the first showing: the stored mode
     // and mode 5 are selected after it.
     if (const auto *frame4 = ctl<QGroupBox>(QStringLiteral("Frame4")))
@@ -117,13 +117,13 @@ TEST_F(Layout, FurtherFunctionsSwapWithTheDrawingPanel)
     form->Command36_Click();
     EXPECT_EQ(form->Command36->text(), QStringLiteral("关其它功能"));
     EXPECT_TRUE(form->Frame23->isVisibleTo(form.get()));
-    EXPECT_FALSE(form->Frame12->isVisibleTo(form.get()));
-    EXPECT_FALSE(form->Command31->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->pictures().Frame12->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->pictures().Command31->isVisibleTo(form.get()));
     form->Command36_Click();
     EXPECT_EQ(form->Command36->text(), QStringLiteral("开其它功能"));
     EXPECT_FALSE(form->Frame23->isVisibleTo(form.get()));
-    EXPECT_TRUE(form->Frame12->isVisibleTo(form.get()));
-    EXPECT_TRUE(form->Command31->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->pictures().Frame12->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->pictures().Command31->isVisibleTo(form.get()));
 }
 
 TEST_F(Layout, OtherPanelOpensAndCloses)

@@ -25,7 +25,7 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_EQ(comm.InputMode(), 1);
     EXPECT_EQ(comm.InputLen(), 0);
     EXPECT_EQ(comm.RThreshold(), 1);
-    EXPECT_EQ(form->Label25->text(), QStringLiteral("串 口：COM1  波特率：9600BPS"));
+    EXPECT_EQ(form->link().Label25->text(), QStringLiteral("串 口：COM1  波特率：9600BPS"));
     // The port is opened and closed once, as a test; nothing is sent.
     EXPECT_EQ(comm.opens, 1);
     EXPECT_EQ(comm.closes, 1);
@@ -34,17 +34,17 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->form2()->isVisible());
-    EXPECT_FALSE(form->Combo1->isVisible());
-    EXPECT_FALSE(form->Combo2->isEnabled()) << "the rate list waits for Timer6";
+    EXPECT_FALSE(form->link().Combo1->isVisible());
+    EXPECT_FALSE(form->link().Combo2->isEnabled()) << "the rate list waits for Timer6";
     EXPECT_TRUE(form->Timer6->isActive());
-    EXPECT_EQ(form->DbMode, 0);
-    EXPECT_EQ(form->Text1->text(), QStringLiteral("0"));
+    EXPECT_EQ(form->link().DbMode, 0);
+    EXPECT_EQ(form->link().Text1->text(), QStringLiteral("0"));
     EXPECT_TRUE(
-        form->Text32->toPlainText().startsWith(QStringLiteral("这里显示发送的数据，供编程参考")));
+        form->link().Text32->toPlainText().startsWith(QStringLiteral("这里显示发送的数据，供编程参考")));
 
     form->Timer6_Timer();
     EXPECT_FALSE(form->Timer6->isActive());
-    EXPECT_TRUE(form->Combo2->isEnabled());
+    EXPECT_TRUE(form->link().Combo2->isEnabled());
 }
 
 TEST_F(StartUp, StoredPortAndRate)
@@ -72,7 +72,7 @@ TEST_F(StartUp, StoredPortAndRate)
         load();
         EXPECT_EQ(comm.CommPort(), c.port);
         EXPECT_EQ(comm.Settings(), QString::fromLatin1(c.settings));
-        EXPECT_EQ(form->Label25->text(), QString::fromUtf8(c.line));
+        EXPECT_EQ(form->link().Label25->text(), QString::fromUtf8(c.line));
         EXPECT_EQ(comm.opens, c.opens);
         EXPECT_TRUE(comm.writes.isEmpty());
         comm.setCommPort(1);
@@ -104,9 +104,9 @@ TEST_F(StartUp, MissingPortIsReportedAndForgotten)
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("该串口不存在！"));
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("警告！"));
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(form->Combo1->currentIndex(), 0);
+    EXPECT_EQ(form->link().Combo1->currentIndex(), 0);
     EXPECT_EQ(readSavefile("COM.TXT"), "0");
-    EXPECT_EQ(form->Label25->text(), QStringLiteral("  串 口：关闭  波特率：9600BPS"));
+    EXPECT_EQ(form->link().Label25->text(), QStringLiteral("  串 口：关闭  波特率：9600BPS"));
 }
 
 } // namespace
@@ -187,11 +187,11 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     }
     // Both font lists hold every screen font, in the same order.
     EXPECT_GT(form->Combo16->count(), 0);
-    EXPECT_EQ(form->Combo16->count(), form->Combo12->count());
+    EXPECT_EQ(form->Combo16->count(), form->pictures().Combo12->count());
     for (int i = 0; i < form->Combo16->count(); ++i)
-        ASSERT_EQ(form->Combo16->itemText(i), form->Combo12->itemText(i));
+        ASSERT_EQ(form->Combo16->itemText(i), form->pictures().Combo12->itemText(i));
     EXPECT_EQ(form->Combo16->currentIndex(), 0);
-    EXPECT_EQ(form->Combo12->currentIndex(), 0);
+    EXPECT_EQ(form->pictures().Combo12->currentIndex(), 0);
 
     struct BoxCase
     {
@@ -215,13 +215,13 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
         EXPECT_EQ(box->text(), QString::fromUtf8(c.text));
         EXPECT_EQ(box->isEnabled(), c.enabled);
     }
-    EXPECT_FALSE(form->Text27->toPlainText().isEmpty());
-    EXPECT_EQ(form->Frame12->title(), QStringLiteral("画图：.圆形+矩形+空心十字+中点"));
-    EXPECT_FALSE(form->Combo4->isEnabled());
-    EXPECT_EQ(form->Frame27->geometry().topLeft(), form->Frame24->geometry().topLeft());
-    EXPECT_EQ(form->Frame27->width(), form->Frame24->width());
-    EXPECT_EQ(form->Frame27->height(), form->Frame12->height() - twipsToPixels(400));
-    EXPECT_FALSE(form->Frame27->isVisible());
+    EXPECT_FALSE(form->pictures().Text27->toPlainText().isEmpty());
+    EXPECT_EQ(form->pictures().Frame12->title(), QStringLiteral("画图：.圆形+矩形+空心十字+中点"));
+    EXPECT_FALSE(form->pictures().Combo4->isEnabled());
+    EXPECT_EQ(form->pictures().Frame27->geometry().topLeft(), form->pictures().Frame24->geometry().topLeft());
+    EXPECT_EQ(form->pictures().Frame27->width(), form->pictures().Frame24->width());
+    EXPECT_EQ(form->pictures().Frame27->height(), form->pictures().Frame12->height() - twipsToPixels(400));
+    EXPECT_FALSE(form->pictures().Frame27->isVisible());
     for (const char *hidden : {"Text28", "Option3(0)", "Option3(1)", "Frame1", "Label19",
                                "Label2(20)", "Shape3", "Shape4", "Line5", "Line6", "ListView2"}) {
         if (const auto *w = ctl<QWidget>(hidden))
@@ -233,7 +233,7 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     }
     if (const auto *caption = ctl<QTextEdit>("RichTextBox1(0)"))
         EXPECT_EQ(caption->toPlainText(), QStringLiteral("欢迎使用多功能彩色滚动字幕机。"));
-    EXPECT_EQ(form->GddText, QStringLiteral("欢迎使用多功能彩色滚动字幕机。"));
+    EXPECT_EQ(form->captions().GddText, QStringLiteral("欢迎使用多功能彩色滚动字幕机。"));
 
     // Window, state and files.
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1"));
@@ -261,11 +261,11 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
 
 TEST_F(StartUpState, DropDownHeightKeepsTheBox)
 {
-    const QRect before = form->Combo4->geometry();
-    Form1::ComboBoxSetHeight(form->Combo4, 400);
-    EXPECT_EQ(form->Combo4->geometry(), before);
-    const int row = form->Combo4->fontMetrics().height() + 2;
-    EXPECT_EQ(form->Combo4->maxVisibleItems(), 400 / row);
+    const QRect before = form->pictures().Combo4->geometry();
+    Form1::ComboBoxSetHeight(form->pictures().Combo4, 400);
+    EXPECT_EQ(form->pictures().Combo4->geometry(), before);
+    const int row = form->pictures().Combo4->fontMetrics().height() + 2;
+    EXPECT_EQ(form->pictures().Combo4->maxVisibleItems(), 400 / row);
 }
 
 TEST_F(StartUpState, WindowTitleFromSoftwareName)
@@ -348,17 +348,17 @@ TEST_F(StartUpState, StoredRateNeverStartsABaudChange)
         EXPECT_TRUE(comm.writes.isEmpty());
         EXPECT_TRUE(messages.shown.isEmpty());
         EXPECT_EQ(readSavefile("BTL.TXT"), rate);
-        EXPECT_EQ(form->Combo2->currentIndex(), rate.toInt());
+        EXPECT_EQ(form->link().Combo2->currentIndex(), rate.toInt());
     }
     // Until the timer ticks the list stays disabled and a selection does nothing.
     form = std::make_unique<Form1>(comm);
     load();
     comm.forgetWrites();
-    Form1::setListIndex(form->Combo2, 6);
+    setListIndex(form->link().Combo2, 6);
     EXPECT_TRUE(comm.writes.isEmpty());
-    EXPECT_FALSE(form->Combo2->isEnabled());
+    EXPECT_FALSE(form->link().Combo2->isEnabled());
     form->Timer6_Timer();
-    EXPECT_TRUE(form->Combo2->isEnabled());
+    EXPECT_TRUE(form->link().Combo2->isEnabled());
     EXPECT_FALSE(form->Timer6->isActive());
 }
 

@@ -31,6 +31,11 @@ void Form1::Show_TipMs(const QString &text, quint32 ms)
     Text11->hide();
 }
 
+void Form1::hideTip()
+{
+    Text11->hide();
+}
+
 void Form1::Show_Busy(const QString &text)
 {
     // Stays up until a caller hides the box or a later note replaces it.

@@ -1,5 +1,7 @@
 #include "main/Form1.h"
 
+#include "captions/Form1Captions.h"
+
 #include "captions/CaptionTexts.h"
 #include "main/BoxChecks.h"
 #include "main/Form2.h"
@@ -10,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTextEdit>
 
 namespace {
 
@@ -25,8 +28,8 @@ QString indexText(const QComboBox *list)
 bool Form1::Save_JzCharCs()
 {
     return writeSettingsFile(QStringLiteral("jz_char_cs.txt"),
-                             staticParamLines(Combo5->currentIndex(), Text4->text(), Text21->text(),
-                                              Combo26->currentIndex(), Combo21->currentIndex()));
+                             staticParamLines(m_captions->Combo5->currentIndex(), m_captions->Text4->text(), m_captions->Text21->text(),
+                                              m_captions->Combo26->currentIndex(), m_captions->Combo21->currentIndex()));
 }
 
 void Form1::Form_Unload()
@@ -40,11 +43,10 @@ void Form1::Form_Unload()
     if (!Save_JzCharCs())
         failed.append(QStringLiteral("jz_char_cs.txt"));
     if (!writeSettingsFile(QStringLiteral("end_fs_mode.txt"),
-                           indexText(findControl<QComboBox>(QStringLiteral("Combo8")))))
+                           indexText(m_captions->Combo8)))
         failed.append(QStringLiteral("end_fs_mode.txt"));
-    Save_FszkAll();
-    const QWidget *message = m_controls.value(QStringLiteral("RichTextBox4"));
-    QString picChar = message ? boxText(message) : QString();
+    m_captions->Save_FszkAll();
+    QString picChar = boxText(m_captions->RichTextBox4);
     picChar.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     picChar.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     if (!writeSettingsFile(QStringLiteral("pic_char.txt"), picChar))

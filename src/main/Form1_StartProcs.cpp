@@ -1,5 +1,8 @@
 #include "main/Form1.h"
 
+#include "captions/Form1Captions.h"
+#include "link/Form1Link.h"
+
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
@@ -57,17 +60,14 @@ void Form1::ComboBoxSetHeight(QComboBox *CB, qint32 newHeight)
 void Form1::Layout_Main(qint16 flag)
 {
     Q_UNUSED(flag);
-    const auto *queue = findControl<QRadioButton>(QStringLiteral("Option2(2)"));
-    auto *label4 = findControl<QLabel>(QStringLiteral("Label4"));
-    if (queue && queue->isChecked() && label4)
+    QLabel *label4 = m_link->Label4;
+    if (m_link->Option2[Form1Link::FsMode_Dl]->isChecked())
         label4->move(twipsToPixels(2448), label4->y());
-    auto *frame13 = findControl<QGroupBox>(QStringLiteral("Frame13"));
-    const auto *frame4 = findControl<QGroupBox>(QStringLiteral("Frame4"));
-    if (frame13 && frame4)
-        frame13->move(frame4->x(), frame4->y() + frame4->height() + twipsToPixels(600));
+    const QGroupBox *frame4 = m_captions->Frame4;
+    m_link->Frame13->move(frame4->x(), frame4->y() + frame4->height() + twipsToPixels(600));
     // Layout_OtherPanel widens it when the panel opens.
     Frame1->setGeometry(0, Frame1->y(), twipsToPixels(11700), Frame1->height());
-    Combo8_Click();
+    m_captions->Combo8_Click();
 }
 
 void Form1::Init_ListView2()
@@ -84,8 +84,7 @@ void Form1::Init_ListView2()
     // Long entries are not wrapped onto a second line.
     ListView2->setWordWrap(false);
     // The caption box's place inside Frame4 is applied unchanged on the window.
-    if (const auto *caption = findControl<QTextEdit>(QStringLiteral("RichTextBox1(0)"))) {
-        ListView2->setGeometry(caption->x() + twipsToPixels(100), caption->y() + twipsToPixels(800),
-                               caption->width() + twipsToPixels(100), twipsToPixels(2000));
-    }
+    const QTextEdit *caption = m_captions->RichTextBox1[0];
+    ListView2->setGeometry(caption->x() + twipsToPixels(100), caption->y() + twipsToPixels(800),
+                           caption->width() + twipsToPixels(100), twipsToPixels(2000));
 }

@@ -1,7 +1,5 @@
 #include "main/Form2.h"
 
-#include "main/Form1.h"
-
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -55,7 +53,8 @@ const std::array<ControlSpec, 5> kForm2Controls{{
 
 } // namespace
 
-Form2::Form2(Form1 *main) : QWidget(nullptr, Qt::Window), m_main(main)
+Form2::Form2(QWidget *main, std::function<void(Form2 *)> unloaded)
+    : QWidget(nullptr, Qt::Window), m_main(main), m_unloaded(std::move(unloaded))
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QString());
@@ -88,6 +87,6 @@ void Form2::closeEvent(QCloseEvent *event)
     // However it is closed, the main window is usable again.
     Form_Unload();
     event->accept();
-    if (m_main)
-        m_main->form2Unloaded(this);
+    if (m_unloaded)
+        m_unloaded(this);
 }

@@ -3,10 +3,10 @@
 #include "platform/ControlTable.h"
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QTextEdit;
-class Form1;
 
 // The secondary window: the splash during start-up, later the report viewer and the
 // address-write and factory-reset dialogs.
@@ -15,7 +15,9 @@ class Form2 : public QWidget
     Q_OBJECT
 
 public:
-    explicit Form2(Form1 *main);
+    // `main` is the main window, enabled again at each unload; `unloaded` is told once
+    // the window has been unloaded.
+    explicit Form2(QWidget *main, std::function<void(Form2 *)> unloaded = {});
 
     // The window is unloaded or closed: the main window is enabled again and the rich
     // text box made visible. The main window then puts a fresh secondary window in its
@@ -40,6 +42,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    Form1 *m_main;
+    QWidget *m_main;
+    std::function<void(Form2 *)> m_unloaded;
     ControlMap m_controls;
 };

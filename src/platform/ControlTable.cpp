@@ -114,3 +114,9 @@ void buildControls(QWidget *window, std::span<const ControlSpec> table, ControlM
         map.insert(name, w);
     }
 }
+
+void setListIndex(QComboBox *box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(box->currentIndex());
+}

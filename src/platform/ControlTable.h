@@ -83,3 +83,8 @@ template <typename T> T *control(const ControlMap &map, const QString &name)
         qFatal("missing control %s", qPrintable(name));
     return typed;
 }
+
+class QComboBox;
+// Selects an entry of a list from code; the list's Click handler runs, as it does for
+// the operator's choice.
+void setListIndex(QComboBox *box, int index);

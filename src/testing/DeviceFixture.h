@@ -1,6 +1,11 @@
 #pragma once
 
+#include "captions/Form1Captions.h"
+#include "fonttool/Form1FontTool.h"
+#include "link/Form1Link.h"
 #include "main/Form1.h"
+#include "pictures/Form1Pictures.h"
+#include "tests/Form1Tests.h"
 #include "platform/QtSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/SimDevice.h"

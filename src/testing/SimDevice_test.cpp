@@ -2,7 +2,9 @@
 
 #include "link/ComLink.h"
 #include "link/Commands.h"
+#include "link/Form1Link.h"
 #include "link/Frames.h"
+#include "link/Transaction.h"
 #include "main/Form1.h"
 #include "platform/QtSerialControl.h"
 #include "testing/DeviceFixture.h"
@@ -32,18 +34,17 @@ protected:
     // The standard test-frame transaction, as the window's handlers run it.
     QString transaction(std::uint8_t cmd, int n, int ms)
     {
-        if (!form->beginTestTransaction())
+        Transaction t(form->link(), Transaction::TestReply | Transaction::EchoAtEnd);
+        if (!t.isOpen())
             return QStringLiteral("<port stayed closed>");
-        const QString reply = form->exchangeTestFrame(cmd, {}, n, ms);
-        form->Link.Close_Com();
-        form->TX_msgbox();
-        return reply;
+        t.send(testFrame(cmd, form->link().DbMode));
+        return t.reply(n, ms);
     }
 
     // Writes raw bytes through the transport and reads an n-byte reply.
     QString exchangeRaw(const QByteArray &request, int n, int ms)
     {
-        ComLink &link = form->Link;
+        ComLink &link = form->link().Link;
         link.Open_Com();
         if (!comm->PortOpen())
             return QStringLiteral("<port stayed closed>");
@@ -63,13 +64,13 @@ TEST_F(SimDeviceEndToEnd, ClearScreenRoundTrip)
     EXPECT_EQ(requestsSeen(), QList<QByteArray>{bytes("5A5B60FF9E")});
     EXPECT_EQ(sim->opens(), 1);
     EXPECT_EQ(sim->closes(), 1);
-    EXPECT_EQ(form->Text32->toPlainText(), QStringLiteral("5A 5B 60 FF 9E "));
+    EXPECT_EQ(form->link().Text32->toPlainText(), QStringLiteral("5A 5B 60 FF 9E "));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(SimDeviceEndToEnd, PointCastFrameNamesTheThreeAddresses)
 {
-    form->DbMode = 1;
+    form->link().DbMode = 1;
     EXPECT_EQ(transaction(TestCmd::Cmd_ClearScreen, 1, 1000), QStringLiteral("88"));
 
     const auto seen = sim->requests();
@@ -231,7 +232,7 @@ TEST_F(SimDeviceEndToEnd, ReplyThenFollowTheDevicesNewRate)
                          };
                          return reply;
                      }});
-    ComLink &link = form->Link;
+    ComLink &link = form->link().Link;
     link.Open_Com();
     ASSERT_TRUE(comm->PortOpen());
     link.write(testFrame(TestCmd::Cmd_Test7F, 0));

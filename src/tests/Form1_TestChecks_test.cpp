@@ -58,9 +58,9 @@ Action boxes(const char *x0, const char *y0, const char *x1, const char *y1)
 Action valueItem(int index, const char *text)
 {
     return [=](Form1 &f) {
-        f.Option4_Click(index);
+        f.tests().Option4_Click(index);
         setValue(f, text);
-        f.Command42_Click();
+        f.tests().Command42_Click();
     };
 }
 const Action kNothing = [](Form1 &) {};
@@ -91,7 +91,7 @@ TEST_F(TestChecks, ClockPlacesAndMode)
 {
     const char first[] = "X1或y1输入的数值大于局限值", second[] = "x2或Y2输入的数值大于局限值";
     const char mode[] = "时间模式数据错误！";
-    auto date = [](Form1 &f) { f.Command35_Click(); };
+    auto date = [](Form1 &f) { f.tests().Command35_Click(); };
     run({
         {"places at the limits", boxes("102", "519", "100", "519"), item(1), nullptr},
         {"X0 103", boxes("103", "0", "0", "0"), item(1), first},
@@ -143,7 +143,7 @@ TEST_F(TestChecks, CaptureAndAddress)
     auto recall6B = [](const char *text) -> Action {
         return [=](Form1 &f) {
             setValue(f, text);
-            f.Fs_CallJp6B();
+            f.tests().Fs_CallJp6B();
         };
     };
     const char range[] = "输入的截屏编号数值应取0～3";
@@ -165,18 +165,18 @@ TEST_F(TestChecks, CaptureAndAddress)
 TEST_F(TestChecks, ButtonsAndCoordinates)
 {
     auto brightness = [](const char *text) -> Action {
-        return [=](Form1 &f) { f.Text16->setText(QString::fromLatin1(text)); };
+        return [=](Form1 &f) { f.tests().Text16->setText(QString::fromLatin1(text)); };
     };
     auto overlay = [](const char *pos, const char *start, const char *count) -> Action {
         return [=](Form1 &f) {
-            f.Text29->setText(QString::fromLatin1(pos));
-            f.Text30->setText(QString::fromLatin1(start));
-            f.Text31->setText(QString::fromLatin1(count));
+            f.tests().Text29->setText(QString::fromLatin1(pos));
+            f.tests().Text30->setText(QString::fromLatin1(start));
+            f.tests().Text31->setText(QString::fromLatin1(count));
         };
     };
-    auto press16 = [](Form1 &f) { f.Command16_Click(0); };
-    auto press8 = [](Form1 &f) { f.Command8_Click(); };
-    auto label = [](int index) -> Action { return [=](Form1 &f) { f.Label42_Click(index); }; };
+    auto press16 = [](Form1 &f) { f.tests().Command16_Click(0); };
+    auto press8 = [](Form1 &f) { f.tests().Command8_Click(); };
+    auto label = [](int index) -> Action { return [=](Form1 &f) { f.tests().Label42_Click(index); }; };
     run({
         {"brightness 155", brightness("155"), press16, nullptr},
         {"brightness empty", brightness(""), press16, kBad},
@@ -207,7 +207,7 @@ TEST_F(TestChecks, AnsweringNoToTheAddressQuestionSendsNothing)
     EXPECT_EQ(q.defaultButton, 2);
     EXPECT_TRUE(q.title.isEmpty());
     EXPECT_TRUE(comm.writes.isEmpty());
-    EXPECT_EQ(form->DbMode, 1);
+    EXPECT_EQ(form->link().DbMode, 1);
 }
 
 } // namespace

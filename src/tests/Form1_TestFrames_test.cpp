@@ -57,14 +57,14 @@ Action item(int index)
 Action itemThen(int index, Action before)
 {
     return [=](Form1 &f) {
-        f.Option4_Click(index);
+        f.tests().Option4_Click(index);
         before(f);
-        f.Command42_Click();
+        f.tests().Command42_Click();
     };
 }
 Action text(const char *utf8)
 {
-    return [=](Form1 &f) { f.RichTextBox3->setPlainText(QString::fromUtf8(utf8)); };
+    return [=](Form1 &f) { f.tests().RichTextBox3->setPlainText(QString::fromUtf8(utf8)); };
 }
 Action value(const char *text, int option)
 {
@@ -144,9 +144,9 @@ TEST_F(TestFrames, CoordinateClockCharacterRunAndReadOuts)
 {
     auto overlay = [](const char *pos, const char *start, const char *count) -> Action {
         return [=](Form1 &f) {
-            f.Text29->setText(QString::fromLatin1(pos));
-            f.Text30->setText(QString::fromLatin1(start));
-            f.Text31->setText(QString::fromLatin1(count));
+            f.tests().Text29->setText(QString::fromLatin1(pos));
+            f.tests().Text30->setText(QString::fromLatin1(start));
+            f.tests().Text31->setText(QString::fromLatin1(count));
         };
     };
     QByteArray design = bytes("5A5BFFE6016C");
@@ -157,31 +157,31 @@ TEST_F(TestFrames, CoordinateClockCharacterRunAndReadOuts)
 
     run({
         // A click on a coordinate label: one value, always to all devices, no echo.
-        {"label Y0", nullptr, [](Form1 &f) { f.Label42_Click(1); }, "5A5B84FF010076010C", false},
-        {"label Y0, point-cast", kPointCast, [](Form1 &f) { f.Label42_Click(1); },
+        {"label Y0", nullptr, [](Form1 &f) { f.tests().Label42_Click(1); }, "5A5B84FF010076010C", false},
+        {"label Y0, point-cast", kPointCast, [](Form1 &f) { f.tests().Label42_Click(1); },
          "5A5B84FF010076010C", false},
-        {"label X1 of a disabled box", nullptr, [](Form1 &f) { f.Label42_Click(2); },
+        {"label X1 of a disabled box", nullptr, [](Form1 &f) { f.tests().Label42_Click(2); },
          "5A5B84FF02000F0176", false},
         // The date read follows the switch.
-        {"date read", nullptr, [](Form1 &f) { f.Command35_Click(); }, "5A5B72FF018D"},
-        {"date read, point-cast", kPointCast, [](Form1 &f) { f.Command35_Click(); },
+        {"date read", nullptr, [](Form1 &f) { f.tests().Command35_Click(); }, "5A5B72FF018D"},
+        {"date read, point-cast", kPointCast, [](Form1 &f) { f.tests().Command35_Click(); },
          "5A5B72030001020172"},
         // The character overlay test: to all devices, no echo.
-        {"overlay 5, 100, 3", overlay("5", "100", "3"), [](Form1 &f) { f.Command8_Click(); },
+        {"overlay 5, 100, 3", overlay("5", "100", "3"), [](Form1 &f) { f.tests().Command8_Click(); },
          "5A5BFFE6050600640065006664", false},
-        {"overlay, design values", overlay("1", "0", "54"), [](Form1 &f) { f.Command8_Click(); },
+        {"overlay, design values", overlay("1", "0", "54"), [](Form1 &f) { f.tests().Command8_Click(); },
          designHex.constData(), false},
         {"overlay, point-cast", both(overlay("5", "100", "3"), kPointCast),
-         [](Form1 &f) { f.Command8_Click(); }, "5A5BFFE6050600640065006664", false},
+         [](Form1 &f) { f.tests().Command8_Click(); }, "5A5BFFE6050600640065006664", false},
         // The running digit, were its timer started: 1 on the first tick, no echo.
-        {"running digit", nullptr, [](Form1 &f) { f.Timer5_Timer(); }, "5A5B66FF005001C80100",
+        {"running digit", nullptr, [](Form1 &f) { f.tests().Timer5_Timer(); }, "5A5B66FF005001C80100",
          false},
         // Product number (no echo) and diagnostic read (always to all devices).
-        {"product number", nullptr, [](Form1 &f) { f.Command40_Click(); }, "5A5B93FF6D", false,
+        {"product number", nullptr, [](Form1 &f) { f.tests().Command40_Click(); }, "5A5B93FF6D", false,
          "00"},
-        {"product number, point-cast", kPointCast, [](Form1 &f) { f.Command40_Click(); },
+        {"product number, point-cast", kPointCast, [](Form1 &f) { f.tests().Command40_Click(); },
          "5A5B930300010292", false, "00"},
-        {"diagnostic read, point-cast", kPointCast, [](Form1 &f) { f.Label52_Click(); },
+        {"diagnostic read, point-cast", kPointCast, [](Form1 &f) { f.tests().Label52_Click(); },
          "5A5B7CFF82", true, ""},
     });
 }
@@ -190,34 +190,34 @@ TEST_F(TestFrames, DisplaySettingButtons)
 {
     auto brightness = [](const char *text, bool save) -> Action {
         return [=](Form1 &f) {
-            f.Text16->setText(QString::fromLatin1(text));
-            f.Check4->setChecked(save);
+            f.tests().Text16->setText(QString::fromLatin1(text));
+            f.tests().Check4->setChecked(save);
         };
     };
     auto outlineSave = [](bool save) -> Action {
-        return [=](Form1 &f) { f.Check9->setChecked(save); };
+        return [=](Form1 &f) { f.tests().Check9->setChecked(save); };
     };
     run({
-        {"清屏", nullptr, [](Form1 &f) { f.Command38_Click(); }, "5A5B60FF9E"},
-        {"清屏, point-cast", kPointCast, [](Form1 &f) { f.Command38_Click(); }, "5A5B600300010261"},
-        {"PAL16:9", nullptr, [](Form1 &f) { f.Command32_Click(0); }, "5A5B61FF2300BC"},
-        {"PAL4:3", nullptr, [](Form1 &f) { f.Command32_Click(1); }, "5A5B61FF2301BD"},
-        {"NTSC4:3, point-cast", kPointCast, [](Form1 &f) { f.Command32_Click(3); },
+        {"清屏", nullptr, [](Form1 &f) { f.tests().Command38_Click(); }, "5A5B60FF9E"},
+        {"清屏, point-cast", kPointCast, [](Form1 &f) { f.tests().Command38_Click(); }, "5A5B600300010261"},
+        {"PAL16:9", nullptr, [](Form1 &f) { f.tests().Command32_Click(0); }, "5A5B61FF2300BC"},
+        {"PAL4:3", nullptr, [](Form1 &f) { f.tests().Command32_Click(1); }, "5A5B61FF2301BD"},
+        {"NTSC4:3, point-cast", kPointCast, [](Form1 &f) { f.tests().Command32_Click(3); },
          "5A5B6103000102230340"},
-        {"brightness 100", brightness("100", true), [](Form1 &f) { f.Command16_Click(0); },
+        {"brightness 100", brightness("100", true), [](Form1 &f) { f.tests().Command16_Click(0); },
          "5A5B6BFF6401F0"},
-        {"brightness 85", brightness("85", true), [](Form1 &f) { f.Command16_Click(0); },
+        {"brightness 85", brightness("85", true), [](Form1 &f) { f.tests().Command16_Click(0); },
          "5A5B6BFF5501C1"},
         {"brightness 85, not saved", brightness("85", false),
-         [](Form1 &f) { f.Command16_Click(0); }, "5A5B6BFF5500C0"},
-        {"outline on", outlineSave(true), [](Form1 &f) { f.Command17_Click(0); }, "5A5B6DFF000192"},
-        {"outline on, not saved", outlineSave(false), [](Form1 &f) { f.Command17_Click(0); },
+         [](Form1 &f) { f.tests().Command16_Click(0); }, "5A5B6BFF5500C0"},
+        {"outline on", outlineSave(true), [](Form1 &f) { f.tests().Command17_Click(0); }, "5A5B6DFF000192"},
+        {"outline on, not saved", outlineSave(false), [](Form1 &f) { f.tests().Command17_Click(0); },
          "5A5B6DFF000093"},
-        {"outline off", outlineSave(true), [](Form1 &f) { f.Command17_Click(1); },
+        {"outline off", outlineSave(true), [](Form1 &f) { f.tests().Command17_Click(1); },
          "5A5B6DFF010193"},
-        {"external video", nullptr, [](Form1 &f) { f.Command5_Click(0); }, "5A5B6EFF0090"},
-        {"internal video", nullptr, [](Form1 &f) { f.Command5_Click(1); }, "5A5B6EFF0191"},
-        {"internal video, point-cast", kPointCast, [](Form1 &f) { f.Command5_Click(1); },
+        {"external video", nullptr, [](Form1 &f) { f.tests().Command5_Click(0); }, "5A5B6EFF0090"},
+        {"internal video", nullptr, [](Form1 &f) { f.tests().Command5_Click(1); }, "5A5B6EFF0191"},
+        {"internal video, point-cast", kPointCast, [](Form1 &f) { f.tests().Command5_Click(1); },
          "5A5B6E03000102016E"},
     });
 }
@@ -226,7 +226,7 @@ TEST_F(TestFrames, ClockWriteTakesThePcTimeToAllDevices)
 {
     pointCast(*form);
     const QDateTime before = QDateTime::currentDateTime();
-    form->Command33_Click();
+    form->tests().Command33_Click();
     const QDateTime after = QDateTime::currentDateTime();
 
     ASSERT_EQ(comm.writes.size(), 1);

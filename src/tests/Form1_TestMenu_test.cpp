@@ -46,33 +46,33 @@ TEST_F(TestMenu, ChoosingAnItemLaysOutThePanel)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.item);
         // An enabled item by the operator's click; the two disabled ones from code.
-        if (f.Option4[c.item]->isEnabled())
-            f.Option4[c.item]->click();
+        if (f.tests().Option4[c.item]->isEnabled())
+            f.tests().Option4[c.item]->click();
         else
-            f.Option4_Click(c.item);
-        EXPECT_EQ(f.TestMode, c.item);
-        EXPECT_EQ(f.Label24->text().toStdString(), kTestItems[c.item].caption);
-        const QLineEdit *boxes[] = {f.Text34, f.Text35, f.Text36, f.Text37};
+            f.tests().Option4_Click(c.item);
+        EXPECT_EQ(f.tests().TestMode, c.item);
+        EXPECT_EQ(f.tests().Label24->text().toStdString(), kTestItems[c.item].caption);
+        const QLineEdit *boxes[] = {f.tests().Text34, f.tests().Text35, f.tests().Text36, f.tests().Text37};
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(boxes[i]->isEnabled(), c.boxes[i] == '1') << i;
-        EXPECT_EQ(f.Label40->text().toStdString(), c.label40);
-        EXPECT_EQ(f.Label44->text().toStdString(), c.label44);
-        EXPECT_EQ(f.Label45->text().toStdString(), c.label45);
-        EXPECT_EQ(shown(f.Option3[0]), c.option0 != nullptr);
-        EXPECT_EQ(shown(f.Option3[1]), c.option0 != nullptr);
+        EXPECT_EQ(f.tests().Label40->text().toStdString(), c.label40);
+        EXPECT_EQ(f.tests().Label44->text().toStdString(), c.label44);
+        EXPECT_EQ(f.tests().Label45->text().toStdString(), c.label45);
+        EXPECT_EQ(shown(f.tests().Option3[0]), c.option0 != nullptr);
+        EXPECT_EQ(shown(f.tests().Option3[1]), c.option0 != nullptr);
         if (c.option0) {
-            EXPECT_EQ(f.Option3[0]->text().toStdString(), c.option0);
-            EXPECT_EQ(f.Option3[1]->text().toStdString(), c.option1);
+            EXPECT_EQ(f.tests().Option3[0]->text().toStdString(), c.option0);
+            EXPECT_EQ(f.tests().Option3[1]->text().toStdString(), c.option1);
         }
-        EXPECT_EQ(shown(f.Text28), c.valueBox);
+        EXPECT_EQ(shown(f.tests().Text28), c.valueBox);
         // The boxes keep their texts and the pair its choice.
-        EXPECT_EQ(f.Text36->text(), QStringLiteral("15"));
-        EXPECT_TRUE(f.Option3[0]->isChecked());
-        for (const QLabel *label : f.Label42)
+        EXPECT_EQ(f.tests().Text36->text(), QStringLiteral("15"));
+        EXPECT_TRUE(f.tests().Option3[0]->isChecked());
+        for (const QLabel *label : f.tests().Label42)
             EXPECT_TRUE(label->isEnabled());
     }
-    EXPECT_FALSE(f.Option4[6]->isEnabled());
-    EXPECT_FALSE(f.Option4[7]->isEnabled());
+    EXPECT_FALSE(f.tests().Option4[6]->isEnabled());
+    EXPECT_FALSE(f.tests().Option4[7]->isEnabled());
     EXPECT_TRUE(comm.writes.isEmpty());
 }
 
@@ -91,8 +91,8 @@ TEST_F(TestMenu, ValueAboveTheItemsLimitStartsAgainFromZero)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.item);
         setValue(*form, c.before);
-        form->Option4_Click(c.item);
-        EXPECT_EQ(form->Text28->text().toStdString(), c.after);
+        form->tests().Option4_Click(c.item);
+        EXPECT_EQ(form->tests().Text28->text().toStdString(), c.after);
     }
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -100,14 +100,14 @@ TEST_F(TestMenu, ValueAboveTheItemsLimitStartsAgainFromZero)
 TEST_F(TestMenu, TheSwitchChoosesTheTarget)
 {
     Form1 &f = *form;
-    f.Option6[1]->click();
-    EXPECT_EQ(f.DbMode, 1);
-    EXPECT_EQ(f.Label16->text(), QStringLiteral("点播测试只针对地址:0,1,2"));
-    f.Command38_Click();
+    f.tests().Option6[1]->click();
+    EXPECT_EQ(f.link().DbMode, 1);
+    EXPECT_EQ(f.tests().Label16->text(), QStringLiteral("点播测试只针对地址:0,1,2"));
+    f.tests().Command38_Click();
     EXPECT_EQ(comm.written(), bytes("5A5B600300010261"));
-    f.Option6[0]->click();
-    EXPECT_EQ(f.DbMode, 0);
-    EXPECT_EQ(f.Label16->text(), QStringLiteral("广播播测试"));
+    f.tests().Option6[0]->click();
+    EXPECT_EQ(f.link().DbMode, 0);
+    EXPECT_EQ(f.tests().Label16->text(), QStringLiteral("广播播测试"));
 }
 
 TEST_F(TestMenu, EachItemRunsItsSender)
@@ -132,8 +132,8 @@ TEST_F(TestMenu, EachItemRunsItsSender)
     // Outside 0 to 13 nothing is sent, and the echo shows the last frame again.
     comm.forgetWrites();
     const QString last = echo();
-    form->TestMode = 14;
-    form->Command42_Click();
+    form->tests().TestMode = 14;
+    form->tests().Command42_Click();
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(echo(), last);
 }
@@ -147,7 +147,7 @@ TEST_F(TestMenu, RefusedItemEchoesThePreviousFrame)
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("X0/Y0不能为空")});
     EXPECT_EQ(echo(), design);
 
-    form->Command38_Click();
+    form->tests().Command38_Click();
     messages.clear();
     sendItem(*form, 0);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("X0/Y0不能为空")});
@@ -159,8 +159,8 @@ TEST_F(TestMenu, HelpTexts)
 {
     auto help = [this](int item) {
         messages.clear();
-        form->Option4_Click(item);
-        form->Command6_Click();
+        form->tests().Option4_Click(item);
+        form->tests().Command6_Click();
         EXPECT_EQ(messages.shown.size(), 1);
         const Message m = messages.shown.value(0);
         EXPECT_EQ(m.buttons, MsgButtons::Ok);
@@ -185,24 +185,24 @@ TEST_F(TestMenu, HelpTexts)
         QStringLiteral("当选择\"并保存为开机信息\"时，下次开机将自动调用该截屏编号的叠加信息。"));
     EXPECT_EQ(help(0).size(), 5);
     EXPECT_EQ(help(2).size(), 4);
-    EXPECT_EQ(form->TestHelpText, messages.shown.value(0).text);
+    EXPECT_EQ(form->tests().TestHelpText, messages.shown.value(0).text);
     // Choosing item 0 clears the kept text.
-    form->Option4_Click(0);
-    EXPECT_TRUE(form->TestHelpText.isEmpty());
+    form->tests().Option4_Click(0);
+    EXPECT_TRUE(form->tests().TestHelpText.isEmpty());
 }
 
 TEST_F(TestMenu, ClickOnACoordinateLabel)
 {
-    QTest::mouseClick(form->Label42[1], Qt::LeftButton);
+    QTest::mouseClick(form->tests().Label42[1], Qt::LeftButton);
     EXPECT_EQ(comm.written(), bytes("5A5B84FF010076010C"));
     EXPECT_TRUE(messages.shown.isEmpty());
 
     reply = bytes("77");
     comm.forgetWrites();
-    QTest::mouseClick(form->Label42[3], Qt::LeftButton);
+    QTest::mouseClick(form->tests().Label42[3], Qt::LeftButton);
     EXPECT_EQ(comm.written(), bytes("5A5B84FF03019001E9"));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("通信错误或输入非法参数！")});
-    EXPECT_EQ(form->Label41->text(), QStringLiteral("77"));
+    EXPECT_EQ(form->link().Label41->text(), QStringLiteral("77"));
     EXPECT_FALSE(comm.PortOpen());
 }
 

@@ -30,13 +30,13 @@ protected:
 TEST_F(TestReplies, AnythingButDoneIsACommunicationError)
 {
     const QList<std::pair<const char *, Action>> senders = {
-        {"clear screen", [](Form1 &f) { f.Command38_Click(); }},
-        {"video format", [](Form1 &f) { f.Command32_Click(2); }},
+        {"clear screen", [](Form1 &f) { f.tests().Command38_Click(); }},
+        {"video format", [](Form1 &f) { f.tests().Command32_Click(2); }},
         {"item 0", [](Form1 &f) { sendItem(f, 0); }},
         {"item 2", [](Form1 &f) { sendItem(f, 2); }},
         {"item 3", [](Form1 &f) { sendItem(f, 3); }},
         {"item 10", [](Form1 &f) { sendItem(f, 10); }},
-        {"overlay test", [](Form1 &f) { f.Command8_Click(); }},
+        {"overlay test", [](Form1 &f) { f.tests().Command8_Click(); }},
     };
     const QList<std::pair<const char *, QList<FakeSerialControl::Chunk>>> replies = {
         {"77", {{5, bytes("77")}}},           {"99", {{5, bytes("99")}}},          {"none", {}},
@@ -69,25 +69,25 @@ TEST_F(TestReplies, PointsAndLinesNameTheDevicesRefusal)
         sendItem(*form, 13);
         EXPECT_EQ(messages.texts(),
                   message ? QStringList{QString::fromUtf8(message)} : QStringList{});
-        EXPECT_EQ(form->Label41->text().toStdString(), replyHex);
+        EXPECT_EQ(form->link().Label41->text().toStdString(), replyHex);
         EXPECT_FALSE(comm.PortOpen());
     }
 }
 
 TEST_F(TestReplies, ClockWriteSaysWhetherItWorked)
 {
-    form->Label41->setText(QStringLiteral("kept"));
-    form->Command33_Click();
+    form->link().Label41->setText(QStringLiteral("kept"));
+    form->tests().Command33_Click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("时钟设置成功")});
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::None);
-    EXPECT_EQ(form->Label41->text(), QStringLiteral("kept")) << "the clock write leaves it";
+    EXPECT_EQ(form->link().Label41->text(), QStringLiteral("kept")) << "the clock write leaves it";
 
     for (const char *failure : {"77", ""}) {
         SCOPED_TRACE(failure);
         messages.clear();
         reply = bytes(failure);
         const quint32 start = clock.now();
-        form->Command33_Click();
+        form->tests().Command33_Click();
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("时钟设置失败")});
         EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
         EXPECT_TRUE(messages.shown[0].title.isEmpty());
@@ -100,7 +100,7 @@ TEST_F(TestReplies, ClockWriteSaysWhetherItWorked)
 TEST_F(TestReplies, DateReadShowsTheFiveBytes)
 {
     reply = bytes("2111210701");
-    form->Command35_Click();
+    form->tests().Command35_Click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("2111210701"));
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("读出日期"));
@@ -108,7 +108,7 @@ TEST_F(TestReplies, DateReadShowsTheFiveBytes)
     // The time read, which no button runs, has its own title; no reply shows nothing.
     messages.clear();
     reply = bytes("");
-    form->Read_Clock(0);
+    form->tests().Read_Clock(0);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].text.isEmpty());
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("读出时间"));
@@ -141,7 +141,7 @@ TEST_F(TestReplies, ProductNumber)
         SCOPED_TRACE(c.what);
         freshWindow();
         answer(c.chunks);
-        form->Command40_Click();
+        form->tests().Command40_Click();
         EXPECT_EQ(messages.texts(), QStringList{c.message});
         EXPECT_EQ(comm.writes.size(), 1) << "one request, no second write";
         EXPECT_FALSE(comm.PortOpen());
@@ -160,12 +160,12 @@ TEST_F(TestReplies, DiagnosticRead)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, hexString(block));
     EXPECT_EQ(messages.shown[0].text.size(), 86);
-    EXPECT_EQ(form->Label41->text(), hexString(block));
+    EXPECT_EQ(form->link().Label41->text(), hexString(block));
 
     for (const QByteArray &bad : {block.left(42), block + "x", QByteArray()}) {
         freshWindow();
         reply = bad;
-        form->Label52_Click();
+        form->tests().Label52_Click();
         EXPECT_EQ(messages.texts(), QStringList{QString()});
         EXPECT_EQ(echo(), QStringLiteral("5A 5B 7C FF 82 "));
     }
@@ -179,7 +179,7 @@ TEST_F(TestReplies, AddressWriteAndDiagnosticReadLeaveTheFramesToAllDevices)
              setValue(f, "3");
              sendItem(f, 8);
          }},
-        {"diagnostic read", [](Form1 &f) { f.Label52_Click(); }},
+        {"diagnostic read", [](Form1 &f) { f.tests().Label52_Click(); }},
     };
     for (const auto &[what, resetting] : cases) {
         SCOPED_TRACE(what);
@@ -187,12 +187,12 @@ TEST_F(TestReplies, AddressWriteAndDiagnosticReadLeaveTheFramesToAllDevices)
         pointCast(*form);
         reply = bytes("77"); // whatever the device answers
         resetting(*form);
-        EXPECT_EQ(form->DbMode, 0);
+        EXPECT_EQ(form->link().DbMode, 0);
         // The switch still shows point-cast.
-        EXPECT_TRUE(form->Option6[1]->isChecked());
-        EXPECT_EQ(form->Label16->text(), QStringLiteral("点播测试只针对地址:0,1,2"));
+        EXPECT_TRUE(form->tests().Option6[1]->isChecked());
+        EXPECT_EQ(form->tests().Label16->text(), QStringLiteral("点播测试只针对地址:0,1,2"));
         comm.forgetWrites();
-        form->Command38_Click();
+        form->tests().Command38_Click();
         EXPECT_EQ(comm.written(), bytes("5A5B60FF9E"));
     }
 }
@@ -201,19 +201,19 @@ TEST_F(TestReplies, LineFillEchoesBeforeItsReply)
 {
     // Run alone, without the menu's echo after it: only the line fill echoes itself.
     reply = bytes("");
-    form->Fs_BlockFill();
+    form->tests().Fs_BlockFill();
     EXPECT_NE(echo(), echoString(comm.writes.last().bytes));
-    form->Fs_LineFill();
+    form->tests().Fs_LineFill();
     EXPECT_EQ(echo(), QStringLiteral("5A 5B 68 FF 00 76 01 90 01 70 "));
 }
 
 TEST_F(TestReplies, PortThatCannotBeOpenedSendsNothing)
 {
     comm.failOpen(1, 8005);
-    form->Command38_Click();
+    form->tests().Command38_Click();
     sendItem(*form, 3);
-    form->Command33_Click();
-    form->Command40_Click();
+    form->tests().Command33_Click();
+    form->tests().Command40_Click();
     EXPECT_TRUE(comm.writes.isEmpty());
     for (const QString &text : messages.texts())
         EXPECT_NE(text, QStringLiteral("通信错误！"));
@@ -222,15 +222,15 @@ TEST_F(TestReplies, PortThatCannotBeOpenedSendsNothing)
 
 TEST_F(TestReplies, RunningDigitCountsAndRestartsItsTimer)
 {
-    EXPECT_FALSE(form->Timer5->isActive());
-    EXPECT_EQ(form->Timer5->interval(), 500);
+    EXPECT_FALSE(form->tests().Timer5->isActive());
+    EXPECT_EQ(form->tests().Timer5->interval(), 500);
     QByteArray digits;
     for (int tick = 0; tick < 11; ++tick) {
-        form->Timer5_Timer();
-        EXPECT_TRUE(form->Timer5->isActive());
+        form->tests().Timer5_Timer();
+        EXPECT_TRUE(form->tests().Timer5->isActive());
         digits.append(comm.writes.last().bytes.at(8));
     }
-    form->Timer5->stop();
+    form->tests().Timer5->stop();
     EXPECT_EQ(digits, bytes("0102030405060708090001"));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -238,8 +238,8 @@ TEST_F(TestReplies, RunningDigitCountsAndRestartsItsTimer)
 class VideoColorList : public TestReplies
 {
 protected:
-    void choose(int index) { Form1::setListIndex(form->Combo30, index); }
-    void broadcast() { form->Option2[0]->setChecked(true); }
+    void choose(int index) { setListIndex(form->tests().Combo30, index); }
+    void broadcast() { form->link().Option2[0]->setChecked(true); }
 };
 
 TEST_F(VideoColorList, BuildsTheFrameForTheSendTarget)
@@ -254,10 +254,10 @@ TEST_F(VideoColorList, BuildsTheFrameForTheSendTarget)
 
     // The address queue follows the frame.
     comm.forgetWrites();
-    form->Option2[2]->setChecked(true);
-    form->ListView1->clear();
+    form->link().Option2[2]->setChecked(true);
+    form->link().ListView1->clear();
     for (const char *address : {"5", "12"}) {
-        auto *entry = new QTreeWidgetItem(form->ListView1, {QString::fromLatin1(address), {}});
+        auto *entry = new QTreeWidgetItem(form->link().ListView1, {QString::fromLatin1(address), {}});
         entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
         entry->setCheckState(0, Qt::Checked);
     }
@@ -274,7 +274,7 @@ TEST_F(VideoColorList, SendsNothingWhenItMayNot)
     form->form2()->show();
     choose(1);
     form->form2()->hide();
-    Form1::setListIndex(form->Combo1, 0); // "关闭"
+    setListIndex(form->link().Combo1, 0); // "关闭"
     messages.clear();
     choose(1);
     EXPECT_TRUE(comm.writes.isEmpty());

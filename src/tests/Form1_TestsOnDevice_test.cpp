@@ -34,13 +34,13 @@ protected:
         DeviceFixture::SetUp();
         startUp();
     }
-    QString echo() const { return form->Text32->toPlainText(); }
+    QString echo() const { return form->link().Text32->toPlainText(); }
 };
 
 TEST_F(TestsOnDevice, ClockWriteThenDateRead)
 {
     const QDateTime before = QDateTime::currentDateTime();
-    form->Command33->click();
+    form->tests().Command33->click();
 
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("时钟设置成功")});
     const auto requests = sim->requests();
@@ -57,7 +57,7 @@ TEST_F(TestsOnDevice, ClockWriteThenDateRead)
 
     // The device shows back the date it was given: 20, year, month, day, weekday.
     messages.clear();
-    form->Command35_Click();
+    form->tests().Command35_Click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("读出日期"));
     EXPECT_EQ(messages.shown[0].text,
@@ -67,7 +67,7 @@ TEST_F(TestsOnDevice, ClockWriteThenDateRead)
 TEST_F(TestsOnDevice, ClockWriteRefused)
 {
     sim->setFaults({.wrongByte = 0x77});
-    form->Command33->click();
+    form->tests().Command33->click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("时钟设置失败"));
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
@@ -75,16 +75,16 @@ TEST_F(TestsOnDevice, ClockWriteRefused)
 
 TEST_F(TestsOnDevice, ClearScreen)
 {
-    form->Command38->click();
+    form->tests().Command38->click();
     EXPECT_EQ(requestsSeen(), QList<QByteArray>{bytes("5A5B60FF9E")});
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_EQ(form->Label41->text(), QStringLiteral("88"));
+    EXPECT_EQ(form->link().Label41->text(), QStringLiteral("88"));
     EXPECT_EQ(echo(), QStringLiteral("5A 5B 60 FF 9E "));
 
     // Point-cast, and a device that says nothing.
-    form->Option6[1]->click();
+    form->tests().Option6[1]->click();
     sim->setFaults({.noReply = true});
-    form->Command38->click();
+    form->tests().Command38->click();
     EXPECT_EQ(requestsSeen().value(1), bytes("5A5B600300010261"));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("通信错误！")});
     EXPECT_EQ(echo(), QStringLiteral("5A 5B 60 03 00 01 02 61 "));
@@ -95,7 +95,7 @@ TEST_F(TestsOnDevice, ProductNumberThatComesInOnePiece)
 {
     // The device writes its length byte and its text at once; the line hands both over
     // together.
-    form->Command40->click();
+    form->tests().Command40->click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("TMV-2021-0001")});
     EXPECT_EQ(requestsSeen(), QList<QByteArray>{bytes("5A5B93FF6D")});
 }
@@ -103,28 +103,28 @@ TEST_F(TestsOnDevice, ProductNumberThatComesInOnePiece)
 TEST_F(TestsOnDevice, TestMenuItemsAndReadOuts)
 {
     // 24x24 characters, then a line beyond the screen, which the device refuses.
-    form->RichTextBox3->setPlainText(QStringLiteral("中A"));
-    form->Option4[0]->click();
-    form->Command42->click();
+    form->tests().RichTextBox3->setPlainText(QStringLiteral("中A"));
+    form->tests().Option4[0]->click();
+    form->tests().Command42->click();
     EXPECT_EQ(requestsSeen().value(0), bytes("5A5B63FF00000076D6D0A3C18F"));
     EXPECT_TRUE(messages.shown.isEmpty());
 
-    form->Option4[13]->click();
-    form->Text36->setText(QStringLiteral("2000"));
-    form->Command42->click();
+    form->tests().Option4[13]->click();
+    form->tests().Text36->setText(QStringLiteral("2000"));
+    form->tests().Command42->click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("数据或参数错误！")});
 
     // The address write; the device takes the new address.
     messages.clear();
-    form->Option4[8]->click();
-    form->Text28->setText(QStringLiteral("17"));
-    form->Command42->click();
+    form->tests().Option4[8]->click();
+    form->tests().Text28->setText(QStringLiteral("17"));
+    form->tests().Command42->click();
     EXPECT_EQ(messages.shown.size(), 1) << "only the question";
     EXPECT_EQ(sim->address(), 17);
 
     // The diagnostic block.
     messages.clear();
-    form->Label52_Click();
+    form->tests().Label52_Click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text.size(), 86);
     EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("000102")));

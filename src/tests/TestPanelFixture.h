@@ -12,29 +12,29 @@
 // What the operator does on the test panel.
 inline void setBoxes(Form1 &f, const char *x0, const char *y0, const char *x1, const char *y1)
 {
-    f.Text34->setText(QString::fromLatin1(x0));
-    f.Text35->setText(QString::fromLatin1(y0));
-    f.Text36->setText(QString::fromLatin1(x1));
-    f.Text37->setText(QString::fromLatin1(y1));
+    f.tests().Text34->setText(QString::fromLatin1(x0));
+    f.tests().Text35->setText(QString::fromLatin1(y0));
+    f.tests().Text36->setText(QString::fromLatin1(x1));
+    f.tests().Text37->setText(QString::fromLatin1(y1));
 }
 inline void setValue(Form1 &f, const char *text)
 {
-    f.Text28->setText(QString::fromUtf8(text));
+    f.tests().Text28->setText(QString::fromUtf8(text));
 }
 inline void chooseOption(Form1 &f, int index)
 {
-    f.Option3[index]->setChecked(true);
+    f.tests().Option3[index]->setChecked(true);
 }
 inline void pointCast(Form1 &f, bool on = true)
 {
-    f.Option6[on ? 1 : 0]->setChecked(true);
-    f.Option6_Click(on ? 1 : 0);
+    f.tests().Option6[on ? 1 : 0]->setChecked(true);
+    f.tests().Option6_Click(on ? 1 : 0);
 }
 // Chooses an item and presses "确认发送".
 inline void sendItem(Form1 &f, int item)
 {
-    f.Option4_Click(item);
-    f.Command42_Click();
+    f.tests().Option4_Click(item);
+    f.tests().Command42_Click();
 }
 
 // The main window after start-up, with the test panel at the start values and every
@@ -64,7 +64,7 @@ protected:
     }
 
     static QByteArray bytes(const char *hexText) { return QByteArray::fromHex(hexText); }
-    QString echo() const { return form->Text32->toPlainText(); }
+    QString echo() const { return form->link().Text32->toPlainText(); }
     // What was written, as blank-separated hexadecimal pairs.
     QString wire() const { return QString::fromLatin1(comm.written().toHex(' ').toUpper()); }
     static QString pairs(const char *hexText)
@@ -81,13 +81,13 @@ private:
         Form1 &f = *form;
         setBoxes(f, "0", "118", "15", "400");
         setValue(f, "0");
-        f.Text16->setText(QStringLiteral("85"));
-        f.Text29->setText(QStringLiteral("1"));
-        f.Text30->setText(QStringLiteral("0"));
-        f.Text31->setText(QStringLiteral("54"));
+        f.tests().Text16->setText(QStringLiteral("85"));
+        f.tests().Text29->setText(QStringLiteral("1"));
+        f.tests().Text30->setText(QStringLiteral("0"));
+        f.tests().Text31->setText(QStringLiteral("54"));
         chooseOption(f, 1);
-        f.Check4->setChecked(true);
-        f.Check9->setChecked(true);
+        f.tests().Check4->setChecked(true);
+        f.tests().Check9->setChecked(true);
         messages.clear();
         comm.forgetWrites();
         comm.opens = comm.closes = 0;

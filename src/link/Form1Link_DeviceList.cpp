@@ -1,8 +1,9 @@
-#include "main/Form1.h"
+#include "link/Form1Link.h"
 
+#include "link/ComErrors.h"
 #include "link/DeviceList.h"
 #include "link/DeviceListView.h"
-#include "main/Form2.h"
+#include "main/MainServices.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -15,9 +16,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// The number a failed file write shows (the old run-time "path not found").
-constexpr int kFileWriteError = 76;
 
 // The editor cuts a description to 30 characters when an add finds more than 33, and
 // to 60 when a modify finds more than 60.
@@ -64,7 +62,7 @@ std::optional<QString> checkedEditorAddress(QLineEdit *box)
 
 } // namespace
 
-void Form1::Load_DeviceList()
+void Form1Link::Load_DeviceList()
 {
     // Filling the list is not the operator's ticking: Lv1Checked.TXT is read, not written.
     const QSignalBlocker block(ListView1);
@@ -80,7 +78,7 @@ void Form1::Load_DeviceList()
         ListView1->addTopLevelItem(newEntryItem(entry));
 }
 
-void Form1::Command19_Click()
+void Form1Link::Command19_Click()
 {
     const auto address = checkedEditorAddress(Text8[0]);
     if (!address || PD_ADD(*address, 0) == -1)
@@ -101,7 +99,7 @@ void Form1::Command19_Click()
         countCaption("设备地址队列 -- 共有", ListView1->topLevelItemCount(), "条记录"));
 }
 
-void Form1::Command22_Click()
+void Form1Link::Command22_Click()
 {
     // Without a selected entry there is nothing to change.
     QTreeWidgetItem *item = selectedEntry(ListView1);
@@ -128,7 +126,7 @@ void Form1::Command22_Click()
     Frame13->setTitle(countCaption("共有", ListView1->topLevelItemCount(), "条记录"));
 }
 
-void Form1::ListView1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
+void Form1Link::ListView1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
     Q_UNUSED(shift);
     Q_UNUSED(x);
@@ -158,7 +156,7 @@ void Form1::ListView1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shif
         countCaption("设备地址队列 -- 共有", ListView1->topLevelItemCount(), "条记录"));
 }
 
-void Form1::ListView1_Click()
+void Form1Link::ListView1_Click()
 {
     const QTreeWidgetItem *item = selectedEntry(ListView1);
     if (!item)
@@ -169,7 +167,7 @@ void Form1::ListView1_Click()
     Text8[1]->setText(description);
 }
 
-void Form1::ListView1_ItemCheck(QTreeWidgetItem *item)
+void Form1Link::ListView1_ItemCheck(QTreeWidgetItem *item)
 {
     // The file always holds every entry's tick, whichever one changed.
     Q_UNUSED(item);
@@ -177,17 +175,17 @@ void Form1::ListView1_ItemCheck(QTreeWidgetItem *item)
         Show_ComErr(kFileWriteError);
 }
 
-void Form1::ListView1_LostFocus()
+void Form1Link::ListView1_LostFocus()
 {
     ListView1->setToolTip(QString());
 }
 
-void Form1::Command23_Click()
+void Form1Link::Command23_Click()
 {
-    Show_Help(QStringLiteral("使用帮助---编辑设备地址"), QStringLiteral("edit_addr_readme.txt"));
+    m_main.Show_Help(QStringLiteral("使用帮助---编辑设备地址"), QStringLiteral("edit_addr_readme.txt"));
 }
 
-int Form1::PD_ADD(const QString &str, int xg)
+int Form1Link::PD_ADD(const QString &str, int xg)
 {
     QTreeWidgetItem *selected = selectedEntry(ListView1);
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
@@ -204,7 +202,7 @@ int Form1::PD_ADD(const QString &str, int xg)
     return 0;
 }
 
-bool Form1::Save_DataTxt()
+bool Form1Link::Save_DataTxt()
 {
     if (writeAnsiFile(dataTxtPath(), dataTxtText(entriesOf(ListView1))))
         return true;
@@ -212,17 +210,17 @@ bool Form1::Save_DataTxt()
     return false;
 }
 
-QString Form1::Get_Lv1Checked(const QTreeWidget *list)
+QString Form1Link::Get_Lv1Checked(const QTreeWidget *list)
 {
     return ticksText(entriesOf(list));
 }
 
-bool Form1::Save_Lv1Checked(const QTreeWidget *list, const QString &path)
+bool Form1Link::Save_Lv1Checked(const QTreeWidget *list, const QString &path)
 {
     return writeAnsiFile(path, Get_Lv1Checked(list));
 }
 
-void Form1::Select_DzM(const QString &text)
+void Form1Link::Select_DzM(const QString &text)
 {
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = ListView1->topLevelItem(i);

@@ -1,4 +1,4 @@
-#include "main/Form1.h"
+#include "pictures/Form1Pictures.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,7 +22,7 @@ TypeBoxes boxesOfType(int type)
 
 } // namespace
 
-void Form1::Combo4_Click()
+void Form1Pictures::Combo4_Click()
 {
     const int index = Combo4->currentIndex();
     int type = 0;

@@ -1,5 +1,6 @@
-#include "main/Form1.h"
+#include "tests/Form1Tests.h"
 
+#include "link/LinkServices.h"
 #include "platform/EventHook.h"
 #include "tests/TestItems.h"
 
@@ -128,13 +129,25 @@ void onLabelClick(QLabel *label, std::function<void()> handler)
 
 } // namespace
 
-void Form1::setupTests()
+Form1Tests::Form1Tests(QWidget *window, LinkServices &link, MainServices &main,
+                       ControlMap &controls)
+    : QObject(window), m_link(link), m_main(main)
 {
-    buildControls(this, kTopRows, m_controls);
-    buildControls(this, kTestMenu, m_controls);
-    buildControls(this, kCharOverlay, m_controls);
+    setupTests(window, controls);
+}
 
-    const ControlMap &m = m_controls;
+QString Form1Tests::Text16_Text() const
+{
+    return Text16->text();
+}
+
+void Form1Tests::setupTests(QWidget *window, ControlMap &controls)
+{
+    buildControls(window, kTopRows, controls);
+    buildControls(window, kTestMenu, controls);
+    buildControls(window, kCharOverlay, controls);
+
+    const ControlMap &m = controls;
     Command33 = control<QPushButton>(m, QStringLiteral("Command33"));
     Command35 = control<QPushButton>(m, QStringLiteral("Command35"));
     bindArray(m, "Command32", Command32);
@@ -192,7 +205,7 @@ void Form1::setupTests()
 
     Timer5 = new QTimer(this);
     Timer5->setInterval(500);
-    connect(Timer5, &QTimer::timeout, this, &Form1::Timer5_Timer);
+    connect(Timer5, &QTimer::timeout, this, &Form1Tests::Timer5_Timer);
 
     connect(Command33, &QPushButton::clicked, this, [this] { Command33_Click(); });
     connect(Command35, &QPushButton::clicked, this, [this] { Command35_Click(); });
@@ -204,7 +217,7 @@ void Form1::setupTests()
     connect(Command16[0], &QPushButton::clicked, this, [this] { Command16_Click(0); });
     for (int i = 0; i < int(Command5.size()); ++i)
         connect(Command5[i], &QPushButton::clicked, this, [this, i] { Command5_Click(i); });
-    connect(Combo30, &QComboBox::activated, this, &Form1::Combo30_Click);
+    connect(Combo30, &QComboBox::activated, this, &Form1Tests::Combo30_Click);
     connect(Command40, &QPushButton::clicked, this, [this] { Command40_Click(); });
 
     // An option button's Click runs when the operator chooses it.

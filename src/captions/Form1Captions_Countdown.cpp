@@ -1,5 +1,6 @@
-#include "main/Form1.h"
+#include "captions/Form1Captions.h"
 
+#include "pictures/PictureServices.h"
 #include "platform/Events.h"
 
 #include <QApplication>
@@ -44,8 +45,9 @@ qint32 wholeNumber(const QString &text)
 
 } // namespace
 
-void Form1::startText15Countdown()
+void Form1Captions::startText15Countdown()
 {
+    QLineEdit *Text15 = m_pictures.countdownBox();
     if (!Text15)
         return;
     // While a countdown runs the box shows what is left of it; the operator's value is
@@ -61,9 +63,9 @@ void Form1::startText15Countdown()
     Timer4->start();
 }
 
-void Form1::Timer4_Timer()
+void Form1Captions::Timer4_Timer()
 {
-    QLineEdit *box = CountOnText15 ? Text15 : Text18;
+    QLineEdit *box = CountOnText15 ? m_pictures.countdownBox() : Text18;
     ++CountTicks;
     if (CountTicks <= CountSecs) {
         if (box)

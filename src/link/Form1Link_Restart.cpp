@@ -1,7 +1,9 @@
-#include "main/Form1.h"
+#include "link/Form1Link.h"
 
 #include "link/Commands.h"
+#include "link/Frames.h"
 #include "link/GuardBytes.h"
+#include "link/Transaction.h"
 #include "platform/MessageBox.h"
 
 namespace {
@@ -18,24 +20,24 @@ const DeviceCommand kRestart{TestCmd::Cmd_Restart, {}};
 const DeviceCommand kFactoryReset{TestCmd::Cmd_FactoryReset,
                                   QByteArray(1, char(Guard::Reset_1)) + char(Guard::Reset_2)};
 
-void runDeviceCommand(Form1 &form, const DeviceCommand &command)
+void runDeviceCommand(Form1Link &form, const DeviceCommand &command)
 {
-    if (!form.beginTestTransaction())
+    Transaction t(form, Transaction::TestReply | Transaction::EchoAtEnd);
+    if (!t.isOpen())
         return;
-    if (form.exchangeTestFrame(command.cmd, command.params, 1, 1000) != QStringLiteral("88"))
+    t.send(testFrame(command.cmd, form.DbMode, command.params));
+    if (!t.replied(Reply::Reply_OK, 1000))
         MsgBox(QStringLiteral("通信错误！"));
-    form.Link.Close_Com();
-    form.TX_msgbox();
 }
 
 } // namespace
 
-void Form1::Command26_Click()
+void Form1Link::Command26_Click()
 {
     runDeviceCommand(*this, kRestart);
 }
 
-void Form1::Command12_Click()
+void Form1Link::Command12_Click()
 {
     runDeviceCommand(*this, kFactoryReset);
 }

@@ -1,6 +1,9 @@
-#include "main/Form1.h"
+#include "tests/Form1Tests.h"
 
 #include "link/Commands.h"
+#include "link/Frames.h"
+#include "link/LinkServices.h"
+#include "link/Transaction.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 #include "tests/BoxNumbers.h"
@@ -11,12 +14,12 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-std::uint8_t Form1::testOption() const
+std::uint8_t Form1Tests::testOption() const
 {
     return Option3[0]->isChecked() ? 0 : 1;
 }
 
-void Form1::Option4_Click(int index)
+void Form1Tests::Option4_Click(int index)
 {
     if (index < 0 || index >= kTestItemCount)
         return;
@@ -52,51 +55,51 @@ void Form1::Option4_Click(int index)
     }
 }
 
-void Form1::Option6_Click(int)
+void Form1Tests::Option6_Click(int)
 {
     if (Option6[0]->isChecked()) {
-        DbMode = 0;
+        m_link.DbMode = 0;
         Label16->setText(QStringLiteral("广播播测试"));
     } else {
-        DbMode = 1;
+        m_link.DbMode = 1;
         Label16->setText(QStringLiteral("点播测试只针对地址:0,1,2"));
     }
 }
 
-void Form1::Command42_Click()
+void Form1Tests::Command42_Click()
 {
     // The sender of each item, in item order.
-    static constexpr void (Form1::*senders[kTestItemCount])() = {
-        &Form1::Fs_Char24,
-        &Form1::Fs_ClockPos,
-        &Form1::Fs_ClockMode,
-        &Form1::Fs_BlockFill,
-        &Form1::Fs_LineFill,
-        &Form1::Fs_LineBright,
+    static constexpr void (Form1Tests::*const senders[kTestItemCount])() = {
+        &Form1Tests::Fs_Char24,
+        &Form1Tests::Fs_ClockPos,
+        &Form1Tests::Fs_ClockMode,
+        &Form1Tests::Fs_BlockFill,
+        &Form1Tests::Fs_LineFill,
+        &Form1Tests::Fs_LineBright,
         nullptr, // the screen capture: the graphic slot picture Fs_GraphPic, always to all devices
-        &Form1::Fs_CallJp,
-        &Form1::Set_DzM,
+        &Form1Tests::Fs_CallJp,
+        &Form1Tests::Set_DzM,
         nullptr, // 9 to 12: the character tests, with the glyph set
         nullptr,
         nullptr,
         nullptr,
-        &Form1::Fs_PointLine,
+        &Form1Tests::Fs_PointLine,
     };
     if (TestMode >= 9 && TestMode <= 12)
         Fs_CharTest(TestMode - 9);
     else if (TestMode >= 0 && TestMode < kTestItemCount && senders[TestMode])
         (this->*senders[TestMode])();
     // Always echoed: after a refusal the box shows the last frame built before.
-    TX_msgbox();
+    m_link.TX_msgbox();
 }
 
-void Form1::Command6_Click()
+void Form1Tests::Command6_Click()
 {
     TestHelpText = testHelpText(TestMode);
     MsgBox(TestHelpText);
 }
 
-void Form1::Label42_Click(int index)
+void Form1Tests::Label42_Click(int index)
 {
     const std::array<QLineEdit *, 4> boxes{Text34, Text35, Text36, Text37};
     if (index < 0 || index >= int(boxes.size()))
@@ -106,15 +109,10 @@ void Form1::Label42_Click(int index)
         MsgBox(QString::fromUtf8(kBadInput));
         return;
     }
-    Label41->clear();
-    processPendingEvents();
-    Link.Open_Com();
-    if (!MSComm1.PortOpen())
+    Transaction t(m_link, Transaction::TestReply);
+    if (!t.isOpen())
         return;
-    TxBuf = setTestXYFrame(std::uint8_t(index), *value, testOption());
-    sendTxBuf();
-    Label41->setText(Link.Get_RxHex(1, 1000));
-    if (Label41->text() != QLatin1String("88"))
+    t.send(setTestXYFrame(std::uint8_t(index), *value, testOption()));
+    if (!t.replied(Reply::Reply_OK, 1000))
         MsgBox(QStringLiteral("通信错误或输入非法参数！"));
-    Link.Close_Com();
 }

@@ -1,4 +1,4 @@
-#include "main/Form1.h"
+#include "captions/Form1Captions.h"
 
 #include "captions/CaptionFrames.h"
 #include "captions/CaptionTexts.h"
@@ -194,30 +194,37 @@ const std::array<NumberList, 4> kNumberLists{{
 
 } // namespace
 
-void Form1::setupCaptions()
+Form1Captions::Form1Captions(QWidget *window, LinkServices &link, MainServices &main,
+                             PictureServices &pictures, ControlMap &controls)
+    : QObject(window), m_link(link), m_main(main), m_pictures(pictures)
 {
-    buildControls(this, kCaptionControls, m_controls);
-    buildControls(this, kScrollParamControls, m_controls);
+    setupCaptions(window, controls);
+}
+
+void Form1Captions::setupCaptions(QWidget *window, ControlMap &controls)
+{
+    buildControls(window, kCaptionControls, controls);
+    buildControls(window, kScrollParamControls, controls);
     for (const NumberList &list : kNumberLists) {
-        auto *box = control<QComboBox>(m_controls, QString::fromUtf8(list.name));
+        auto *box = control<QComboBox>(controls, QString::fromUtf8(list.name));
         for (int n = list.first; n <= list.last; ++n)
             box->addItem(QString::number(n));
         box->setCurrentIndex(-1);
     }
-    control<QCheckBox>(m_controls, QStringLiteral("Check6"))->setChecked(true);
+    control<QCheckBox>(controls, QStringLiteral("Check6"))->setChecked(true);
 
-    Frame4 = control<QGroupBox>(m_controls, QStringLiteral("Frame4"));
-    RichTextBox1[0] = control<QTextEdit>(m_controls, QStringLiteral("RichTextBox1(0)"));
-    Check5 = control<QCheckBox>(m_controls, QStringLiteral("Check5"));
-    Combo8 = control<QComboBox>(m_controls, QStringLiteral("Combo8"));
-    Combo20 = control<QComboBox>(m_controls, QStringLiteral("Combo20"));
-    RichTextBox4 = control<QTextEdit>(m_controls, QStringLiteral("RichTextBox4"));
-    Text18 = control<QLineEdit>(m_controls, QStringLiteral("Text18"));
-    Combo5 = control<QComboBox>(m_controls, QStringLiteral("Combo5"));
-    Text4 = control<QLineEdit>(m_controls, QStringLiteral("Text4"));
-    Text21 = control<QLineEdit>(m_controls, QStringLiteral("Text21"));
-    Combo26 = control<QComboBox>(m_controls, QStringLiteral("Combo26"));
-    Combo21 = control<QComboBox>(m_controls, QStringLiteral("Combo21"));
+    Frame4 = control<QGroupBox>(controls, QStringLiteral("Frame4"));
+    RichTextBox1[0] = control<QTextEdit>(controls, QStringLiteral("RichTextBox1(0)"));
+    Check5 = control<QCheckBox>(controls, QStringLiteral("Check5"));
+    Combo8 = control<QComboBox>(controls, QStringLiteral("Combo8"));
+    Combo20 = control<QComboBox>(controls, QStringLiteral("Combo20"));
+    RichTextBox4 = control<QTextEdit>(controls, QStringLiteral("RichTextBox4"));
+    Text18 = control<QLineEdit>(controls, QStringLiteral("Text18"));
+    Combo5 = control<QComboBox>(controls, QStringLiteral("Combo5"));
+    Text4 = control<QLineEdit>(controls, QStringLiteral("Text4"));
+    Text21 = control<QLineEdit>(controls, QStringLiteral("Text21"));
+    Combo26 = control<QComboBox>(controls, QStringLiteral("Combo26"));
+    Combo21 = control<QComboBox>(controls, QStringLiteral("Combo21"));
     // The two lists' entries come from the tables their handlers read.
     Combo8->addItems(sendModeTexts());
     Combo8->setCurrentIndex(-1);
@@ -229,8 +236,8 @@ void Form1::setupCaptions()
     Timer4->setObjectName(QStringLiteral("Timer4"));
     Timer4->setInterval(1000);
 
-    connect(Combo8, &QComboBox::activated, this, &Form1::Combo8_Click);
-    connect(Combo20, &QComboBox::activated, this, &Form1::Combo20_Click);
-    connect(RichTextBox1[0], &QTextEdit::textChanged, this, &Form1::RichTextBox1_Change);
-    connect(Timer4, &QTimer::timeout, this, &Form1::Timer4_Timer);
+    connect(Combo8, &QComboBox::activated, this, &Form1Captions::Combo8_Click);
+    connect(Combo20, &QComboBox::activated, this, &Form1Captions::Combo20_Click);
+    connect(RichTextBox1[0], &QTextEdit::textChanged, this, &Form1Captions::RichTextBox1_Change);
+    connect(Timer4, &QTimer::timeout, this, &Form1Captions::Timer4_Timer);
 }

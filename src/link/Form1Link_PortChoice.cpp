@@ -1,7 +1,9 @@
-#include "main/Form1.h"
+#include "link/Form1Link.h"
 
 #include "link/ComErrors.h"
+#include "link/Frames.h"
 #include "main/Form2.h"
+#include "main/MainServices.h"
 #include "main/SaveFiles.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -12,21 +14,14 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-// The number a failed settings write shows (the old run-time "path not found").
-constexpr int kFileWriteError = 76;
-
-} // namespace
-
-QString Form1::portRateLine(bool leadingBlanks) const
+QString Form1Link::portRateLine(bool leadingBlanks) const
 {
     return (leadingBlanks ? QStringLiteral("  ") : QString()) + QStringLiteral("串 口：") +
            Combo1->currentText() + QStringLiteral("  波特率：") + Combo2->currentText() +
            QStringLiteral("BPS");
 }
 
-void Form1::Command11_Click(int index)
+void Form1Link::Command11_Click(int index)
 {
     if (index == 0) {
         // The list itself stays hidden; only its entries drop down under the button.
@@ -39,7 +34,7 @@ void Form1::Command11_Click(int index)
     Sleep(50);
 }
 
-void Form1::Combo1_Click()
+void Form1Link::Combo1_Click()
 {
     const int i = Combo1->currentIndex();
     if (i <= 0) {
@@ -53,7 +48,7 @@ void Form1::Combo1_Click()
         Show_ComErr(error);
         return;
     }
-    if (!m_form2->isVisible()) {
+    if (!m_main.form2()->isVisible()) {
         // Test that the port exists and is free.
         if (const int error = MSComm1.setPortOpen(true)) {
             Show_ComErr(error);
@@ -73,7 +68,7 @@ void Form1::Combo1_Click()
     Combo1->hide();
 }
 
-void Form1::Combo29_Click()
+void Form1Link::Combo29_Click()
 {
     const int i = Combo29->currentIndex();
     if (i <= 0) {
@@ -94,7 +89,7 @@ void Form1::Combo29_Click()
     Combo29->hide();
 }
 
-void Form1::Show_ComErr(int error)
+void Form1Link::Show_ComErr(int error)
 {
     if (error == 0)
         return;

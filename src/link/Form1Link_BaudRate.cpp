@@ -1,6 +1,11 @@
-#include "main/Form1.h"
+#include "link/Form1Link.h"
 
 #include "link/BaudRate.h"
+#include "link/ComErrors.h"
+#include "link/Commands.h"
+#include "link/Frames.h"
+#include "link/Transaction.h"
+#include "main/MainServices.h"
 #include "main/SaveFiles.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
@@ -11,14 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-
-// The number a failed settings write shows (the old run-time "path not found").
-constexpr int kFileWriteError = 76;
-
-} // namespace
-
-void Form1::Command4_Click()
+void Form1Link::Command4_Click()
 {
     // The list itself stays hidden; only its entries drop down under the button.
     Combo2->setEnabled(true);
@@ -27,10 +25,10 @@ void Form1::Command4_Click()
     Combo2->showPopup();
 }
 
-void Form1::Combo2_Click()
+void Form1Link::Combo2_Click()
 {
     // Selections made by code during start-up and during the read-back are ignored.
-    if (!FormLoaded || Timer6->isActive() || BtlScanBusy)
+    if (!m_main.FormLoaded || m_main.Timer6->isActive() || BtlScanBusy)
         return;
     if (Link.Open_ComErr() != 0)
         return; // the error has been shown
@@ -39,71 +37,61 @@ void Form1::Combo2_Click()
     Label25->setText(portRateLine(false));
     DbMode = 0;
 
-    Label41->clear();
-    processPendingEvents();
-    Link.Open_Com();
-    TxBuf = baudChangeFrame(std::uint8_t(code));
-    sendTxBuf();
-    Label41->setText(Link.Get_RxHex(1, 1000));
-    if (Label41->text() != QStringLiteral("88")) {
+    Transaction t(*this, Transaction::TestReply);
+    t.send(baudChangeFrame(std::uint8_t(code)));
+    if (!t.replied(Reply::Reply_OK, 1000)) {
         MsgBox(QStringLiteral("通信错误1！"));
-        Link.Close_Com();
         return;
     }
 
     // The device answers 88 at the old rate, switches, and answers again at the new one
     // without being asked.
-    Link.Close_Com();
+    t.close();
     if (const int error = MSComm1.setSettings(rateSettings(btl))) {
         Combo2->setEnabled(false);
         Show_ComErr(error);
         return;
     }
-    Link.Open_Com();
-    Label41->setText(Link.Get_RxHex(1, 1000));
-    if (Label41->text() == QStringLiteral("88")) {
-        Link.Close_Com();
+    t.reopen();
+    if (t.replied(Reply::Reply_OK, 1000)) {
+        t.close();
         if (!Write_SaveFile(QStringLiteral("BTL"), QString::number(code))) {
             Combo2->setEnabled(false);
             Show_ComErr(kFileWriteError);
             return;
         }
-        TX_msgbox();
+        t.echo();
         MsgBox(QStringLiteral("修改成功！"));
         return;
     }
     MsgBox(QStringLiteral("通信错误2！"));
-    Link.Close_Com();
 }
 
-bool Form1::SetBTL(const QString &btl)
+bool Form1Link::SetBTL(const QString &btl)
 {
     const QString listSettings = rateSettings(Combo2->currentText());
-    Link.Open_Com();
-    if (!MSComm1.PortOpen())
+    Transaction t(*this);
+    if (!t.isOpen())
         return false; // the error has been shown; nothing was sent
-    TxBuf = baudChangeFrame(BTL_String2Byte(btl));
-    sendTxBuf();
-    if (Link.Get_RxHex(1, 3000) != QStringLiteral("88")) {
+    t.send(baudChangeFrame(BTL_String2Byte(btl)));
+    if (!t.replied(Reply::Reply_OK, 3000)) {
         MsgBox(QStringLiteral("通信错误1！"));
-        Link.Close_Com();
+        t.close();
         MSComm1.setSettings(listSettings);
         return false;
     }
-    Link.Close_Com();
+    t.close();
     MSComm1.setSettings(rateSettings(btl));
-    Link.Open_Com();
-    if (Link.Get_RxHex(1, 3000) == QStringLiteral("88")) {
-        Link.Close_Com();
+    t.reopen();
+    if (t.replied(Reply::Reply_OK, 3000))
         return true;
-    }
     MsgBox(QStringLiteral("通信错误2！"));
-    Link.Close_Com();
+    t.close();
     MSComm1.setSettings(listSettings);
     return false;
 }
 
-void Form1::Command24_Click()
+void Form1Link::Command24_Click()
 {
     BtlScanBusy = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -112,7 +100,7 @@ void Form1::Command24_Click()
     BtlScanBusy = false;
 }
 
-void Form1::Find_BtlDzM()
+void Form1Link::Find_BtlDzM()
 {
     const int listCode = Combo2->currentIndex();
     const QString settings = MSComm1.Settings();
@@ -158,23 +146,17 @@ void Form1::Find_BtlDzM()
     }
 }
 
-QString Form1::get_Btl_DzM()
+QString Form1Link::get_Btl_DzM()
 {
     DbMode = 0;
-    Label41->clear();
-    processPendingEvents();
-    Link.Open_Com();
-    if (!MSComm1.PortOpen())
+    Transaction t(*this, Transaction::ClearReply | Transaction::EchoAtEnd);
+    if (!t.isOpen())
         return {}; // nothing is sent on a port that stayed closed
-    TxBuf = readBackFrame();
-    sendTxBuf();
-    const QString reply = Link.Get_RxHex(5, 50);
-    Link.Close_Com();
-    TX_msgbox();
-    return reply;
+    t.send(readBackFrame());
+    return t.reply(5, 50);
 }
 
-QString Form1::Find_Btl()
+QString Form1Link::Find_Btl()
 {
     const QString settings = MSComm1.Settings();
     for (const std::uint8_t code : kProbeCodes) {

@@ -1,6 +1,9 @@
-#include "main/Form1.h"
+#include "tests/Form1Tests.h"
 
 #include "link/Commands.h"
+#include "link/Frames.h"
+#include "link/LinkServices.h"
+#include "link/Transaction.h"
 #include "link/GuardBytes.h"
 #include "platform/MessageBox.h"
 #include "tests/BoxNumbers.h"
@@ -16,7 +19,7 @@ constexpr int kCaptures = 4;
 
 } // namespace
 
-void Form1::Fs_CallJp()
+void Form1Tests::Fs_CallJp()
 {
     if (Text28->text().isEmpty()) {
         MsgBox(QStringLiteral("输入的截屏编号数值不能为空"));
@@ -27,19 +30,15 @@ void Form1::Fs_CallJp()
         MsgBox(QString::fromUtf8(kBadInput));
         return;
     }
-    if (!beginTestTransaction())
-        return;
     QByteArray params;
     if (*number >= kCaptures)
         params.append(char(0xFF)).append(char(0x01));
     else
         params.append(char(*number)).append(char(testOption()));
-    if (exchangeTestFrame(TestCmd::Cmd_CallJp, params, 1, 1000) != QLatin1String("88"))
-        MsgBox(QStringLiteral("通信错误！"));
-    Link.Close_Com();
+    sendTestFrame(TestCmd::Cmd_CallJp, params);
 }
 
-void Form1::Fs_CallJp6B()
+void Form1Tests::Fs_CallJp6B()
 {
     if (Text28->text().isEmpty()) {
         MsgBox(QStringLiteral("输入的截屏编号数值不能为空"));
@@ -49,19 +48,15 @@ void Form1::Fs_CallJp6B()
         MsgBox(QStringLiteral("输入的截屏编号数值应取0～3"));
         return;
     }
-    if (!beginTestTransaction())
-        return;
     QByteArray params;
     params.append(char(*byteField(Text28->text())))
         .append(char(Guard::Recall_1))
         .append(char(Guard::Recall_2))
         .append(char(testOption()));
-    if (exchangeTestFrame(TestCmd::Cmd_CallJp6B, params, 1, 1000) != QLatin1String("88"))
-        MsgBox(QStringLiteral("通信错误！"));
-    Link.Close_Com();
+    sendTestFrame(TestCmd::Cmd_CallJp6B, params);
 }
 
-void Form1::Set_DzM()
+void Form1Tests::Set_DzM()
 {
     if (MsgBox(QStringLiteral("修改地址码只能连接单台设备，确认只连接一台设备吗？"),
                MsgButtons::YesNo, MsgIcon::Question, QString(), 2) != MsgAnswer::Yes)
@@ -75,13 +70,11 @@ void Form1::Set_DzM()
         return;
     }
     // From here on the test frames go to all devices, whatever the switch shows.
-    DbMode = 0;
-    if (!beginTestTransaction())
+    m_link.DbMode = 0;
+    Transaction t(m_link, Transaction::TestReply);
+    if (!t.isOpen())
         return;
-    TxBuf = setDzMFrame(*byteField(Text28->text()));
-    sendTxBuf();
-    Label41->setText(Link.Get_RxHex(1, 2000));
-    if (Label41->text() != QLatin1String("88"))
+    t.send(setDzMFrame(*byteField(Text28->text())));
+    if (!t.replied(Reply::Reply_OK, 2000))
         MsgBox(QStringLiteral("通信错误！"));
-    Link.Close_Com();
 }

@@ -1,6 +1,10 @@
-#include "main/Form1.h"
+#include "link/Form1Link.h"
 
+#include "link/ComErrors.h"
+#include "link/Frames.h"
+#include "main/MainServices.h"
 #include "platform/EventHook.h"
+#include "platform/Events.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -245,35 +249,42 @@ constexpr int kDescriptionColumnTwips = 3735;
 
 } // namespace
 
-void Form1::setupLink()
+Form1Link::Form1Link(QWidget *window, SerialControl &comm, MainServices &main, ControlMap &controls)
+    : QObject(window), LinkServices(comm), m_main(main)
 {
-    buildControls(this, kLinkControls, m_controls);
-    Command11[0] = control<QPushButton>(m_controls, QStringLiteral("Command11(0)"));
-    Command4 = control<QPushButton>(m_controls, QStringLiteral("Command4"));
-    Command26 = control<QPushButton>(m_controls, QStringLiteral("Command26"));
-    Combo1 = control<QComboBox>(m_controls, QStringLiteral("Combo1"));
-    Combo2 = control<QComboBox>(m_controls, QStringLiteral("Combo2"));
-    Combo29 = control<QComboBox>(m_controls, QStringLiteral("Combo29"));
-    Label25 = control<QLabel>(m_controls, QStringLiteral("Label25"));
-    Label41 = control<QLabel>(m_controls, QStringLiteral("Label41"));
-    Text32 = control<QPlainTextEdit>(m_controls, QStringLiteral("Text32"));
-    Frame2 = control<QGroupBox>(m_controls, QStringLiteral("Frame2"));
+    Link.showComErr = [this](int error) { Show_ComErr(error); };
+    setupLink(window, controls);
+}
+
+void Form1Link::setupLink(QWidget *window, ControlMap &controls)
+{
+    buildControls(window, kLinkControls, controls);
+    Command11[0] = control<QPushButton>(controls, QStringLiteral("Command11(0)"));
+    Command4 = control<QPushButton>(controls, QStringLiteral("Command4"));
+    Command26 = control<QPushButton>(controls, QStringLiteral("Command26"));
+    Combo1 = control<QComboBox>(controls, QStringLiteral("Combo1"));
+    Combo2 = control<QComboBox>(controls, QStringLiteral("Combo2"));
+    Combo29 = control<QComboBox>(controls, QStringLiteral("Combo29"));
+    Label25 = control<QLabel>(controls, QStringLiteral("Label25"));
+    Label41 = control<QLabel>(controls, QStringLiteral("Label41"));
+    Text32 = control<QPlainTextEdit>(controls, QStringLiteral("Text32"));
+    Frame2 = control<QGroupBox>(controls, QStringLiteral("Frame2"));
     for (int i = 0; i < int(Option2.size()); ++i)
         Option2[std::size_t(i)] =
-            control<QRadioButton>(m_controls, QStringLiteral("Option2(%1)").arg(i));
-    Text1 = control<QLineEdit>(m_controls, QStringLiteral("Text1"));
-    Text49 = control<QLineEdit>(m_controls, QStringLiteral("Text49"));
-    Check1 = control<QCheckBox>(m_controls, QStringLiteral("Check1"));
-    Command24 = control<QPushButton>(m_controls, QStringLiteral("Command24"));
-    Command12 = control<QPushButton>(m_controls, QStringLiteral("Command12"));
-    Frame13 = control<QGroupBox>(m_controls, QStringLiteral("Frame13"));
-    ListView1 = control<QTreeWidget>(m_controls, QStringLiteral("ListView1"));
-    Label4 = control<QLabel>(m_controls, QStringLiteral("Label4"));
+            control<QRadioButton>(controls, QStringLiteral("Option2(%1)").arg(i));
+    Text1 = control<QLineEdit>(controls, QStringLiteral("Text1"));
+    Text49 = control<QLineEdit>(controls, QStringLiteral("Text49"));
+    Check1 = control<QCheckBox>(controls, QStringLiteral("Check1"));
+    Command24 = control<QPushButton>(controls, QStringLiteral("Command24"));
+    Command12 = control<QPushButton>(controls, QStringLiteral("Command12"));
+    Frame13 = control<QGroupBox>(controls, QStringLiteral("Frame13"));
+    ListView1 = control<QTreeWidget>(controls, QStringLiteral("ListView1"));
+    Label4 = control<QLabel>(controls, QStringLiteral("Label4"));
     for (int i = 0; i < int(Text8.size()); ++i)
-        Text8[std::size_t(i)] = control<QLineEdit>(m_controls, QStringLiteral("Text8(%1)").arg(i));
-    Command19 = control<QPushButton>(m_controls, QStringLiteral("Command19"));
-    Command22 = control<QPushButton>(m_controls, QStringLiteral("Command22"));
-    Command23 = control<QPushButton>(m_controls, QStringLiteral("Command23"));
+        Text8[std::size_t(i)] = control<QLineEdit>(controls, QStringLiteral("Text8(%1)").arg(i));
+    Command19 = control<QPushButton>(controls, QStringLiteral("Command19"));
+    Command22 = control<QPushButton>(controls, QStringLiteral("Command22"));
+    Command23 = control<QPushButton>(controls, QStringLiteral("Command23"));
 
     // Designed states the table has no column for.
     Option2[FsMode_Dl]->setChecked(true);
@@ -290,16 +301,16 @@ void Form1::setupLink()
     ListView1->setPalette(palette);
 
     connect(Command11[0], &QPushButton::clicked, this, [this] { Command11_Click(0); });
-    connect(Combo1, &QComboBox::activated, this, &Form1::Combo1_Click);
-    connect(Combo29, &QComboBox::activated, this, &Form1::Combo29_Click);
-    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
-    connect(Combo2, &QComboBox::activated, this, &Form1::Combo2_Click);
-    connect(Command24, &QPushButton::clicked, this, &Form1::Command24_Click);
-    connect(Command26, &QPushButton::clicked, this, &Form1::Command26_Click);
-    connect(Command12, &QPushButton::clicked, this, &Form1::Command12_Click);
-    connect(Command19, &QPushButton::clicked, this, &Form1::Command19_Click);
-    connect(Command22, &QPushButton::clicked, this, &Form1::Command22_Click);
-    connect(Command23, &QPushButton::clicked, this, &Form1::Command23_Click);
+    connect(Combo1, &QComboBox::activated, this, &Form1Link::Combo1_Click);
+    connect(Combo29, &QComboBox::activated, this, &Form1Link::Combo29_Click);
+    connect(Command4, &QPushButton::clicked, this, &Form1Link::Command4_Click);
+    connect(Combo2, &QComboBox::activated, this, &Form1Link::Combo2_Click);
+    connect(Command24, &QPushButton::clicked, this, &Form1Link::Command24_Click);
+    connect(Command26, &QPushButton::clicked, this, &Form1Link::Command26_Click);
+    connect(Command12, &QPushButton::clicked, this, &Form1Link::Command12_Click);
+    connect(Command19, &QPushButton::clicked, this, &Form1Link::Command19_Click);
+    connect(Command22, &QPushButton::clicked, this, &Form1Link::Command22_Click);
+    connect(Command23, &QPushButton::clicked, this, &Form1Link::Command23_Click);
     // Code changes the entries with the list's signals blocked, so this is the
     // operator's tick.
     connect(ListView1, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item, int column) {

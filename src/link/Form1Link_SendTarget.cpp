@@ -1,4 +1,4 @@
-#include "main/Form1.h"
+#include "link/Form1Link.h"
 
 #include "link/DeviceList.h"
 #include "link/DeviceListView.h"
@@ -8,12 +8,12 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-QString Form1::Get_DzMList(const QTreeWidget *list)
+QString Form1Link::Get_DzMList(const QTreeWidget *list)
 {
     return queueText(entriesOf(list));
 }
 
-int Form1::FsMode() const
+int Form1Link::FsMode() const
 {
     if (Option2[FsMode_Gb]->isChecked())
         return FsMode_Gb;
@@ -22,7 +22,7 @@ int Form1::FsMode() const
     return FsMode_Dl;
 }
 
-std::optional<std::uint8_t> Form1::Text1_Byte()
+std::optional<std::uint8_t> Form1Link::Text1_Byte()
 {
     // A negative or fractional text would pass the box's own check; as a byte it would
     // address the wrong device (-1 would broadcast), so it is refused here.
@@ -36,7 +36,7 @@ std::optional<std::uint8_t> Form1::Text1_Byte()
     return std::nullopt;
 }
 
-bool Form1::Get_FsDzM()
+bool Form1Link::Get_FsDzM()
 {
     switch (FsMode()) {
     case FsMode_Gb:

@@ -1,4 +1,4 @@
-#include "main/Form1.h"
+#include "pictures/Form1Pictures.h"
 
 #include "platform/Colours.h"
 #include "platform/MouseEvents.h"
@@ -118,19 +118,31 @@ std::span<const ControlSpec> reticleControls()
     return kReticleControls;
 }
 
-void Form1::setupPictures()
+Form1Pictures::Form1Pictures(QWidget *window, LinkServices &link, MainServices &main,
+                             ControlMap &controls)
+    : QObject(window), m_link(link), m_main(main)
 {
-    buildControls(this, reticleControls(), m_controls);
-    buildControls(this, pictureDownloadControls(), m_controls);
+    setupPictures(window, controls);
+}
 
-    const auto frame = [this](const char *name) {
-        return control<QGroupBox>(m_controls, QString::fromUtf8(name));
+int Form1Pictures::Combo7_Index() const
+{
+    return Combo7[0]->currentIndex();
+}
+
+void Form1Pictures::setupPictures(QWidget *window, ControlMap &controls)
+{
+    buildControls(window, reticleControls(), controls);
+    buildControls(window, pictureDownloadControls(), controls);
+
+    const auto frame = [&controls](const char *name) {
+        return control<QGroupBox>(controls, QString::fromUtf8(name));
     };
-    const auto list = [this](const char *name) {
-        return control<QComboBox>(m_controls, QString::fromUtf8(name));
+    const auto list = [&controls](const char *name) {
+        return control<QComboBox>(controls, QString::fromUtf8(name));
     };
-    const auto box = [this](const char *name) {
-        return control<QLineEdit>(m_controls, QString::fromUtf8(name));
+    const auto box = [&controls](const char *name) {
+        return control<QLineEdit>(controls, QString::fromUtf8(name));
     };
     Frame12 = frame("Frame12");
     Frame11 = frame("Frame11");
@@ -153,17 +165,16 @@ void Form1::setupPictures()
     Text42 = box("Text42");
     Text15 = box("Text15");
     Text26 = box("Text26");
-    Text27 = control<QPlainTextEdit>(m_controls, QStringLiteral("Text27"));
-    Picture3 = control<QLabel>(m_controls, QStringLiteral("Picture3"));
-    Command27 = control<QPushButton>(m_controls, QStringLiteral("Command27"));
-    Command31 = control<QPushButton>(m_controls, QStringLiteral("Command31"));
+    Text27 = control<QPlainTextEdit>(controls, QStringLiteral("Text27"));
+    Picture3 = control<QLabel>(controls, QStringLiteral("Picture3"));
+    Command27 = control<QPushButton>(controls, QStringLiteral("Command27"));
+    Command31 = control<QPushButton>(controls, QStringLiteral("Command31"));
 
     // Chosen in the design.
-    control<QRadioButton>(m_controls, QStringLiteral("Option5(0)"))->setChecked(true);
-    control<QRadioButton>(m_controls, QStringLiteral("Option7(0)"))->setChecked(true);
-    control<QCheckBox>(m_controls, QStringLiteral("Check10(0)"))->setChecked(true);
+    control<QRadioButton>(controls, QStringLiteral("Option5(0)"))->setChecked(true);
+    control<QRadioButton>(controls, QStringLiteral("Option7(0)"))->setChecked(true);
+    control<QCheckBox>(controls, QStringLiteral("Check10(0)"))->setChecked(true);
 
-    connect(Combo4, &QComboBox::activated, this, &Form1::Combo4_Click);
-    // The label on the graphic slot panel reads the device's diagnostic bytes.
-    onClick(control<QLabel>(m_controls, QStringLiteral("Label52")), [this] { Label52_Click(); });
+    connect(Combo4, &QComboBox::activated, this, &Form1Pictures::Combo4_Click);
+    Label52 = control<QLabel>(controls, QStringLiteral("Label52"));
 }

@@ -1,7 +1,9 @@
-#include "main/Form1.h"
+#include "tests/Form1Tests.h"
 
 #include "link/Commands.h"
 #include "link/Frames.h"
+#include "link/LinkServices.h"
+#include "link/Transaction.h"
 #include "platform/MessageBox.h"
 #include "tests/BoxNumbers.h"
 
@@ -21,7 +23,7 @@ bool linesInOrder(const QString &y0, const QString &y1, int lastLine)
 
 } // namespace
 
-void Form1::Fs_BlockFill()
+void Form1Tests::Fs_BlockFill()
 {
     const QString x0 = Text34->text(), x1 = Text36->text();
     const QString y0 = Text35->text(), y1 = Text37->text();
@@ -41,20 +43,16 @@ void Form1::Fs_BlockFill()
         MsgBox(QStringLiteral("Y1不能大于Y2"));
         return;
     }
-    if (!beginTestTransaction())
-        return;
     QByteArray params;
     params.append(char(*byteField(x0)))
         .append(char(*byteField(x1)))
         .append(wordBytes(*wordField(y0)))
         .append(wordBytes(*wordField(y1)))
         .append(char(testOption()));
-    if (exchangeTestFrame(TestCmd::Cmd_BlockFill, params, 1, 1000) != QLatin1String("88"))
-        MsgBox(QStringLiteral("通信错误！"));
-    Link.Close_Com();
+    sendTestFrame(TestCmd::Cmd_BlockFill, params);
 }
 
-void Form1::Fs_LineFill()
+void Form1Tests::Fs_LineFill()
 {
     // The last line of the fill is 544, one more than that of the brightness.
     const QString y0 = Text35->text(), y1 = Text37->text();
@@ -62,36 +60,30 @@ void Form1::Fs_LineFill()
         MsgBox(QStringLiteral("Y1或Y2输入的数值大于局限值或不匹配"));
         return;
     }
-    if (!beginTestTransaction())
-        return;
     QByteArray params = wordBytes(*wordField(y0));
     params.append(wordBytes(*wordField(y1))).append(char(testOption()));
-    TxBuf = testFrame(TestCmd::Cmd_LineFill, DbMode, params);
-    sendTxBuf();
-    TX_msgbox(); // this one shows its frame before the reply comes
-    Label41->setText(Link.Get_RxHex(1, 1000));
-    if (Label41->text() != QLatin1String("88"))
+    Transaction t(m_link, Transaction::TestReply);
+    if (!t.isOpen())
+        return;
+    t.send(testFrame(TestCmd::Cmd_LineFill, m_link.DbMode, params));
+    t.echo(); // this one shows its frame before the reply comes
+    if (!t.replied(Reply::Reply_OK, 1000))
         MsgBox(QStringLiteral("通信错误！"));
-    Link.Close_Com();
 }
 
-void Form1::Fs_LineBright()
+void Form1Tests::Fs_LineBright()
 {
     const QString y0 = Text35->text(), y1 = Text37->text();
     if (!linesInOrder(y0, y1, 543)) {
         MsgBox(QStringLiteral("Y1或Y2输入的数值大于局限值或不匹配"));
         return;
     }
-    if (!beginTestTransaction())
-        return;
     QByteArray params = wordBytes(*wordField(y0));
     params.append(wordBytes(*wordField(y1))).append(char(testOption()));
-    if (exchangeTestFrame(TestCmd::Cmd_LineBright, params, 1, 1000) != QLatin1String("88"))
-        MsgBox(QStringLiteral("通信错误！"));
-    Link.Close_Com();
+    sendTestFrame(TestCmd::Cmd_LineBright, params);
 }
 
-void Form1::Fs_PointLine()
+void Form1Tests::Fs_PointLine()
 {
     // The device judges the points itself (77 when it refuses them); only values
     // without a 16-bit form are refused here.
@@ -105,19 +97,22 @@ void Form1::Fs_PointLine()
         params.append(wordBytes(*value));
     }
     params.append(char(testOption()));
-    if (!beginTestTransaction())
-        return;
-    exchangeTestFrame(TestCmd::Cmd_PointLine, params, 1, 1000);
-    Link.Close_Com();
+    {
+        Transaction t(m_link, Transaction::TestReply);
+        if (!t.isOpen())
+            return;
+        t.send(testFrame(TestCmd::Cmd_PointLine, m_link.DbMode, params));
+        t.reply(1, 1000);
+    }
     Check_Reply();
 }
 
-void Form1::Check_Reply()
+void Form1Tests::Check_Reply()
 {
-    const QString reply = Label41->text();
-    if (reply == QLatin1String("88"))
+    const QString reply = m_link.lastReply();
+    if (isReply(reply, Reply::Reply_OK))
         return;
-    if (reply == QLatin1String("77"))
+    if (isReply(reply, Reply::Reply_Limit))
         MsgBox(QStringLiteral("数据或参数错误！"));
     else
         MsgBox(QStringLiteral("通信错误！"));

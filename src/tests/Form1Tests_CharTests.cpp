@@ -1,7 +1,10 @@
-#include "main/Form1.h"
+#include "tests/Form1Tests.h"
 
 #include "captions/GbHex.h"
 #include "link/Commands.h"
+#include "link/Frames.h"
+#include "link/LinkServices.h"
+#include "link/Transaction.h"
 #include "platform/MessageBox.h"
 #include "tests/BoxNumbers.h"
 #include "tests/TestFrames.h"
@@ -35,7 +38,7 @@ constexpr std::uint16_t kDigitY = 456;
 
 } // namespace
 
-void Form1::Fs_Char24()
+void Form1Tests::Fs_Char24()
 {
     if (Text35->text().isEmpty() || Text34->text().isEmpty()) {
         MsgBox(QStringLiteral("X0/Y0不能为空"));
@@ -52,21 +55,17 @@ void Form1::Fs_Char24()
     // The box gives LF line breaks; the devices take a line break as CR LF.
     const QString digits = Get_GbHex(withCrLf(RichTextBox3->toPlainText()));
     const QByteArray codes = QByteArray::fromHex(digits.toLatin1());
-    const int head = DbMode == 0 ? 9 : 12;
+    const int head = m_link.DbMode == 0 ? 9 : 12;
     if (head + codes.size() > kLongestFrame) {
         MsgBox(QString::fromUtf8(kBadInput));
         return;
     }
-    if (!beginTestTransaction())
-        return;
     QByteArray params = wordBytes(*wordField(Text34->text()));
     params.append(wordBytes(*wordField(Text35->text()))).append(codes);
-    if (exchangeTestFrame(TestCmd::Cmd_Char24, params, 1, 1000) != QLatin1String("88"))
-        MsgBox(QStringLiteral("通信错误！"));
-    Link.Close_Com();
+    sendTestFrame(TestCmd::Cmd_Char24, params);
 }
 
-void Form1::Fs_CharTest(int k)
+void Form1Tests::Fs_CharTest(int k)
 {
     if (k < 0 || k >= int(std::size(kGlyphTests)))
         return;
@@ -82,17 +81,13 @@ void Form1::Fs_CharTest(int k)
         MsgBox(QStringLiteral("Y1输入的数值大于局限值"));
         return;
     }
-    if (!beginTestTransaction())
-        return;
     const GlyphTest &test = kGlyphTests[k];
     QByteArray params = wordBytes(*wordField(Text34->text()));
     params.append(wordBytes(*wordField(Text35->text()))).append(glyphCodes(test.count));
-    if (exchangeTestFrame(test.cmd, params, 1, 1000) != QLatin1String("88"))
-        MsgBox(QStringLiteral("通信错误！"));
-    Link.Close_Com();
+    sendTestFrame(test.cmd, params);
 }
 
-void Form1::Command8_Click()
+void Form1Tests::Command8_Click()
 {
     // 2n goes in one byte; the codes are 16-bit.
     const auto position = byteField(Text29->text());
@@ -102,26 +97,21 @@ void Form1::Command8_Click()
         MsgBox(QString::fromUtf8(kBadInput));
         return;
     }
-    Link.Open_Com();
-    if (!MSComm1.PortOpen())
+    Transaction t(m_link);
+    if (!t.isOpen())
         return;
-    TxBuf = charRunFrame(*position, *start, *count);
-    sendTxBuf();
-    if (Link.Get_RxHex(1, 1000) != QLatin1String("88"))
+    t.send(charRunFrame(*position, *start, *count));
+    if (!t.replied(Reply::Reply_OK, 1000))
         MsgBox(QStringLiteral("通信错误！"));
-    Link.Close_Com();
 }
 
-void Form1::Timer5_Timer()
+void Form1Tests::Timer5_Timer()
 {
     Timer5->stop();
     Timer5Digit = (Timer5Digit + 1) % 10;
-    if (!beginTestTransaction())
-        return;
     QByteArray params = wordBytes(kDigitX);
     params.append(wordBytes(kDigitY)).append(char(Timer5Digit));
-    if (exchangeTestFrame(TestCmd::Cmd_Char64Test, params, 1, 1000) != QLatin1String("88"))
-        MsgBox(QStringLiteral("通信错误！"));
-    Link.Close_Com();
+    if (!sendTestFrame(TestCmd::Cmd_Char64Test, params))
+        return;
     Timer5->start();
 }

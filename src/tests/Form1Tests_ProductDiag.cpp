@@ -1,7 +1,9 @@
-#include "main/Form1.h"
+#include "tests/Form1Tests.h"
 
 #include "link/Commands.h"
 #include "link/Frames.h"
+#include "link/LinkServices.h"
+#include "link/Transaction.h"
 #include "platform/MessageBox.h"
 #include "platform/TextFile.h"
 #include "link/ReplyParts.h"
@@ -25,49 +27,42 @@ constexpr int kDiagBytes = 43;
 
 } // namespace
 
-void Form1::Command40_Click()
+void Form1Tests::Command40_Click()
 {
-    if (!beginTestTransaction())
+    Transaction t(m_link, Transaction::TestReply);
+    if (!t.isOpen())
         return;
-    TxBuf = testFrame(TestCmd::Cmd_ReadProductNo, DbMode);
-    sendTxBuf();
+    t.send(testFrame(TestCmd::Cmd_ReadProductNo, m_link.DbMode));
     // The length byte, then the text it announces; both may come in one piece.
-    ReplyParts reply(Link);
-    Label41->setText(reply.next(1, 1000));
-    if (Label41->text().isEmpty()) {
+    ReplyParts reply(m_link.Link);
+    m_link.setLastReply(reply.next(1, 1000));
+    if (m_link.lastReply().isEmpty()) {
         MsgBox(QStringLiteral("通信错误1！"));
-        Link.Close_Com();
         return;
     }
-    const int length = std::uint8_t(Link.RxBuf.at(0));
+    const int length = std::uint8_t(m_link.Link.RxBuf.at(0));
     if (length == 0) {
         // No text announced: an empty result, unless more came than was announced.
-        const bool longer = !reply.kept().isEmpty() || MSComm1.InBufferCount() > 0;
+        const bool longer = !reply.kept().isEmpty() || m_link.MSComm1.InBufferCount() > 0;
         reply.discard();
         MsgBox(longer ? QStringLiteral("通信错误2！") : QString());
-        Link.Close_Com();
         return;
     }
     if (reply.last(length, 1000).isEmpty()) {
         MsgBox(QStringLiteral("通信错误2！"));
-        Link.Close_Com();
         return;
     }
-    MsgBox(productText(Link.RxBuf));
-    Link.Close_Com();
+    MsgBox(productText(m_link.Link.RxBuf));
 }
 
-void Form1::Label52_Click()
+void Form1Tests::Label52_Click()
 {
     // From here on the test frames go to all devices, whatever the switch shows.
-    DbMode = 0;
-    if (!beginTestTransaction())
+    m_link.DbMode = 0;
+    Transaction t(m_link, Transaction::TestReply | Transaction::EchoAtEnd);
+    if (!t.isOpen())
         return;
-    TxBuf = testFrame(TestCmd::Cmd_ReadDiag, 0);
-    sendTxBuf();
-    Label41->setText(Link.Get_RxHex(kDiagBytes, 1000));
+    t.send(testFrame(TestCmd::Cmd_ReadDiag, 0));
     // The bytes are shown as they came, without meaning; empty when no valid reply came.
-    MsgBox(Label41->text());
-    Link.Close_Com();
-    TX_msgbox();
+    MsgBox(t.reply(kDiagBytes, 1000));
 }

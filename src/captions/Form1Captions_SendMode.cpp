@@ -1,7 +1,9 @@
-#include "main/Form1.h"
+#include "captions/Form1Captions.h"
 
 #include "captions/CaptionTexts.h"
+#include "main/MainServices.h"
 #include "main/SaveFiles.h"
+#include "pictures/PictureServices.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 
@@ -17,25 +19,25 @@ namespace {
 // The caption text kept for each text mode (0-3), and what the exit saves of it.
 struct ModeText
 {
-    QString Form1::*text;
-    bool Form1::*saveFlag;
+    QString Form1Captions::*text;
+    bool Form1Captions::*saveFlag;
     const char *textFile;  // through Write_SaveFile: name without ".TXT"
     const char *paramFile; // the static parameter file saved with it, or nullptr
 };
 const std::array<ModeText, 4> kModeTexts{{
-    {&Form1::GddText, &Form1::GddSaveYN, "Fszk_Gdd", nullptr},
-    {&Form1::GdxText, &Form1::GdxSaveYN, "Fszk_Gdx", nullptr},
-    {&Form1::JzdText, &Form1::JzdSaveYN, "Fszk_jzd", "jz_zkda_cs.txt"},
-    {&Form1::JzxText, &Form1::JzxSaveYN, "Fszk_jzx", "jz_zkxia_cs.txt"},
+    {&Form1Captions::GddText, &Form1Captions::GddSaveYN, "Fszk_Gdd", nullptr},
+    {&Form1Captions::GdxText, &Form1Captions::GdxSaveYN, "Fszk_Gdx", nullptr},
+    {&Form1Captions::JzdText, &Form1Captions::JzdSaveYN, "Fszk_jzd", "jz_zkda_cs.txt"},
+    {&Form1Captions::JzxText, &Form1Captions::JzxSaveYN, "Fszk_jzx", "jz_zkxia_cs.txt"},
 }};
 
 } // namespace
 
-void Form1::Combo8_Click()
+void Form1Captions::Combo8_Click()
 {
     // Every mode prepares its content on the caption panel: the logo and QR code panel
     // goes away (it may not be built yet while the window is assembled).
-    if (Frame8)
+    if (QGroupBox *Frame8 = m_pictures.logoPanel())
         Frame8->hide();
     Frame4->show();
     Check5->hide();
@@ -43,7 +45,7 @@ void Form1::Combo8_Click()
     const int mode = Combo8->currentIndex();
     if (mode >= Mode_GdBig && mode <= Mode_JzSmall) {
         Check5->show();
-    } else if (mode >= Mode_PicTemp && mode <= Mode_Ewm && !FormLoaded) {
+    } else if (mode >= Mode_PicTemp && mode <= Mode_Ewm && !m_main.FormLoaded) {
         // The picture-text message is read once, while the program starts.
         const QString text = Read_SaveFile(QStringLiteral("pic_char"));
         setRichBoxText(RichTextBox4, text.isEmpty() ? defaultPicCharText() : text);
@@ -58,7 +60,7 @@ void Form1::Combo8_Click()
     processPendingEvents();
 }
 
-void Form1::RichTextBox1_Change()
+void Form1Captions::RichTextBox1_Change()
 {
     const int mode = Combo8->currentIndex();
     if (mode < 0 || mode >= int(kModeTexts.size()))
@@ -66,7 +68,7 @@ void Form1::RichTextBox1_Change()
     this->*kModeTexts[std::size_t(mode)].text = richBoxText(RichTextBox1[0]);
 }
 
-void Form1::Save_FszkAll()
+void Form1Captions::Save_FszkAll()
 {
     // Only a text marked for saving is written (an empty one writes nothing), a static
     // mode's text with its five parameter lines, each line ended by CR LF.
@@ -81,4 +83,14 @@ void Form1::Save_FszkAll()
                                                Combo21->currentIndex()) +
                                   QStringLiteral("\r\n"));
     }
+}
+
+int Form1Captions::Combo8_Index() const
+{
+    return Combo8->currentIndex();
+}
+
+QString Form1Captions::RichTextBox1_Text() const
+{
+    return richBoxText(RichTextBox1[0]);
 }

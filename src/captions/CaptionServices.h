@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// What the other subsystems use of the captions: the countdown after a logo or QR code
+// send, the restart request Reset, the send mode of the hidden list Combo8 and the
+// caption being composed in RichTextBox1(0).
+class CaptionServices
+{
+public:
+    // Starts the countdown of the seconds in Text15 when they are above 0.
+    virtual void startText15Countdown() = 0;
+    // The restart request to the send target; false when it could not go out.
+    virtual bool Reset() = 0;
+    // The list index of Combo8 (6: the QR code or logo mode).
+    virtual int Combo8_Index() const = 0;
+    // The text of RichTextBox1(0).
+    virtual QString RichTextBox1_Text() const = 0;
+
+protected:
+    ~CaptionServices() = default;
+};

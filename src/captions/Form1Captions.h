@@ -1,0 +1,82 @@
+#pragma once
+
+#include "captions/CaptionServices.h"
+#include "platform/ControlTable.h"
+
+#include <QObject>
+#include <array>
+
+class LinkServices;
+class MainServices;
+class PictureServices;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QTextEdit;
+class QTimer;
+
+// The captions of the main window: the caption entry panel, the send modes, the
+// start-up display items, the display switches and the countdown after a logo or QR
+// code send. It owns these controls and their handlers; it sends through the link it
+// is given and reaches the picture panels through their interface.
+class Form1Captions : public QObject, public CaptionServices
+{
+public:
+    Form1Captions(QWidget *window, LinkServices &link, MainServices &main,
+                  PictureServices &pictures, ControlMap &controls);
+
+    // CaptionServices.
+    void startText15Countdown() override;
+    bool Reset() override;
+    int Combo8_Index() const override;
+    QString RichTextBox1_Text() const override;
+
+    QGroupBox *Frame4 = nullptr;               // caption entry panel "滚动界面"
+    std::array<QTextEdit *, 1> RichTextBox1{}; // the caption being composed
+    QCheckBox *Check5 = nullptr;               // "并保存为开机信息", shown in modes 0-3
+    QComboBox *Combo8 = nullptr;               // send mode (hidden)
+    QComboBox *Combo20 = nullptr;              // start-up display items (hidden, in Frame1)
+    QTextEdit *RichTextBox4 = nullptr;         // picture-text message
+    QLineEdit *Text18 = nullptr;               // automatic close time (hidden)
+    // The static caption parameter row Frame7 (hidden): line spacing, horizontal
+    // offset, vertical position, brightness, background.
+    QComboBox *Combo5 = nullptr;
+    QLineEdit *Text4 = nullptr;
+    QLineEdit *Text21 = nullptr;
+    QComboBox *Combo26 = nullptr;
+    QComboBox *Combo21 = nullptr;
+
+    void Combo8_Click();        // send mode
+    void Combo20_Click();       // start-up display items
+    void RichTextBox1_Change(); // caption text of the current mode
+    void Save_FszkAll();        // per-mode caption texts, at exit
+
+    // One caption text per text mode (0-3), and the flags that mark one for saving at
+    // exit.
+    QString GddText, GdxText, JzdText, JzxText;
+    bool GddSaveYN = false, GdxSaveYN = false, JzdSaveYN = false, JzxSaveYN = false;
+
+    // The display switches, caption on/off and restart, to the current send target.
+    // Each returns true when its frame (and queue) went out; false when the send target
+    // could not be resolved, the port could not be opened (after their messages) or,
+    // for Set_DisplaySwitch, the code lies outside 8 to 17.
+    bool Set_DisplaySwitch(int code);
+    bool Fs_ZmOnOff(int p);
+    bool Fs_ZmOnOff10(); // the caption code 10 of the verify operations
+
+    // The countdown after a logo or QR code download, in Text15 (or, with CountOnText15
+    // off, in Text18), once a second.
+    QTimer *Timer4 = nullptr;
+    bool CountOnText15 = false;
+    qint32 CountTicks = 0;
+    qint32 CountSecs = 0;
+    void Timer4_Timer();
+
+private:
+    void setupCaptions(QWidget *window, ControlMap &controls);
+
+    LinkServices &m_link;
+    MainServices &m_main;
+    PictureServices &m_pictures;
+};

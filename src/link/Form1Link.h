@@ -1,0 +1,126 @@
+#pragma once
+
+#include "link/LinkServices.h"
+#include "platform/ControlTable.h"
+
+#include <QObject>
+#include <array>
+#include <optional>
+
+class MainServices;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The serial link and device network of the main window: port and rate choice, the
+// sent-data echo, the send target, the baud change and read-back, restart and factory
+// reset, and the device address list with its editor. It owns these controls and
+// their handlers, and the link state the other subsystems use (LinkServices).
+class Form1Link : public QObject, public LinkServices
+{
+public:
+    // Builds the link's controls on `window` (its panels are in `controls` already) and
+    // adds them to `controls`.
+    Form1Link(QWidget *window, SerialControl &comm, MainServices &main, ControlMap &controls);
+
+    // LinkServices.
+    bool Get_FsDzM() override;
+    QString TX_msgbox() override;
+    bool SetBTL(const QString &btl) override;
+    QString Combo2_Text() const override;
+    bool portChosen() const override;
+    void setLastReply(const QString &reply) override;
+    QString lastReply() const override;
+
+    std::array<QPushButton *, 1> Command11{}; // "选择串口"
+    QComboBox *Combo1 = nullptr;              // port list: "关闭", "COM1" ... "COM18"
+    QComboBox *Combo2 = nullptr;              // rate list: "1200" ... "115200"
+    QComboBox *Combo29 = nullptr;             // hidden twin of the port list
+    QLabel *Label25 = nullptr;                // port and rate line
+    QLabel *Label41 = nullptr;                // last reply string, never shown
+    QPlainTextEdit *Text32 = nullptr;         // sent-data echo
+    QLineEdit *Text1 = nullptr;               // target address of the send target
+    QLineEdit *Text49 = nullptr;              // hidden: queue count of Get_ReceiveString
+
+    void Command11_Click(int index);
+    void Combo2_Click();    // the baud change from the rate list
+    void Load_DeviceList(); // start-up: data.txt into ListView1, ticks from Lv1Checked.TXT
+
+    // The ticked entries of the device list as three-digit address groups ("005012254").
+    static QString Get_DzMList(const QTreeWidget *list);
+    // The send-target mode: the index of the chosen Option2 button; any state other
+    // than broadcast or one address counts as the address queue.
+    enum { FsMode_Gb = 0, FsMode_Dz = 1, FsMode_Dl = 2 };
+    int FsMode() const;
+    // The address in Text1 as a byte; a text that is not a whole number 0-255 shows the
+    // box's own message and gives nothing.
+    std::optional<std::uint8_t> Text1_Byte();
+
+    QPushButton *Command4 = nullptr;         // "修改波特率": drops the rate list down
+    QPushButton *Command24 = nullptr;        // rate read-back, on Frame23
+    QPushButton *Command26 = nullptr;        // "重启"
+    QPushButton *Command12 = nullptr;        // "恢复出厂", hidden on Frame23
+    QGroupBox *Frame2 = nullptr;             // hidden send-target panel
+    std::array<QRadioButton *, 3> Option2{}; // "按广播", "按指定地址", "按地址队列"
+    QCheckBox *Check1 = nullptr;             // "发送后校验是否成功"
+    bool BtlScanBusy = false;                // the rate read-back is running
+
+    void Command4_Click();
+    void Command24_Click();
+    void Find_BtlDzM();
+    QString get_Btl_DzM();
+    QString Find_Btl();
+    void Command26_Click(); // restart
+    void Command12_Click(); // factory reset
+
+    // The device address list on Frame13 and its editor.
+    QGroupBox *Frame13 = nullptr;
+    QTreeWidget *ListView1 = nullptr;
+    QLabel *Label4 = nullptr;           // "地址码"
+    std::array<QLineEdit *, 2> Text8{}; // address and description of the editor
+    QPushButton *Command19 = nullptr;   // "添加"
+    QPushButton *Command22 = nullptr;   // "修改"
+    QPushButton *Command23 = nullptr;   // "帮助"
+    void Command19_Click();
+    void Command22_Click();
+    void ListView1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ListView1_Click();
+    void ListView1_ItemCheck(QTreeWidgetItem *item);
+    void ListView1_GotFocus() {}
+    void ListView1_LostFocus();
+    void Command23_Click();
+    // Duplicate check of an address text: xg 0 for an add, -1 for a modify (the
+    // selected entry is skipped). -1 after its message when found, else 0.
+    int PD_ADD(const QString &str, int xg);
+    // data.txt rewritten from the list; false when the write failed (after the message).
+    bool Save_DataTxt();
+    static QString Get_Lv1Checked(const QTreeWidget *list);
+    static bool Save_Lv1Checked(const QTreeWidget *list, const QString &path);
+    void Select_DzM(const QString &text);
+    void Combo1_Click();
+    void Combo1_DropDown() {}
+    void Combo29_Click();
+    void MSComm1_OnComm() {}
+    // Shows the message of a serial control error number (title "警告！").
+    void Show_ComErr(int error);
+    void OpenP();
+    void CloseP();
+    qint32 CommTxTime(const QString &btl, int nByte);
+    QString Get_ReceiveString();
+
+    // The port and rate line: "串 口：COM1  波特率：9600BPS", with two leading blanks
+    // in the form the port choice writes.
+    QString portRateLine(bool leadingBlanks) const;
+
+private:
+    void setupLink(QWidget *window, ControlMap &controls);
+
+    MainServices &m_main;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "link/ComLink.h"
+#include "platform/SerialControl.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// What the other subsystems use of the serial link: the transport and the serial
+// control (through the transaction guard, link/Transaction.h), the frame buffer TxBuf
+// and its echo, the point-cast flag, the send target and the baud change. Form1Link
+// implements it.
+class LinkServices
+{
+public:
+    explicit LinkServices(SerialControl &comm) : MSComm1(comm), Link(comm) {}
+
+    SerialControl &MSComm1;
+    ComLink Link;
+    QByteArray TxBuf;        // the frame being built and sent; the echo prints it
+    std::uint8_t DbMode = 0; // point-cast flag of the test frames
+
+    // The send target of the address-first frames: target address, queue count and the
+    // queued addresses, set by Get_FsDzM from Option2, Text1 and the ticked devices.
+    std::uint8_t FsDzM = 255;
+    std::uint8_t FsDzMCount = 0;
+    QByteArray FsDzMList;
+    virtual bool Get_FsDzM() = 0;
+
+    // Echoes TxBuf as hexadecimal into Text32 and returns the echo.
+    virtual QString TX_msgbox() = 0;
+    // Changes devices and PC to the rate text btl ("115200"); true when both
+    // acknowledgements came.
+    virtual bool SetBTL(const QString &btl) = 0;
+    // The text of the rate list Combo2 ("9600").
+    virtual QString Combo2_Text() const = 0;
+    // A port is chosen: the port list Combo1 does not stand at "关闭".
+    virtual bool portChosen() const = 0;
+    // The last reply string, kept in the hidden label Label41.
+    virtual void setLastReply(const QString &reply) = 0;
+    virtual QString lastReply() const = 0;
+
+protected:
+    ~LinkServices() = default;
+};

@@ -1,0 +1,69 @@
+#include "link/Transaction.h"
+
+#include "link/Frames.h"
+#include "link/LinkServices.h"
+#include "platform/Events.h"
+
+Transaction::Transaction(LinkServices &link, unsigned options) : m_link(link), m_options(options)
+{
+    if (m_options & ClearReply) {
+        m_link.setLastReply(QString());
+        processPendingEvents();
+    }
+    m_link.Link.Open_Com();
+    m_open = m_began = m_link.MSComm1.PortOpen();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_began)
+        return;
+    close();
+    if (m_options & EchoAtEnd)
+        echo();
+}
+
+void Transaction::send(const QByteArray &frame)
+{
+    m_link.TxBuf = frame;
+    m_link.Link.write(m_link.TxBuf);
+    m_link.Link.Wait_TxEnd();
+}
+
+void Transaction::sendQueue(const QByteArray &queue)
+{
+    m_link.Link.Fs_Data64(queue);
+    m_link.Link.Wait_TxEnd();
+}
+
+QString Transaction::reply(int n, int ms)
+{
+    const QString reply = m_link.Link.Get_RxHex(n, ms);
+    if (m_options & KeepReply)
+        m_link.setLastReply(reply);
+    return reply;
+}
+
+bool Transaction::replied(std::uint8_t code, int ms)
+{
+    return isReply(reply(1, ms), code);
+}
+
+void Transaction::close()
+{
+    if (!m_open)
+        return;
+    m_link.Link.Close_Com();
+    m_open = false;
+}
+
+void Transaction::reopen()
+{
+    m_link.Link.Open_Com();
+    m_open = true;
+}
+
+void Transaction::echo()
+{
+    m_link.TX_msgbox();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class CaptionServices;
+class Form2;
+class QTimer;
+
+// What the subsystems use of the main window: its tip box, busy note and report
+// window, the secondary window Form2, the help viewer and the form-level state that
+// start-up sets. The main window implements it; the subsystem objects get it when they
+// are made, so none of them needs the main window's own header.
+class MainServices
+{
+public:
+    // Form-level state that start-up sets for the other subsystems.
+    qint32 PicThreshold = 0xD64000; // base colour threshold of the picture conversions
+    QString EwmBmpPath;             // where the generated QR picture is saved
+    float TwipsPerPixel = 15;       // 1440 / Get_DpiX()
+    // False until the last steps of start-up. Start-up selects the stored rate in
+    // Combo2 before that; the rate list's Click handler returns while this is false, so
+    // that selection never changes the devices' rate, however long start-up takes.
+    bool FormLoaded = false;
+    QTimer *Timer6 = nullptr; // enables the rate list two seconds after start
+
+    // Status notes in the yellow tip box Text11, and reports in the secondary window.
+    virtual void Show_TipMs(const QString &text, quint32 ms) = 0;
+    virtual void Show_Busy(const QString &text) = 0;
+    virtual void Show_Form2Msg(const QString &text) = 0;
+    // Hides the tip box, as the callers of Show_Busy do at their end.
+    virtual void hideTip() = 0;
+    // The secondary window as help viewer: caption, then the help file `fileName` of the
+    // folder "help". The main window stays usable.
+    virtual void Show_Help(const QString &caption, const QString &fileName) = 0;
+    // The secondary window: splash, report viewer and dialogs.
+    virtual Form2 *form2() const = 0;
+    // The captions' countdown, Reset and send mode, for the panels made before them.
+    virtual CaptionServices &captionServices() = 0;
+
+protected:
+    ~MainServices() = default;
+};

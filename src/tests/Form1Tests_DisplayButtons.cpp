@@ -1,0 +1,92 @@
+#include "tests/Form1Tests.h"
+
+#include "link/Commands.h"
+#include "link/Frames.h"
+#include "link/LinkServices.h"
+#include "link/Transaction.h"
+#include "main/MainServices.h"
+#include "main/Form2.h"
+#include "platform/MessageBox.h"
+#include "tests/BoxNumbers.h"
+#include "tests/TestFrames.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+// A save flag: 1 when its box is ticked.
+char saveFlag(const QCheckBox *box)
+{
+    return box->isChecked() ? 1 : 0;
+}
+
+// The byte that precedes the format code of the video format command.
+constexpr char kVideoFmtLead = 0x23;
+// The last entry of the colour list that sends; the one after it is "退出".
+constexpr int kLastVideoColor = 7;
+
+} // namespace
+
+void Form1Tests::Command38_Click()
+{
+    sendTestFrame(TestCmd::Cmd_ClearScreen, {}, true);
+}
+
+void Form1Tests::Command32_Click(int index)
+{
+    QByteArray params;
+    params.append(kVideoFmtLead).append(char(index));
+    sendTestFrame(TestCmd::Cmd_SetVideoFmt, params, true);
+}
+
+void Form1Tests::Command17_Click(int index)
+{
+    QByteArray params;
+    params.append(char(index)).append(saveFlag(Check9));
+    sendTestFrame(TestCmd::Cmd_SetOutline, params, true);
+}
+
+void Form1Tests::Command16_Click(int)
+{
+    const auto brightness = byteField(Text16->text());
+    if (!brightness) {
+        MsgBox(QString::fromUtf8(kBadInput));
+        return;
+    }
+    QByteArray params;
+    params.append(char(*brightness)).append(saveFlag(Check4));
+    sendTestFrame(TestCmd::Cmd_SetBright, params, true);
+}
+
+void Form1Tests::Command5_Click(int index)
+{
+    sendTestFrame(TestCmd::Cmd_SetVideoSrc, QByteArray(1, char(index)), true);
+}
+
+void Form1Tests::Combo30_Click()
+{
+    const int source = Combo30->currentIndex();
+    if (m_main.form2()->isVisible() || !m_link.portChosen() || source < 0 ||
+        source > kLastVideoColor || !m_link.Get_FsDzM())
+        return;
+    Transaction t(m_link);
+    if (!t.isOpen())
+        return;
+    t.send(videoColorFrame(m_link.FsDzM, std::uint8_t(source), m_link.FsDzMCount));
+    if (m_link.FsDzMCount > 0)
+        t.sendQueue(m_link.FsDzMList);
+    m_main.Show_TipMs(QStringLiteral("操作完成"), 1000);
+}
+
+bool Form1Tests::sendTestFrame(std::uint8_t cmd, const QByteArray &params, bool echo)
+{
+    Transaction t(m_link, Transaction::TestReply | (echo ? Transaction::EchoAtEnd : 0u));
+    if (!t.isOpen())
+        return false;
+    t.send(testFrame(cmd, m_link.DbMode, params));
+    if (!t.replied(Reply::Reply_OK, 1000))
+        MsgBox(QStringLiteral("通信错误！"));
+    return true;
+}
