@@ -42,8 +42,7 @@ void Form1Captions::Combo20_Click()
     if (!t.isOpen())
         return;
     sendHeadThenQueue(
-        t, m_link,
-        displayItemsFrame(m_link.FsDzM, choice->save, choice->items, m_link.FsDzMCount));
+        t, m_link, displayItemsFrame(m_link.FsDzM, choice->save, choice->items, m_link.FsDzMCount));
     m_main.Show_TipMs(QStringLiteral("操作完成"), 1000);
 }
 

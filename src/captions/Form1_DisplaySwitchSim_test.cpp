@@ -63,7 +63,8 @@ TEST_F(DisplaySwitchSim, QueueFollowsItsHead)
 {
     form->link().Option2[2]->setChecked(true);
     for (const char *address : {"3", "12"})
-        form->link().ListView1->addTopLevelItem(newEntryItem({QString::fromLatin1(address), {}, true}));
+        form->link().ListView1->addTopLevelItem(
+            newEntryItem({QString::fromLatin1(address), {}, true}));
     setListIndex(form->captions().Combo20, 7);
     form->captions().Reset();
     EXPECT_EQ(framesSeen(2), (QList<QByteArray>{"5a5bff13010702030c", "5a5bff150502030c"}));

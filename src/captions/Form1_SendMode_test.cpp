@@ -71,7 +71,8 @@ TEST_F(SendMode, PictureTextIsReadOnlyWhileStartingUp)
     writeSavefile("pic_char.TXT", encodeCp936(QStringLiteral("第一行\r\n第二行\r\nthree\r\n")));
     startUpSelects(0);
     EXPECT_EQ(form->captions().Combo8->currentIndex(), 5);
-    EXPECT_EQ(richBoxText(form->captions().RichTextBox4), QStringLiteral("第一行\r\n第二行\r\nthree"));
+    EXPECT_EQ(richBoxText(form->captions().RichTextBox4),
+              QStringLiteral("第一行\r\n第二行\r\nthree"));
 
     // Once started, no mode reads the file again: the box keeps what the operator typed.
     writeSavefile("pic_char.TXT", "changed");
@@ -90,7 +91,8 @@ TEST_F(SendMode, PictureTextDefault)
             writeSavefile("pic_char.TXT", content);
         form->captions().RichTextBox4->clear();
         startUpSelects(2);
-        EXPECT_EQ(form->captions().RichTextBox4->toPlainText(), QStringLiteral("在这里输入图文字符信息"));
+        EXPECT_EQ(form->captions().RichTextBox4->toPlainText(),
+                  QStringLiteral("在这里输入图文字符信息"));
     }
 }
 
@@ -126,14 +128,15 @@ TEST_F(SendMode, StartUpEndsInMode5)
 TEST_F(SendMode, CaptionTextKeptPerTextMode)
 {
     form->FormLoaded = true;
-    QString Form1Captions::*const texts[] = {&Form1Captions::GddText, &Form1Captions::GdxText, &Form1Captions::JzdText,
-                                     &Form1Captions::JzxText};
+    QString Form1Captions::*const texts[] = {&Form1Captions::GddText, &Form1Captions::GdxText,
+                                             &Form1Captions::JzdText, &Form1Captions::JzxText};
     for (int mode = 0; mode < 4; ++mode) {
         select(mode);
         form->captions().RichTextBox1[0]->setPlainText(QStringLiteral("第%1行\n下一行").arg(mode));
     }
     for (int mode = 0; mode < 4; ++mode)
-        EXPECT_EQ(form->captions().*texts[mode], QStringLiteral("第%1行\r\n下一行").arg(mode)) << mode;
+        EXPECT_EQ(form->captions().*texts[mode], QStringLiteral("第%1行\r\n下一行").arg(mode))
+            << mode;
 
     // The other modes keep no caption text.
     for (int mode : {4, 5, 6}) {

@@ -182,7 +182,8 @@ void Form1Link::ListView1_LostFocus()
 
 void Form1Link::Command23_Click()
 {
-    m_main.Show_Help(QStringLiteral("使用帮助---编辑设备地址"), QStringLiteral("edit_addr_readme.txt"));
+    m_main.Show_Help(QStringLiteral("使用帮助---编辑设备地址"),
+                     QStringLiteral("edit_addr_readme.txt"));
 }
 
 int Form1Link::PD_ADD(const QString &str, int xg)

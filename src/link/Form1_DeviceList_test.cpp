@@ -57,7 +57,8 @@ protected:
     }
     void tick(int row, bool on)
     {
-        form->link().ListView1->topLevelItem(row)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+        form->link().ListView1->topLevelItem(row)->setCheckState(0,
+                                                                 on ? Qt::Checked : Qt::Unchecked);
     }
     void edit(const QString &address, const QString &description)
     {

@@ -128,8 +128,9 @@ TEST_F(PortChoice, TestFrameTransaction)
                                  "61"
                                : "5a5b60ff9e";
         EXPECT_EQ(comm.writes[0].bytes.toHex(), QByteArray(frame));
-        EXPECT_EQ(form->link().Text32->toPlainText(), db ? QStringLiteral("5A 5B 60 03 00 01 02 61 ")
-                                                  : QStringLiteral("5A 5B 60 FF 9E "));
+        EXPECT_EQ(form->link().Text32->toPlainText(),
+                  db ? QStringLiteral("5A 5B 60 03 00 01 02 61 ")
+                     : QStringLiteral("5A 5B 60 FF 9E "));
         EXPECT_FALSE(comm.PortOpen());
     }
 }

@@ -58,7 +58,8 @@ TEST_F(RestartAndReset, AnythingButOneByte88IsACommunicationError)
     const QList<QList<Chunk>> replies = {
         {}, {{10, "\x77"}}, {{10, "\x99"}}, {{10, "\x55"}}, {{10, "\x88\x88"}}, {{1200, "\x88"}},
     };
-    for (void (Form1Link::*handler)() : {&Form1Link::Command26_Click, &Form1Link::Command12_Click}) {
+    for (void (Form1Link::*handler)() :
+         {&Form1Link::Command26_Click, &Form1Link::Command12_Click}) {
         for (const auto &reply : replies) {
             SCOPED_TRACE(reply.isEmpty() ? QByteArray("none").toStdString()
                                          : reply[0].bytes.toHex().toStdString());

@@ -11,9 +11,9 @@
 #include "tests/Form1Tests.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QTimer>
 
 Form1::Form1(SerialControl &comm, QWidget *parent) : QWidget(parent)
@@ -41,7 +41,6 @@ Form1::~Form1()
     m_unloading = true;
     delete m_form2;
 }
-
 
 void Form1::buildWindow(SerialControl &comm)
 {

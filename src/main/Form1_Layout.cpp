@@ -4,8 +4,8 @@
 #include "link/Form1Link.h"
 #include "pictures/Form1Pictures.h"
 
-#include "platform/Colours.h"
 #include "main/SaveFiles.h"
+#include "platform/Colours.h"
 #include "platform/Events.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"

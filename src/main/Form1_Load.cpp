@@ -3,16 +3,16 @@
 #include "captions/CaptionFrames.h"
 #include "captions/Form1Captions.h"
 #include "link/Form1Link.h"
-#include "pictures/Form1Pictures.h"
-#include "tests/Form1Tests.h"
 #include "main/BoxChecks.h"
-#include "platform/Colours.h"
 #include "main/Form2.h"
 #include "main/SaveFiles.h"
 #include "main/StartLists.h"
+#include "pictures/Form1Pictures.h"
+#include "platform/Colours.h"
 #include "platform/Events.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "tests/Form1Tests.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -64,7 +64,8 @@ void Form1::Form_Load()
     // 6 - 9.
     ComboBoxSetHeight(m_pictures->Combo4, 400);
     m_link->DbMode = 0;
-    m_pictures->Frame12->setTitle(QStringLiteral("画图：") + m_pictures->Combo4->currentText().mid(2));
+    m_pictures->Frame12->setTitle(QStringLiteral("画图：") +
+                                  m_pictures->Combo4->currentText().mid(2));
     setListIndex(m_pictures->Combo7[0], 2);
     // 10, 11. Test and reticle boxes; each passes its check.
     tests.Text34->setText(QStringLiteral("0"));
@@ -79,8 +80,9 @@ void Form1::Form_Load()
     m_pictures->Text42->setText(QStringLiteral("300"));
     m_pictures->Text15->setText(QStringLiteral("150"));
     // 12. The graphic slots cover the reticle parameters.
-    m_pictures->Frame27->setGeometry(m_pictures->Frame24->x(), m_pictures->Frame24->y(), m_pictures->Frame24->width(),
-                         m_pictures->Frame12->height() - twipsToPixels(400));
+    m_pictures->Frame27->setGeometry(m_pictures->Frame24->x(), m_pictures->Frame24->y(),
+                                     m_pictures->Frame24->width(),
+                                     m_pictures->Frame12->height() - twipsToPixels(400));
     // 13. The start-up size: first the width, then the height, each a resize.
     const int outerWidth = Frame10->width() * kTwipsPerPixel + kRightMarginTwips;
     setFixedSize(clientSizeOf(outerWidth, outerTwipsOfHeight(height())));
@@ -98,7 +100,8 @@ void Form1::Form_Load()
     FormLoaded = false;
     m_form2->show();
     // 20 - 22.
-    m_captions->GddSaveYN = m_captions->GdxSaveYN = m_captions->JzdSaveYN = m_captions->JzxSaveYN = false;
+    m_captions->GddSaveYN = m_captions->GdxSaveYN = m_captions->JzdSaveYN = m_captions->JzxSaveYN =
+        false;
     Start_Gdip();
     PicThreshold = 0xD64000;
     // 23. The video source list does nothing while the splash shows.
@@ -141,7 +144,8 @@ void Form1::Form_Load()
     // 44. The scroll caption text.
     const QString caption = Read_SaveFile(QStringLiteral("Fszk_Gdd"));
     const QString text = caption.isEmpty() ? QString::fromUtf8(kDefaultCaption) : caption;
-    captions.RichTextBox1[0]->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    captions.RichTextBox1[0]->setPlainText(
+        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_captions->GddText = text;
     // 45 - 47. Layout, then the device list with its ticks.
     Layout_Main(0);

@@ -39,8 +39,8 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_TRUE(form->Timer6->isActive());
     EXPECT_EQ(form->link().DbMode, 0);
     EXPECT_EQ(form->link().Text1->text(), QStringLiteral("0"));
-    EXPECT_TRUE(
-        form->link().Text32->toPlainText().startsWith(QStringLiteral("这里显示发送的数据，供编程参考")));
+    EXPECT_TRUE(form->link().Text32->toPlainText().startsWith(
+        QStringLiteral("这里显示发送的数据，供编程参考")));
 
     form->Timer6_Timer();
     EXPECT_FALSE(form->Timer6->isActive());
@@ -218,9 +218,11 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     EXPECT_FALSE(form->pictures().Text27->toPlainText().isEmpty());
     EXPECT_EQ(form->pictures().Frame12->title(), QStringLiteral("画图：.圆形+矩形+空心十字+中点"));
     EXPECT_FALSE(form->pictures().Combo4->isEnabled());
-    EXPECT_EQ(form->pictures().Frame27->geometry().topLeft(), form->pictures().Frame24->geometry().topLeft());
+    EXPECT_EQ(form->pictures().Frame27->geometry().topLeft(),
+              form->pictures().Frame24->geometry().topLeft());
     EXPECT_EQ(form->pictures().Frame27->width(), form->pictures().Frame24->width());
-    EXPECT_EQ(form->pictures().Frame27->height(), form->pictures().Frame12->height() - twipsToPixels(400));
+    EXPECT_EQ(form->pictures().Frame27->height(),
+              form->pictures().Frame12->height() - twipsToPixels(400));
     EXPECT_FALSE(form->pictures().Frame27->isVisible());
     for (const char *hidden : {"Text28", "Option3(0)", "Option3(1)", "Frame1", "Label19",
                                "Label2(20)", "Shape3", "Shape4", "Line5", "Line6", "ListView2"}) {

@@ -28,8 +28,10 @@ QString indexText(const QComboBox *list)
 bool Form1::Save_JzCharCs()
 {
     return writeSettingsFile(QStringLiteral("jz_char_cs.txt"),
-                             staticParamLines(m_captions->Combo5->currentIndex(), m_captions->Text4->text(), m_captions->Text21->text(),
-                                              m_captions->Combo26->currentIndex(), m_captions->Combo21->currentIndex()));
+                             staticParamLines(m_captions->Combo5->currentIndex(),
+                                              m_captions->Text4->text(), m_captions->Text21->text(),
+                                              m_captions->Combo26->currentIndex(),
+                                              m_captions->Combo21->currentIndex()));
 }
 
 void Form1::Form_Unload()
@@ -42,8 +44,7 @@ void Form1::Form_Unload()
     QStringList failed;
     if (!Save_JzCharCs())
         failed.append(QStringLiteral("jz_char_cs.txt"));
-    if (!writeSettingsFile(QStringLiteral("end_fs_mode.txt"),
-                           indexText(m_captions->Combo8)))
+    if (!writeSettingsFile(QStringLiteral("end_fs_mode.txt"), indexText(m_captions->Combo8)))
         failed.append(QStringLiteral("end_fs_mode.txt"));
     m_captions->Save_FszkAll();
     QString picChar = boxText(m_captions->RichTextBox4);

@@ -1,8 +1,8 @@
 #include "pictures/Form1Pictures.h"
 
+#include "pictures/PictureControls.h"
 #include "platform/Colours.h"
 #include "platform/MouseEvents.h"
-#include "pictures/PictureControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

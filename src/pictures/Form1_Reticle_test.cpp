@@ -13,8 +13,10 @@ protected:
     QString enabledBoxes() const
     {
         QString s;
-        s += form->pictures().Text39->isEnabled() && form->pictures().Text40->isEnabled() ? u'C' : u'-';
-        s += form->pictures().Text41->isEnabled() && form->pictures().Text42->isEnabled() ? u'R' : u'-';
+        s += form->pictures().Text39->isEnabled() && form->pictures().Text40->isEnabled() ? u'C'
+                                                                                          : u'-';
+        s += form->pictures().Text41->isEnabled() && form->pictures().Text42->isEnabled() ? u'R'
+                                                                                          : u'-';
         s += form->pictures().Text15->isEnabled() ? u'c' : u'-';
         return s;
     }

@@ -5,10 +5,10 @@
 #include "link/Form1Link.h"
 #include "main/Form1.h"
 #include "pictures/Form1Pictures.h"
-#include "tests/Form1Tests.h"
 #include "platform/QtSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/SimDevice.h"
+#include "tests/Form1Tests.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include "link/Form1Link.h"
 #include "main/Form1.h"
 #include "pictures/Form1Pictures.h"
-#include "tests/Form1Tests.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/VirtualClock.h"
+#include "tests/Form1Tests.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,9 +2,9 @@
 
 #include "link/Commands.h"
 #include "link/Frames.h"
+#include "link/GuardBytes.h"
 #include "link/LinkServices.h"
 #include "link/Transaction.h"
-#include "link/GuardBytes.h"
 #include "platform/MessageBox.h"
 #include "tests/BoxNumbers.h"
 #include "tests/TestFrames.h"

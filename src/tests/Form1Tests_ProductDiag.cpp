@@ -3,10 +3,10 @@
 #include "link/Commands.h"
 #include "link/Frames.h"
 #include "link/LinkServices.h"
+#include "link/ReplyParts.h"
 #include "link/Transaction.h"
 #include "platform/MessageBox.h"
 #include "platform/TextFile.h"
-#include "link/ReplyParts.h"
 
 #include <QLabel>
 

@@ -176,7 +176,9 @@ TEST_F(TestChecks, ButtonsAndCoordinates)
     };
     auto press16 = [](Form1 &f) { f.tests().Command16_Click(0); };
     auto press8 = [](Form1 &f) { f.tests().Command8_Click(); };
-    auto label = [](int index) -> Action { return [=](Form1 &f) { f.tests().Label42_Click(index); }; };
+    auto label = [](int index) -> Action {
+        return [=](Form1 &f) { f.tests().Label42_Click(index); };
+    };
     run({
         {"brightness 155", brightness("155"), press16, nullptr},
         {"brightness empty", brightness(""), press16, kBad},

@@ -157,7 +157,8 @@ TEST_F(TestFrames, CoordinateClockCharacterRunAndReadOuts)
 
     run({
         // A click on a coordinate label: one value, always to all devices, no echo.
-        {"label Y0", nullptr, [](Form1 &f) { f.tests().Label42_Click(1); }, "5A5B84FF010076010C", false},
+        {"label Y0", nullptr, [](Form1 &f) { f.tests().Label42_Click(1); }, "5A5B84FF010076010C",
+         false},
         {"label Y0, point-cast", kPointCast, [](Form1 &f) { f.tests().Label42_Click(1); },
          "5A5B84FF010076010C", false},
         {"label X1 of a disabled box", nullptr, [](Form1 &f) { f.tests().Label42_Click(2); },
@@ -167,18 +168,18 @@ TEST_F(TestFrames, CoordinateClockCharacterRunAndReadOuts)
         {"date read, point-cast", kPointCast, [](Form1 &f) { f.tests().Command35_Click(); },
          "5A5B72030001020172"},
         // The character overlay test: to all devices, no echo.
-        {"overlay 5, 100, 3", overlay("5", "100", "3"), [](Form1 &f) { f.tests().Command8_Click(); },
-         "5A5BFFE6050600640065006664", false},
-        {"overlay, design values", overlay("1", "0", "54"), [](Form1 &f) { f.tests().Command8_Click(); },
-         designHex.constData(), false},
+        {"overlay 5, 100, 3", overlay("5", "100", "3"),
+         [](Form1 &f) { f.tests().Command8_Click(); }, "5A5BFFE6050600640065006664", false},
+        {"overlay, design values", overlay("1", "0", "54"),
+         [](Form1 &f) { f.tests().Command8_Click(); }, designHex.constData(), false},
         {"overlay, point-cast", both(overlay("5", "100", "3"), kPointCast),
          [](Form1 &f) { f.tests().Command8_Click(); }, "5A5BFFE6050600640065006664", false},
         // The running digit, were its timer started: 1 on the first tick, no echo.
-        {"running digit", nullptr, [](Form1 &f) { f.tests().Timer5_Timer(); }, "5A5B66FF005001C80100",
-         false},
+        {"running digit", nullptr, [](Form1 &f) { f.tests().Timer5_Timer(); },
+         "5A5B66FF005001C80100", false},
         // Product number (no echo) and diagnostic read (always to all devices).
-        {"product number", nullptr, [](Form1 &f) { f.tests().Command40_Click(); }, "5A5B93FF6D", false,
-         "00"},
+        {"product number", nullptr, [](Form1 &f) { f.tests().Command40_Click(); }, "5A5B93FF6D",
+         false, "00"},
         {"product number, point-cast", kPointCast, [](Form1 &f) { f.tests().Command40_Click(); },
          "5A5B930300010292", false, "00"},
         {"diagnostic read, point-cast", kPointCast, [](Form1 &f) { f.tests().Label52_Click(); },
@@ -199,7 +200,8 @@ TEST_F(TestFrames, DisplaySettingButtons)
     };
     run({
         {"清屏", nullptr, [](Form1 &f) { f.tests().Command38_Click(); }, "5A5B60FF9E"},
-        {"清屏, point-cast", kPointCast, [](Form1 &f) { f.tests().Command38_Click(); }, "5A5B600300010261"},
+        {"清屏, point-cast", kPointCast, [](Form1 &f) { f.tests().Command38_Click(); },
+         "5A5B600300010261"},
         {"PAL16:9", nullptr, [](Form1 &f) { f.tests().Command32_Click(0); }, "5A5B61FF2300BC"},
         {"PAL4:3", nullptr, [](Form1 &f) { f.tests().Command32_Click(1); }, "5A5B61FF2301BD"},
         {"NTSC4:3, point-cast", kPointCast, [](Form1 &f) { f.tests().Command32_Click(3); },
@@ -210,9 +212,10 @@ TEST_F(TestFrames, DisplaySettingButtons)
          "5A5B6BFF5501C1"},
         {"brightness 85, not saved", brightness("85", false),
          [](Form1 &f) { f.tests().Command16_Click(0); }, "5A5B6BFF5500C0"},
-        {"outline on", outlineSave(true), [](Form1 &f) { f.tests().Command17_Click(0); }, "5A5B6DFF000192"},
-        {"outline on, not saved", outlineSave(false), [](Form1 &f) { f.tests().Command17_Click(0); },
-         "5A5B6DFF000093"},
+        {"outline on", outlineSave(true), [](Form1 &f) { f.tests().Command17_Click(0); },
+         "5A5B6DFF000192"},
+        {"outline on, not saved", outlineSave(false),
+         [](Form1 &f) { f.tests().Command17_Click(0); }, "5A5B6DFF000093"},
         {"outline off", outlineSave(true), [](Form1 &f) { f.tests().Command17_Click(1); },
          "5A5B6DFF010193"},
         {"external video", nullptr, [](Form1 &f) { f.tests().Command5_Click(0); }, "5A5B6EFF0090"},

@@ -52,7 +52,8 @@ TEST_F(TestMenu, ChoosingAnItemLaysOutThePanel)
             f.tests().Option4_Click(c.item);
         EXPECT_EQ(f.tests().TestMode, c.item);
         EXPECT_EQ(f.tests().Label24->text().toStdString(), kTestItems[c.item].caption);
-        const QLineEdit *boxes[] = {f.tests().Text34, f.tests().Text35, f.tests().Text36, f.tests().Text37};
+        const QLineEdit *boxes[] = {f.tests().Text34, f.tests().Text35, f.tests().Text36,
+                                    f.tests().Text37};
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(boxes[i]->isEnabled(), c.boxes[i] == '1') << i;
         EXPECT_EQ(f.tests().Label40->text().toStdString(), c.label40);

@@ -257,7 +257,8 @@ TEST_F(VideoColorList, BuildsTheFrameForTheSendTarget)
     form->link().Option2[2]->setChecked(true);
     form->link().ListView1->clear();
     for (const char *address : {"5", "12"}) {
-        auto *entry = new QTreeWidgetItem(form->link().ListView1, {QString::fromLatin1(address), {}});
+        auto *entry =
+            new QTreeWidgetItem(form->link().ListView1, {QString::fromLatin1(address), {}});
         entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
         entry->setCheckState(0, Qt::Checked);
     }
