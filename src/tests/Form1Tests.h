@@ -113,10 +113,11 @@ public:
 
 private:
     void setupTests(QWidget *window, ControlMap &controls);
-    // The standard test-frame transaction of the buttons and items: the frame for the
-    // current target, one reply byte within 1000 ms, "通信错误！" for anything but 88.
+    // The standard test-frame transaction of the buttons and items: the frame written,
+    // one reply byte within 1000 ms, "通信错误！" for anything but 88; with `echo` the
+    // frame is echoed after the close.
     // False when the port could not be opened (nothing was sent).
-    bool sendTestFrame(std::uint8_t cmd, const QByteArray &params, bool echo = false);
+    bool sendTestFrame(const QByteArray &frame, bool echo = false);
 
     LinkServices &m_link;
     MainServices &m_main;

@@ -30,12 +30,8 @@ void Form1Tests::Fs_CallJp()
         MsgBox(QString::fromUtf8(kBadInput));
         return;
     }
-    QByteArray params;
-    if (*number >= kCaptures)
-        params.append(char(0xFF)).append(char(0x01));
-    else
-        params.append(char(*number)).append(char(testOption()));
-    sendTestFrame(TestCmd::Cmd_CallJp, params);
+    sendTestFrame(
+        callJpFrame(m_link.DbMode, int(std::min<qint64>(*number, kCaptures)), testOption()));
 }
 
 void Form1Tests::Fs_CallJp6B()
@@ -48,12 +44,7 @@ void Form1Tests::Fs_CallJp6B()
         MsgBox(QStringLiteral("输入的截屏编号数值应取0～3"));
         return;
     }
-    QByteArray params;
-    params.append(char(*byteField(Text28->text())))
-        .append(char(Guard::Recall_1))
-        .append(char(Guard::Recall_2))
-        .append(char(testOption()));
-    sendTestFrame(TestCmd::Cmd_CallJp6B, params);
+    sendTestFrame(callJp6BFrame(m_link.DbMode, *byteField(Text28->text()), testOption()));
 }
 
 void Form1Tests::Set_DzM()

@@ -60,9 +60,8 @@ void Form1Tests::Fs_Char24()
         MsgBox(QString::fromUtf8(kBadInput));
         return;
     }
-    QByteArray params = wordBytes(*wordField(Text34->text()));
-    params.append(wordBytes(*wordField(Text35->text()))).append(codes);
-    sendTestFrame(TestCmd::Cmd_Char24, params);
+    sendTestFrame(
+        char24Frame(m_link.DbMode, *wordField(Text34->text()), *wordField(Text35->text()), codes));
 }
 
 void Form1Tests::Fs_CharTest(int k)
@@ -82,9 +81,8 @@ void Form1Tests::Fs_CharTest(int k)
         return;
     }
     const GlyphTest &test = kGlyphTests[k];
-    QByteArray params = wordBytes(*wordField(Text34->text()));
-    params.append(wordBytes(*wordField(Text35->text()))).append(glyphCodes(test.count));
-    sendTestFrame(test.cmd, params);
+    sendTestFrame(charTestFrame(test.cmd, m_link.DbMode, *wordField(Text34->text()),
+                                *wordField(Text35->text()), test.count));
 }
 
 void Form1Tests::Command8_Click()
@@ -111,7 +109,7 @@ void Form1Tests::Timer5_Timer()
     Timer5Digit = (Timer5Digit + 1) % 10;
     QByteArray params = wordBytes(kDigitX);
     params.append(wordBytes(kDigitY)).append(char(Timer5Digit));
-    if (!sendTestFrame(TestCmd::Cmd_Char64Test, params))
+    if (!sendTestFrame(testFrame(TestCmd::Cmd_Char64Test, m_link.DbMode, params)))
         return;
     Timer5->start();
 }

@@ -57,13 +57,9 @@ void Form1Tests::Fs_ClockPos()
         MsgBox(QStringLiteral("x2或Y2输入的数值大于局限值"));
         return;
     }
-    QByteArray params;
-    params.append(char(*byteField(Text34->text())))
-        .append(wordBytes(*wordField(Text35->text())))
-        .append(char(*byteField(Text36->text())))
-        .append(wordBytes(*wordField(Text37->text())))
-        .append(char(testOption()));
-    sendTestFrame(TestCmd::Cmd_ClockPos, params);
+    sendTestFrame(clockPosFrame(m_link.DbMode, *byteField(Text34->text()),
+                                *wordField(Text35->text()), *byteField(Text36->text()),
+                                *wordField(Text37->text()), testOption()));
 }
 
 void Form1Tests::Fs_ClockMode()
@@ -72,7 +68,5 @@ void Form1Tests::Fs_ClockMode()
         MsgBox(QStringLiteral("时间模式数据错误！"));
         return;
     }
-    QByteArray params;
-    params.append(char(*byteField(Text28->text()))).append(char(testOption()));
-    sendTestFrame(TestCmd::Cmd_ClockMode, params);
+    sendTestFrame(clockModeFrame(m_link.DbMode, *byteField(Text28->text()), testOption()));
 }

@@ -31,21 +31,21 @@ constexpr int kLastVideoColor = 7;
 
 void Form1Tests::Command38_Click()
 {
-    sendTestFrame(TestCmd::Cmd_ClearScreen, {}, true);
+    sendTestFrame(testFrame(TestCmd::Cmd_ClearScreen, m_link.DbMode, {}), true);
 }
 
 void Form1Tests::Command32_Click(int index)
 {
     QByteArray params;
     params.append(kVideoFmtLead).append(char(index));
-    sendTestFrame(TestCmd::Cmd_SetVideoFmt, params, true);
+    sendTestFrame(testFrame(TestCmd::Cmd_SetVideoFmt, m_link.DbMode, params), true);
 }
 
 void Form1Tests::Command17_Click(int index)
 {
     QByteArray params;
     params.append(char(index)).append(saveFlag(Check9));
-    sendTestFrame(TestCmd::Cmd_SetOutline, params, true);
+    sendTestFrame(testFrame(TestCmd::Cmd_SetOutline, m_link.DbMode, params), true);
 }
 
 void Form1Tests::Command16_Click(int)
@@ -57,12 +57,13 @@ void Form1Tests::Command16_Click(int)
     }
     QByteArray params;
     params.append(char(*brightness)).append(saveFlag(Check4));
-    sendTestFrame(TestCmd::Cmd_SetBright, params, true);
+    sendTestFrame(testFrame(TestCmd::Cmd_SetBright, m_link.DbMode, params), true);
 }
 
 void Form1Tests::Command5_Click(int index)
 {
-    sendTestFrame(TestCmd::Cmd_SetVideoSrc, QByteArray(1, char(index)), true);
+    sendTestFrame(testFrame(TestCmd::Cmd_SetVideoSrc, m_link.DbMode, QByteArray(1, char(index))),
+                  true);
 }
 
 void Form1Tests::Combo30_Click()
@@ -80,12 +81,12 @@ void Form1Tests::Combo30_Click()
     m_main.Show_TipMs(QStringLiteral("操作完成"), 1000);
 }
 
-bool Form1Tests::sendTestFrame(std::uint8_t cmd, const QByteArray &params, bool echo)
+bool Form1Tests::sendTestFrame(const QByteArray &frame, bool echo)
 {
     Transaction t(m_link, Transaction::TestReply | (echo ? Transaction::EchoAtEnd : 0u));
     if (!t.isOpen())
         return false;
-    t.send(testFrame(cmd, m_link.DbMode, params));
+    t.send(frame);
     if (!t.replied(Reply::Reply_OK, 1000))
         MsgBox(QStringLiteral("通信错误！"));
     return true;

@@ -6,6 +6,7 @@
 #include "link/Transaction.h"
 #include "platform/MessageBox.h"
 #include "tests/BoxNumbers.h"
+#include "tests/TestFrames.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,13 +44,8 @@ void Form1Tests::Fs_BlockFill()
         MsgBox(QStringLiteral("Y1不能大于Y2"));
         return;
     }
-    QByteArray params;
-    params.append(char(*byteField(x0)))
-        .append(char(*byteField(x1)))
-        .append(wordBytes(*wordField(y0)))
-        .append(wordBytes(*wordField(y1)))
-        .append(char(testOption()));
-    sendTestFrame(TestCmd::Cmd_BlockFill, params);
+    sendTestFrame(blockFillFrame(m_link.DbMode, *byteField(x0), *byteField(x1), *wordField(y0),
+                                 *wordField(y1), testOption()));
 }
 
 void Form1Tests::Fs_LineFill()
@@ -60,12 +56,10 @@ void Form1Tests::Fs_LineFill()
         MsgBox(QStringLiteral("Y1或Y2输入的数值大于局限值或不匹配"));
         return;
     }
-    QByteArray params = wordBytes(*wordField(y0));
-    params.append(wordBytes(*wordField(y1))).append(char(testOption()));
     Transaction t(m_link, Transaction::TestReply);
     if (!t.isOpen())
         return;
-    t.send(testFrame(TestCmd::Cmd_LineFill, m_link.DbMode, params));
+    t.send(lineFillFrame(m_link.DbMode, *wordField(y0), *wordField(y1), testOption()));
     t.echo(); // this one shows its frame before the reply comes
     if (!t.replied(Reply::Reply_OK, 1000))
         MsgBox(QStringLiteral("通信错误！"));
@@ -78,30 +72,28 @@ void Form1Tests::Fs_LineBright()
         MsgBox(QStringLiteral("Y1或Y2输入的数值大于局限值或不匹配"));
         return;
     }
-    QByteArray params = wordBytes(*wordField(y0));
-    params.append(wordBytes(*wordField(y1))).append(char(testOption()));
-    sendTestFrame(TestCmd::Cmd_LineBright, params);
+    sendTestFrame(lineBrightFrame(m_link.DbMode, *wordField(y0), *wordField(y1), testOption()));
 }
 
 void Form1Tests::Fs_PointLine()
 {
     // The device judges the points itself (77 when it refuses them); only values
     // without a 16-bit form are refused here.
-    QByteArray params;
-    for (QLineEdit *box : {Text34, Text35, Text36, Text37}) {
-        const auto value = wordField(box->text());
+    std::array<std::uint16_t, 4> v{};
+    const std::array<QLineEdit *, 4> boxes{Text34, Text35, Text36, Text37};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const auto value = wordField(boxes[i]->text());
         if (!value) {
             MsgBox(QString::fromUtf8(kBadInput));
             return;
         }
-        params.append(wordBytes(*value));
+        v[i] = *value;
     }
-    params.append(char(testOption()));
     {
         Transaction t(m_link, Transaction::TestReply);
         if (!t.isOpen())
             return;
-        t.send(testFrame(TestCmd::Cmd_PointLine, m_link.DbMode, params));
+        t.send(pointLineFrame(m_link.DbMode, v[0], v[1], v[2], v[3], testOption()));
         t.reply(1, 1000);
     }
     Check_Reply();

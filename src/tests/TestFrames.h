@@ -34,3 +34,34 @@ QByteArray charRunFrame(std::uint8_t position, std::uint16_t start, int count);
 // The video source or internal screen colour, address-first to the send target:
 // 5A 5B address 14 source count; no checksum.
 QByteArray videoColorFrame(std::uint8_t address, std::uint8_t source, std::uint8_t count);
+
+// The frames of the test menu's items, to the current target (DbMode); `option` is the
+// option pair's byte. Coordinates and lines are high byte first where they are 16-bit.
+
+// The clock position: x0 (byte), y0 (16-bit), x1 (byte), y1 (16-bit), option.
+QByteArray clockPosFrame(std::uint8_t dbMode, std::uint8_t x0, std::uint16_t y0, std::uint8_t x1,
+                         std::uint16_t y1, std::uint8_t option);
+// The clock mode: the mode, option.
+QByteArray clockModeFrame(std::uint8_t dbMode, std::uint8_t mode, std::uint8_t option);
+// The block clear or fill: x0, x1 (bytes), y0, y1 (16-bit), option.
+QByteArray blockFillFrame(std::uint8_t dbMode, std::uint8_t x0, std::uint8_t x1, std::uint16_t y0,
+                          std::uint16_t y1, std::uint8_t option);
+// The scan-line clear or fill, and the scan-line brightness: y0, y1, option.
+QByteArray lineFillFrame(std::uint8_t dbMode, std::uint16_t y0, std::uint16_t y1,
+                         std::uint8_t option);
+QByteArray lineBrightFrame(std::uint8_t dbMode, std::uint16_t y0, std::uint16_t y1,
+                           std::uint8_t option);
+// Points and lines: x0, y0, x1, y1 (16-bit each), option.
+QByteArray pointLineFrame(std::uint8_t dbMode, std::uint16_t x0, std::uint16_t y0, std::uint16_t x1,
+                          std::uint16_t y1, std::uint8_t option);
+// The 24x24 characters at x, y: the GB2312 code bytes follow the position.
+QByteArray char24Frame(std::uint8_t dbMode, std::uint16_t x, std::uint16_t y,
+                       const QByteArray &codes);
+// A character test (command 62, 64, 65 or 66) at x, y with the glyph codes 0 ... count-1.
+QByteArray charTestFrame(std::uint8_t cmd, std::uint8_t dbMode, std::uint16_t x, std::uint16_t y,
+                         int count);
+// The capture recall: a number 0 to 3 and the option; from 4 on, FF 01 (no recall at
+// power-up).
+QByteArray callJpFrame(std::uint8_t dbMode, int number, std::uint8_t option);
+// The second capture recall: the number, the guard pair, the option.
+QByteArray callJp6BFrame(std::uint8_t dbMode, std::uint8_t number, std::uint8_t option);

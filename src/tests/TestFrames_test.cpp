@@ -61,3 +61,33 @@ TEST(VideoColorFrame, SixBytesNoChecksum)
 }
 
 } // namespace
+
+// The test menu's item frames against the bytes the devices expect.
+TEST(ItemFrames, LiteralBytes)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray frame;
+        const char *hexText;
+    };
+    const QList<Case> cases = {
+        {"clock position", clockPosFrame(0, 0, 118, 15, 400, 1), "5A5B70FF0000760F01900167"},
+        {"clock position, point-cast", clockPosFrame(1, 102, 519, 100, 519, 0),
+         "5A5B70030001026602076402070073"},
+        {"clock mode", clockModeFrame(0, 4, 1), "5A5B71FF04018A"},
+        {"block fill", blockFillFrame(0, 0, 119, 0, 543, 1), "5A5B67FF00770000021F01F2"},
+        {"line fill, point-cast", lineFillFrame(1, 10, 544, 0), "5A5B6803000102000A02200041"},
+        {"line brightness", lineBrightFrame(0, 0, 543, 1), "5A5B69FF0000021F018B"},
+        {"points and lines", pointLineFrame(0, 0xFFFF, 1, 300, 256, 1),
+         "5A5B6CFFFFFF0001012C010001BE"},
+        {"24x24 characters", char24Frame(0, 0, 118, QByteArray::fromHex("B0A1")),
+         "5A5B63FF00000076B0A1FA"},
+        {"character test", charTestFrame(0x62, 0, 1, 2, 3), "5A5B62FF000100020001029C"},
+        {"capture recall", callJpFrame(0, 2, 1), "5A5B6CFF020191"},
+        {"capture recall cancelled, point-cast", callJpFrame(1, 4, 0), "5A5B6C03000102FF0193"},
+        {"second capture recall", callJp6BFrame(0, 3, 0), "5A5B6BFF03C33C0069"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(hex(c.frame), QString::fromLatin1(c.hexText)) << c.name;
+}
