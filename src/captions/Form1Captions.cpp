@@ -13,6 +13,8 @@
 
 namespace {
 
+using Self = Form1Captions;
+
 const char kBrightnessItems[] = "⒈字符最亮\n⒉字符较亮\n⒊字符较暗\n⒋字符最暗\n⒌黑色字符";
 const char kBackgroundItems[] = "⒈灰透明背景A\n⒉灰透明背景B\n⒊灰透明背景C\n⒋灰透明背景D\n"
                                 "⒌黑背景覆盖\n⒍灰背景覆盖\n⒎无背景全透明\n⒏背景白色";
@@ -29,21 +31,21 @@ const char kScreenItems[] = "内部视频黑屏\n内部视频蓝屏\n内部视�
 // display items list. Frame4 and RichTextBox4 lie beyond the right edge of the start-up
 // window; Frame7, Text18, Text19, Combo8 and Combo20 are hidden.
 const std::array<ControlSpec, 15> kCaptionControls{{
-    {.name = "Frame4",
+    {.BIND_NAMED(Frame4),
      .kind = ControlKind::Frame,
      .left = 13680,
      .top = 1020,
      .width = 11700,
      .height = 2415,
      .caption = "滚动界面"},
-    {.name = "RichTextBox1(0)",
+    {.BIND_NAMED_AT(RichTextBox1, 0),
      .kind = ControlKind::RichText,
      .parent = "Frame4",
      .left = 120,
      .top = 360,
      .width = 5895,
      .height = 855},
-    {.name = "Text18",
+    {.BIND_NAMED(Text18),
      .kind = ControlKind::TextBox,
      .parent = "Frame4",
      .left = 6240,
@@ -69,14 +71,14 @@ const std::array<ControlSpec, 15> kCaptionControls{{
      .width = 7095,
      .height = 855,
      .visible = false},
-    {.name = "Combo5",
+    {.BIND_NAMED(Combo5),
      .kind = ControlKind::DropList,
      .parent = "Frame7",
      .left = 120,
      .top = 360,
      .width = 855,
      .height = 300},
-    {.name = "Text4",
+    {.BIND_NAMED(Text4),
      .kind = ControlKind::TextBox,
      .parent = "Frame7",
      .left = 1080,
@@ -84,7 +86,7 @@ const std::array<ControlSpec, 15> kCaptionControls{{
      .width = 855,
      .height = 300,
      .caption = "5"},
-    {.name = "Text21",
+    {.BIND_NAMED(Text21),
      .kind = ControlKind::TextBox,
      .parent = "Frame7",
      .left = 2040,
@@ -92,7 +94,7 @@ const std::array<ControlSpec, 15> kCaptionControls{{
      .width = 855,
      .height = 300,
      .caption = "150"},
-    {.name = "Combo26",
+    {.BIND_NAMED(Combo26),
      .kind = ControlKind::DropList,
      .parent = "Frame7",
      .left = 3000,
@@ -100,7 +102,7 @@ const std::array<ControlSpec, 15> kCaptionControls{{
      .width = 1695,
      .height = 300,
      .items = kBrightnessItems},
-    {.name = "Combo21",
+    {.BIND_NAMED(Combo21),
      .kind = ControlKind::DropList,
      .parent = "Frame7",
      .left = 4800,
@@ -108,7 +110,7 @@ const std::array<ControlSpec, 15> kCaptionControls{{
      .width = 2055,
      .height = 300,
      .items = kBackgroundItems},
-    {.name = "Check5",
+    {.BIND_NAMED(Check5),
      .kind = ControlKind::Check,
      .parent = "Frame4",
      .left = 9600,
@@ -116,13 +118,13 @@ const std::array<ControlSpec, 15> kCaptionControls{{
      .width = 1815,
      .height = 255,
      .caption = "并保存为开机信息"},
-    {.name = "RichTextBox4",
+    {.BIND_NAMED(RichTextBox4),
      .kind = ControlKind::RichText,
      .left = 12600,
      .top = 1920,
      .width = 7575,
      .height = 255},
-    {.name = "Combo8",
+    {.BIND_NAMED(Combo8),
      .kind = ControlKind::DropList,
      .left = 11760,
      .top = 3600,
@@ -130,7 +132,7 @@ const std::array<ControlSpec, 15> kCaptionControls{{
      .height = 300,
      .visible = false},
     // Only the operations menu drops its list down; the box itself stays hidden.
-    {.name = "Combo20",
+    {.BIND_NAMED(Combo20),
      .kind = ControlKind::DropList,
      .parent = "Frame1",
      .left = 3120,
@@ -153,30 +155,32 @@ const std::array<ControlSpec, 15> kCaptionControls{{
 
 // The scroll parameter panel; its lists start without a selection.
 const std::array<ControlSpec, 19> kScrollParamControls{{
-    {"Combo7(1)", ControlKind::DropList, "Frame15", 3480, 720, 1335, 300, nullptr,
+    {"Combo7(1)", nullptr, ControlKind::DropList, "Frame15", 3480, 720, 1335, 300, nullptr,
      kBrightnessItems},
-    {"Combo7(2)", ControlKind::DropList, "Frame15", 5280, 720, 1575, 300, nullptr,
+    {"Combo7(2)", nullptr, ControlKind::DropList, "Frame15", 5280, 720, 1575, 300, nullptr,
      kBackgroundItems},
-    {"Combo7(3)", ControlKind::DropList, "Frame15", 7440, 720, 1695, 300},
-    {"Combo7(4)", ControlKind::DropList, "Frame15", 9720, 720, 1695, 300},
-    {"Combo7(5)", ControlKind::DropList, "Frame15", 240, 1680, 1095, 300, nullptr, kSpeedItems},
-    {"Combo7(6)", ControlKind::DropList, "Frame15", 1920, 1680, 1095, 300},
-    {"Combo7(7)", ControlKind::DropList, "Frame15", 3480, 1680, 1335, 300, nullptr, kVideoItems,
-     false},
-    {"Combo7(8)", ControlKind::DropList, "Frame15", 4440, 1200, 975, 300, nullptr, kScreenItems,
-     false},
-    {"Text17", ControlKind::TextBox, "Frame15", 5280, 1680, 1575, 270, "30"},
-    {"Check6", ControlKind::Check, "Frame15", 10920, 1800, 735, 255, "保存"},
-    {"Command45", ControlKind::Button, "Frame15", 9720, 1560, 1095, 615, "设置"},
-    {"Command10(0)", ControlKind::Button, "Frame15", 8520, 1560, 975, 615, "返回"},
-    {"Label12(4)", ControlKind::Label, "Frame15", 480, 360, 1335, 255, "Label12"},
-    {"Label12(5)", ControlKind::Label, "Frame15", 9720, 480, 1335, 255, "Label12"},
-    {"Label12(6)", ControlKind::Label, "Frame15", 240, 1440, 1335, 255, "Label12"},
-    {"Label12(7)", ControlKind::Label, "Frame15", 1920, 1440, 1335, 255, "Label12"},
-    {"Label12(8)", ControlKind::Label, "Frame15", 3480, 1440, 1335, 255, "Label12", nullptr, false},
-    {"Label12(9)", ControlKind::Label, "Frame15", 5400, 1440, 1335, 255, "Label12"},
-    {"Label12(10)", ControlKind::Label, "Frame15", 4440, 1080, 1335, 255, "Label12", nullptr,
-     false},
+    {"Combo7(3)", nullptr, ControlKind::DropList, "Frame15", 7440, 720, 1695, 300},
+    {"Combo7(4)", nullptr, ControlKind::DropList, "Frame15", 9720, 720, 1695, 300},
+    {"Combo7(5)", nullptr, ControlKind::DropList, "Frame15", 240, 1680, 1095, 300, nullptr,
+     kSpeedItems},
+    {"Combo7(6)", nullptr, ControlKind::DropList, "Frame15", 1920, 1680, 1095, 300},
+    {"Combo7(7)", nullptr, ControlKind::DropList, "Frame15", 3480, 1680, 1335, 300, nullptr,
+     kVideoItems, false},
+    {"Combo7(8)", nullptr, ControlKind::DropList, "Frame15", 4440, 1200, 975, 300, nullptr,
+     kScreenItems, false},
+    {"Text17", nullptr, ControlKind::TextBox, "Frame15", 5280, 1680, 1575, 270, "30"},
+    {"Check6", nullptr, ControlKind::Check, "Frame15", 10920, 1800, 735, 255, "保存"},
+    {"Command45", nullptr, ControlKind::Button, "Frame15", 9720, 1560, 1095, 615, "设置"},
+    {"Command10(0)", nullptr, ControlKind::Button, "Frame15", 8520, 1560, 975, 615, "返回"},
+    {"Label12(4)", nullptr, ControlKind::Label, "Frame15", 480, 360, 1335, 255, "Label12"},
+    {"Label12(5)", nullptr, ControlKind::Label, "Frame15", 9720, 480, 1335, 255, "Label12"},
+    {"Label12(6)", nullptr, ControlKind::Label, "Frame15", 240, 1440, 1335, 255, "Label12"},
+    {"Label12(7)", nullptr, ControlKind::Label, "Frame15", 1920, 1440, 1335, 255, "Label12"},
+    {"Label12(8)", nullptr, ControlKind::Label, "Frame15", 3480, 1440, 1335, 255, "Label12",
+     nullptr, false},
+    {"Label12(9)", nullptr, ControlKind::Label, "Frame15", 5400, 1440, 1335, 255, "Label12"},
+    {"Label12(10)", nullptr, ControlKind::Label, "Frame15", 4440, 1080, 1335, 255, "Label12",
+     nullptr, false},
 }};
 
 // Lists whose entries are the numbers first to last.
@@ -203,8 +207,8 @@ Form1Captions::Form1Captions(QWidget *window, LinkServices &link, MainServices &
 
 void Form1Captions::setupCaptions(QWidget *window, ControlMap &controls)
 {
-    buildControls(window, kCaptionControls, controls);
-    buildControls(window, kScrollParamControls, controls);
+    buildControls(window, kCaptionControls, controls, this);
+    buildControls(window, kScrollParamControls, controls, this);
     for (const NumberList &list : kNumberLists) {
         auto *box = control<QComboBox>(controls, QString::fromUtf8(list.name));
         for (int n = list.first; n <= list.last; ++n)
@@ -213,18 +217,6 @@ void Form1Captions::setupCaptions(QWidget *window, ControlMap &controls)
     }
     control<QCheckBox>(controls, QStringLiteral("Check6"))->setChecked(true);
 
-    Frame4 = control<QGroupBox>(controls, QStringLiteral("Frame4"));
-    RichTextBox1[0] = control<QTextEdit>(controls, QStringLiteral("RichTextBox1(0)"));
-    Check5 = control<QCheckBox>(controls, QStringLiteral("Check5"));
-    Combo8 = control<QComboBox>(controls, QStringLiteral("Combo8"));
-    Combo20 = control<QComboBox>(controls, QStringLiteral("Combo20"));
-    RichTextBox4 = control<QTextEdit>(controls, QStringLiteral("RichTextBox4"));
-    Text18 = control<QLineEdit>(controls, QStringLiteral("Text18"));
-    Combo5 = control<QComboBox>(controls, QStringLiteral("Combo5"));
-    Text4 = control<QLineEdit>(controls, QStringLiteral("Text4"));
-    Text21 = control<QLineEdit>(controls, QStringLiteral("Text21"));
-    Combo26 = control<QComboBox>(controls, QStringLiteral("Combo26"));
-    Combo21 = control<QComboBox>(controls, QStringLiteral("Combo21"));
     // The two lists' entries come from the tables their handlers read.
     Combo8->addItems(sendModeTexts());
     Combo8->setCurrentIndex(-1);

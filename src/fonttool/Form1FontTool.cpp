@@ -5,9 +5,11 @@
 
 namespace {
 
+using Self = Form1FontTool;
+
 // The button that opens the font library tool; hidden by the design and never shown.
 const std::array<ControlSpec, 1> kFontToolButtons{{
-    {.name = "Command3",
+    {.BIND_NAMED(Command3),
      .kind = ControlKind::Button,
      .left = 11160,
      .top = 2520,
@@ -28,6 +30,5 @@ Form1FontTool::Form1FontTool(QWidget *window, LinkServices &link, MainServices &
 
 void Form1FontTool::setupFontTool(QWidget *window, ControlMap &controls)
 {
-    buildControls(window, kFontToolButtons, controls);
-    Command3 = control<QPushButton>(controls, QStringLiteral("Command3"));
+    buildControls(window, kFontToolButtons, controls, this);
 }

@@ -21,6 +21,8 @@
 
 namespace {
 
+using Self = Form1Link;
+
 const char kPortItems[] = "关闭\nCOM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\nCOM8\nCOM9\nCOM10\n"
                           "COM11\nCOM12\nCOM13\nCOM14\nCOM15\nCOM16\nCOM17\nCOM18";
 const char kPortItems12[] = "关闭\nCOM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\nCOM8\nCOM9\nCOM10\n"
@@ -29,42 +31,42 @@ const char kRateItems[] = "1200\n2400\n4800\n9600\n19200\n38400\n57600\n115200";
 
 // The serial link's controls of the main window.
 const std::array<ControlSpec, 31> kLinkControls{{
-    {.name = "Command11(0)",
+    {.BIND_NAMED_AT(Command11, 0),
      .kind = ControlKind::Button,
      .left = 120,
      .top = 120,
      .width = 1215,
      .height = 495,
      .caption = "选择串口"},
-    {.name = "Command4",
+    {.BIND_NAMED(Command4),
      .kind = ControlKind::Button,
      .left = 1440,
      .top = 120,
      .width = 1215,
      .height = 495,
      .caption = "修改波特率"},
-    {.name = "Command26",
+    {.BIND_NAMED(Command26),
      .kind = ControlKind::Button,
      .left = 9360,
      .top = 120,
      .width = 735,
      .height = 495,
      .caption = "重启"},
-    {.name = "Label25",
+    {.BIND_NAMED(Label25),
      .kind = ControlKind::Label,
      .left = 120,
      .top = 720,
      .width = 4095,
      .height = 255,
      .caption = "串口、波特率"},
-    {.name = "Text32",
+    {.BIND_NAMED(Text32),
      .kind = ControlKind::TextArea,
      .left = 120,
      .top = 7800,
      .width = 10935,
      .height = 855,
      .caption = "这里显示发送的数据，供编程参考\n"},
-    {.name = "Combo2",
+    {.BIND_NAMED(Combo2),
      .kind = ControlKind::DropList,
      .left = 120,
      .top = 960,
@@ -73,7 +75,7 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .items = kRateItems,
      .visible = false,
      .enabled = false},
-    {.name = "Combo1",
+    {.BIND_NAMED(Combo1),
      .kind = ControlKind::DropList,
      .left = 12720,
      .top = 1560,
@@ -84,7 +86,7 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .tip = "选择或关闭串口",
      .font = "宋体",
      .fontPt = 10.5},
-    {.name = "Combo29",
+    {.BIND_NAMED(Combo29),
      .kind = ControlKind::DropList,
      .left = 12720,
      .top = 2040,
@@ -93,7 +95,7 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .items = kPortItems12,
      .visible = false,
      .tip = "选择或关闭串口"},
-    {.name = "Label41",
+    {.BIND_NAMED(Label41),
      .kind = ControlKind::Label,
      .left = 11280,
      .top = 7800,
@@ -102,14 +104,14 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .visible = false},
     // The send target: designed hidden with the buttons disabled; the resize handler
     // chooses the mode from Gb_Dl_Dz.txt.
-    {.name = "Frame2",
+    {.BIND_NAMED(Frame2),
      .kind = ControlKind::Frame,
      .left = 12240,
      .top = 785,
      .width = 3015,
      .height = 1455,
      .visible = false},
-    {.name = "Option2(0)",
+    {.BIND_NAMED_AT(Option2, 0),
      .kind = ControlKind::Option,
      .parent = "Frame2",
      .left = 120,
@@ -118,7 +120,7 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .height = 255,
      .caption = "按广播",
      .enabled = false},
-    {.name = "Option2(2)",
+    {.BIND_NAMED_AT(Option2, 2),
      .kind = ControlKind::Option,
      .parent = "Frame2",
      .left = 120,
@@ -127,7 +129,7 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .height = 255,
      .caption = "按地址队列",
      .enabled = false},
-    {.name = "Option2(1)",
+    {.BIND_NAMED_AT(Option2, 1),
      .kind = ControlKind::Option,
      .parent = "Frame2",
      .left = 120,
@@ -136,7 +138,7 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .height = 255,
      .caption = "按指定地址",
      .enabled = false},
-    {.name = "Text1",
+    {.BIND_NAMED(Text1),
      .kind = ControlKind::TextBox,
      .parent = "Frame2",
      .left = 1800,
@@ -144,14 +146,14 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .width = 735,
      .height = 300,
      .caption = "0"},
-    {.name = "Text49",
+    {.BIND_NAMED(Text49),
      .kind = ControlKind::TextBox,
      .left = 11280,
      .top = 8160,
      .width = 735,
      .height = 300,
      .visible = false},
-    {.name = "Check1",
+    {.BIND_NAMED(Check1),
      .kind = ControlKind::Check,
      .left = 13320,
      .top = 1320,
@@ -159,7 +161,7 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .height = 255,
      .caption = "发送后校验是否成功"},
     // On the panel of further functions.
-    {.name = "Command24",
+    {.BIND_NAMED(Command24),
      .kind = ControlKind::Button,
      .parent = "Frame23",
      .left = 240,
@@ -167,7 +169,7 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .width = 4815,
      .height = 495,
      .caption = "读波特率地址码屏显模式及内外屏"},
-    {.name = "Command12",
+    {.BIND_NAMED(Command12),
      .kind = ControlKind::Button,
      .parent = "Frame23",
      .left = 240,
@@ -177,14 +179,14 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .caption = "恢复出厂",
      .visible = false},
     // The device address list and its editor; the layout places the panel.
-    {.name = "Frame13",
+    {.BIND_NAMED(Frame13),
      .kind = ControlKind::Frame,
      .left = 13680,
      .top = 4035,
      .width = 5175,
      .height = 4335,
      .visible = false},
-    {.name = "ListView1",
+    {.BIND_NAMED(ListView1),
      .kind = ControlKind::ListView,
      .parent = "Frame13",
      .left = 120,
@@ -193,7 +195,7 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .height = 2895,
      .font = "宋体",
      .fontPt = 9},
-    {.name = "Label4",
+    {.BIND_NAMED(Label4),
      .kind = ControlKind::Label,
      .parent = "Frame13",
      .left = 120,
@@ -201,7 +203,7 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .width = 615,
      .height = 255,
      .caption = "地址码"},
-    {.name = "Text8(0)",
+    {.BIND_NAMED_AT(Text8, 0),
      .kind = ControlKind::TextBox,
      .parent = "Frame13",
      .left = 780,
@@ -209,7 +211,7 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .width = 615,
      .height = 300,
      .caption = "0"},
-    {.name = "Text8(1)",
+    {.BIND_NAMED_AT(Text8, 1),
      .kind = ControlKind::TextBox,
      .parent = "Frame13",
      .left = 1500,
@@ -217,7 +219,7 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .width = 3555,
      .height = 300,
      .caption = "行政楼三楼第一会议室"},
-    {.name = "Command19",
+    {.BIND_NAMED(Command19),
      .kind = ControlKind::Button,
      .parent = "Frame13",
      .left = 120,
@@ -225,7 +227,7 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .width = 1095,
      .height = 435,
      .caption = "添加"},
-    {.name = "Command22",
+    {.BIND_NAMED(Command22),
      .kind = ControlKind::Button,
      .parent = "Frame13",
      .left = 1320,
@@ -233,7 +235,7 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .width = 1095,
      .height = 435,
      .caption = "修改"},
-    {.name = "Command23",
+    {.BIND_NAMED(Command23),
      .kind = ControlKind::Button,
      .parent = "Frame13",
      .left = 2520,
@@ -258,33 +260,7 @@ Form1Link::Form1Link(QWidget *window, SerialControl &comm, MainServices &main, C
 
 void Form1Link::setupLink(QWidget *window, ControlMap &controls)
 {
-    buildControls(window, kLinkControls, controls);
-    Command11[0] = control<QPushButton>(controls, QStringLiteral("Command11(0)"));
-    Command4 = control<QPushButton>(controls, QStringLiteral("Command4"));
-    Command26 = control<QPushButton>(controls, QStringLiteral("Command26"));
-    Combo1 = control<QComboBox>(controls, QStringLiteral("Combo1"));
-    Combo2 = control<QComboBox>(controls, QStringLiteral("Combo2"));
-    Combo29 = control<QComboBox>(controls, QStringLiteral("Combo29"));
-    Label25 = control<QLabel>(controls, QStringLiteral("Label25"));
-    Label41 = control<QLabel>(controls, QStringLiteral("Label41"));
-    Text32 = control<QPlainTextEdit>(controls, QStringLiteral("Text32"));
-    Frame2 = control<QGroupBox>(controls, QStringLiteral("Frame2"));
-    for (int i = 0; i < int(Option2.size()); ++i)
-        Option2[std::size_t(i)] =
-            control<QRadioButton>(controls, QStringLiteral("Option2(%1)").arg(i));
-    Text1 = control<QLineEdit>(controls, QStringLiteral("Text1"));
-    Text49 = control<QLineEdit>(controls, QStringLiteral("Text49"));
-    Check1 = control<QCheckBox>(controls, QStringLiteral("Check1"));
-    Command24 = control<QPushButton>(controls, QStringLiteral("Command24"));
-    Command12 = control<QPushButton>(controls, QStringLiteral("Command12"));
-    Frame13 = control<QGroupBox>(controls, QStringLiteral("Frame13"));
-    ListView1 = control<QTreeWidget>(controls, QStringLiteral("ListView1"));
-    Label4 = control<QLabel>(controls, QStringLiteral("Label4"));
-    for (int i = 0; i < int(Text8.size()); ++i)
-        Text8[std::size_t(i)] = control<QLineEdit>(controls, QStringLiteral("Text8(%1)").arg(i));
-    Command19 = control<QPushButton>(controls, QStringLiteral("Command19"));
-    Command22 = control<QPushButton>(controls, QStringLiteral("Command22"));
-    Command23 = control<QPushButton>(controls, QStringLiteral("Command23"));
+    buildControls(window, kLinkControls, controls, this);
 
     // Designed states the table has no column for.
     Option2[FsMode_Dl]->setChecked(true);

@@ -15,6 +15,8 @@
 
 namespace {
 
+using Self = Form1;
+
 using enum ControlKind;
 
 // The window's own panels, which hold controls of several subsystems, and the
@@ -22,73 +24,73 @@ using enum ControlKind;
 // groups Frame3(0) to Frame3(3), five items each, one under the other.
 // clang-format off
 const std::array<ControlSpec, 39> kMainPanels{{
-    {"Frame10", Frame, nullptr, 120, 1320, 10935, 6495},
-    {"Command36", Button, "Frame10", 5520, 240, 1695, 420, "开其它功能"},
+    {BIND(Frame10), Frame, nullptr, 120, 1320, 10935, 6495},
+    {BIND(Command36), Button, "Frame10", 5520, 240, 1695, 420, "开其它功能"},
     // Form_Resize puts it over Frame12.
-    {"Frame23", Frame, "Frame10", 5520, 720, 5295, 4815, "其它功能", nullptr, false},
-    {"Frame1", Frame, nullptr, 2040, 8880, 11700, 2550, "其它"},
-    {"Frame3(0)", Frame, "Frame1", 100, 100, 2860, 2295},
-    {"Frame3(1)", Frame, "Frame1", 3020, 100, 2860, 2295},
-    {"Frame3(2)", Frame, "Frame1", 5940, 100, 2860, 2295},
-    {"Frame3(3)", Frame, "Frame1", 8860, 100, 2860, 2295},
-    {"Shape1(0)", Shape, "Frame3(0)", 30, 240, 2800, 1935},
-    {"Shape1(1)", Shape, "Frame3(1)", 30, 240, 2800, 1935},
-    {"Shape1(2)", Shape, "Frame3(2)", 30, 240, 2800, 1935},
-    {"Shape1(3)", Shape, "Frame3(3)", 30, 240, 2800, 1935},
-    {"Label2(10)", Label, "Frame3(0)", 120, 360, 2535, 255, "⒈ 修改设备地址"},
-    {"Label2(5)", Label, "Frame3(0)", 120, 720, 2535, 255, "⒉ 修改波特率"},
-    {"Label2(6)", Label, "Frame3(0)", 120, 1080, 2535, 255, "⒊ 指定地址静止字幕"},
-    {"Label2(7)", Label, "Frame3(0)", 120, 1440, 2535, 255, "⒋ 读出设备参数"},
-    {"Label2(9)", Label, "Frame3(0)", 120, 1800, 2535, 255, "⒌ 恢复出厂"},
-    {"Label2(11)", Label, "Frame3(1)", 120, 360, 2535, 255, "⒍ 设置开机字幕显示项目"},
-    {"Label2(8)", Label, "Frame3(1)", 120, 720, 2535, 255, "⒎ 指定地址当前字幕信息"},
-    {"Label2(2)", Label, "Frame3(1)", 120, 1080, 2535, 255, "⒏ 关闭字幕"},
-    {"Label2(3)", Label, "Frame3(1)", 120, 1440, 2535, 255, "⒐ 恢复字幕"},
-    {"Label2(4)", Label, "Frame3(1)", 120, 1800, 2535, 255, "⒑ 设备重启"},
-    {"Label2(0)", Label, "Frame3(2)", 120, 360, 2535, 255, "⒒ 取消间歇滚动"},
-    {"Label2(1)", Label, "Frame3(2)", 120, 720, 2535, 255, "⒓ 恢复间歇滚动"},
-    {"Label2(12)", Label, "Frame3(2)", 120, 1080, 2535, 255, "⒔ 关闭静止字幕"},
-    {"Label2(13)", Label, "Frame3(2)", 120, 1440, 2535, 255, "⒕ 打开静止字幕"},
-    {"Label2(14)", Label, "Frame3(2)", 120, 1800, 2535, 255, "⒖ 打开滚动"},
-    {"Label2(15)", Label, "Frame3(3)", 120, 360, 2535, 255, "⒗ 关闭台标/角标"},
-    {"Label2(16)", Label, "Frame3(3)", 120, 720, 2535, 255, "⒘ 打开台标/角标"},
-    {"Label2(17)", Label, "Frame3(3)", 120, 1080, 2535, 255, "⒙ 关滚动及其间歇功能"},
-    {"Label2(18)", Label, "Frame3(3)", 120, 1440, 2535, 255, "⒚ 开滚动及其间歇功能"},
-    {"Label2(19)", Label, "Frame3(3)", 120, 1800, 2535, 255, "⒛ 不停滚动"},
+    {BIND(Frame23), Frame, "Frame10", 5520, 720, 5295, 4815, "其它功能", nullptr, false},
+    {BIND(Frame1), Frame, nullptr, 2040, 8880, 11700, 2550, "其它"},
+    {BIND_AT(Frame3, 0), Frame, "Frame1", 100, 100, 2860, 2295},
+    {BIND_AT(Frame3, 1), Frame, "Frame1", 3020, 100, 2860, 2295},
+    {BIND_AT(Frame3, 2), Frame, "Frame1", 5940, 100, 2860, 2295},
+    {BIND_AT(Frame3, 3), Frame, "Frame1", 8860, 100, 2860, 2295},
+    {BIND_AT(Shape1, 0), Shape, "Frame3(0)", 30, 240, 2800, 1935},
+    {BIND_AT(Shape1, 1), Shape, "Frame3(1)", 30, 240, 2800, 1935},
+    {BIND_AT(Shape1, 2), Shape, "Frame3(2)", 30, 240, 2800, 1935},
+    {BIND_AT(Shape1, 3), Shape, "Frame3(3)", 30, 240, 2800, 1935},
+    {BIND_AT(Label2, 10), Label, "Frame3(0)", 120, 360, 2535, 255, "⒈ 修改设备地址"},
+    {BIND_AT(Label2, 5), Label, "Frame3(0)", 120, 720, 2535, 255, "⒉ 修改波特率"},
+    {BIND_AT(Label2, 6), Label, "Frame3(0)", 120, 1080, 2535, 255, "⒊ 指定地址静止字幕"},
+    {BIND_AT(Label2, 7), Label, "Frame3(0)", 120, 1440, 2535, 255, "⒋ 读出设备参数"},
+    {BIND_AT(Label2, 9), Label, "Frame3(0)", 120, 1800, 2535, 255, "⒌ 恢复出厂"},
+    {BIND_AT(Label2, 11), Label, "Frame3(1)", 120, 360, 2535, 255, "⒍ 设置开机字幕显示项目"},
+    {BIND_AT(Label2, 8), Label, "Frame3(1)", 120, 720, 2535, 255, "⒎ 指定地址当前字幕信息"},
+    {BIND_AT(Label2, 2), Label, "Frame3(1)", 120, 1080, 2535, 255, "⒏ 关闭字幕"},
+    {BIND_AT(Label2, 3), Label, "Frame3(1)", 120, 1440, 2535, 255, "⒐ 恢复字幕"},
+    {BIND_AT(Label2, 4), Label, "Frame3(1)", 120, 1800, 2535, 255, "⒑ 设备重启"},
+    {BIND_AT(Label2, 0), Label, "Frame3(2)", 120, 360, 2535, 255, "⒒ 取消间歇滚动"},
+    {BIND_AT(Label2, 1), Label, "Frame3(2)", 120, 720, 2535, 255, "⒓ 恢复间歇滚动"},
+    {BIND_AT(Label2, 12), Label, "Frame3(2)", 120, 1080, 2535, 255, "⒔ 关闭静止字幕"},
+    {BIND_AT(Label2, 13), Label, "Frame3(2)", 120, 1440, 2535, 255, "⒕ 打开静止字幕"},
+    {BIND_AT(Label2, 14), Label, "Frame3(2)", 120, 1800, 2535, 255, "⒖ 打开滚动"},
+    {BIND_AT(Label2, 15), Label, "Frame3(3)", 120, 360, 2535, 255, "⒗ 关闭台标/角标"},
+    {BIND_AT(Label2, 16), Label, "Frame3(3)", 120, 720, 2535, 255, "⒘ 打开台标/角标"},
+    {BIND_AT(Label2, 17), Label, "Frame3(3)", 120, 1080, 2535, 255, "⒙ 关滚动及其间歇功能"},
+    {BIND_AT(Label2, 18), Label, "Frame3(3)", 120, 1440, 2535, 255, "⒚ 开滚动及其间歇功能"},
+    {BIND_AT(Label2, 19), Label, "Frame3(3)", 120, 1800, 2535, 255, "⒛ 不停滚动"},
     // Dividers of the panel; hidden when it opens.
-    {"Line2", Line, "Frame1", 0, 60, 11700, 30},
-    {"Line4", Line, "Frame1", 0, 2460, 11700, 30},
-    {"Line7", Line, "Frame1", 2960, 2430, 60, 30},
-    {"Line8", Line, "Frame1", 5880, 2430, 60, 30},
-    {"Line9", Line, "Frame1", 8800, 2430, 60, 30},
+    {BIND(Line2), Line, "Frame1", 0, 60, 11700, 30},
+    {BIND(Line4), Line, "Frame1", 0, 2460, 11700, 30},
+    {BIND(Line7), Line, "Frame1", 2960, 2430, 60, 30},
+    {BIND(Line8), Line, "Frame1", 5880, 2430, 60, 30},
+    {BIND(Line9), Line, "Frame1", 8800, 2430, 60, 30},
     // The frame of the panel opened: Line5 runs along its top edge.
-    {"Shape2", Shape, nullptr, 0, 4395, 12000, 2490, nullptr, nullptr, false},
-    {"Frame9", Frame, nullptr, 13680, 9000, 2895, 1215, nullptr, nullptr, false},
+    {BIND(Shape2), Shape, nullptr, 0, 4395, 12000, 2490, nullptr, nullptr, false},
+    {BIND(Frame9), Frame, nullptr, 13680, 9000, 2895, 1215, nullptr, nullptr, false},
 }};
 
 // Controls of the main window itself. The tab of the "其它" panel: Label19 in Shape4,
 // the help item Label2(20) in Shape3, joined by Line5. Everything from x 11160 on lies
 // beyond the right edge of the start-up window, from y 8880 on below its bottom edge.
 const std::array<ControlSpec, 16> kMainControls{{
-    {"Label19", Label, nullptr, 80, 8630, 6015, 255, "其它功能"},
-    {"Shape4", Shape, nullptr, 0, 8530, 1335, 350},
-    {"Label2(20)", Label, nullptr, 10700, 8630, 1095, 255, "使用帮助"},
-    {"Shape3", Shape, nullptr, 10700, 8530, 1220, 350},
-    {"Line5", Line, nullptr, 1335, 8865, 9365, 45},
-    {"Line6", Line, nullptr, 0, 11430, 12000, 30},
-    {"Line3", Line, nullptr, 0, 8880, 12000, 30, nullptr, nullptr, false},
-    {"Label8", Label, nullptr, 12720, 6960, 1335, 255, "打开其它功能"},
-    {"Text11", RichText, nullptr, 14400, 5520, 2175, 735, nullptr, nullptr, true, true, nullptr,
+    {BIND(Label19), Label, nullptr, 80, 8630, 6015, 255, "其它功能"},
+    {BIND(Shape4), Shape, nullptr, 0, 8530, 1335, 350},
+    {BIND_AT(Label2, 20), Label, nullptr, 10700, 8630, 1095, 255, "使用帮助"},
+    {BIND(Shape3), Shape, nullptr, 10700, 8530, 1220, 350},
+    {BIND(Line5), Line, nullptr, 1335, 8865, 9365, 45},
+    {BIND(Line6), Line, nullptr, 0, 11430, 12000, 30},
+    {BIND(Line3), Line, nullptr, 0, 8880, 12000, 30, nullptr, nullptr, false},
+    {BIND(Label8), Label, nullptr, 12720, 6960, 1335, 255, "打开其它功能"},
+    {BIND(Text11), RichText, nullptr, 14400, 5520, 2175, 735, nullptr, nullptr, true, true, nullptr,
      "宋体", 12, true},
-    {"Combo28", DropList, nullptr, 12840, 960, 1215, 300,  nullptr,
+    {BIND(Combo28), DropList, nullptr, 12840, 960, 1215, 300,  nullptr,
      "外屏\n内黑\n内蓝\n内红\n内品红\n内绿\n内青\n内黄\n内白\n不描边\n描边"},
-    {"Combo6", DropList, nullptr, 14400, 960, 735, 300, nullptr, "0\n1\n2\n3\n4"},
-    {"Combo16", DropList, nullptr, 12840, 6600, 735, 300},
-    {"Combo15", DropList, nullptr, 13620, 6600, 735, 300},
-    {"Combo17", DropList, nullptr, 14400, 6600, 1095, 300},
-    {"Combo25", DropList, nullptr, 14400, 1560, 735, 300, nullptr, "0\n1\n2\n3\n4\n5\n6\n7\n8\n9",
+    {BIND(Combo6), DropList, nullptr, 14400, 960, 735, 300, nullptr, "0\n1\n2\n3\n4"},
+    {BIND(Combo16), DropList, nullptr, 12840, 6600, 735, 300},
+    {BIND(Combo15), DropList, nullptr, 13620, 6600, 735, 300},
+    {BIND(Combo17), DropList, nullptr, 14400, 6600, 1095, 300},
+    {BIND(Combo25), DropList, nullptr, 14400, 1560, 735, 300, nullptr, "0\n1\n2\n3\n4\n5\n6\n7\n8\n9",
      false},
-    {"ListView2", ListView, nullptr, 13800, 3840, 5995, 2000, nullptr, nullptr, false},
+    {BIND(ListView2), ListView, nullptr, 13800, 3840, 5995, 2000, nullptr, nullptr, false},
 }};
 // clang-format on
 
@@ -98,47 +100,8 @@ void Form1::setupMain()
 {
     setFont(QFont(QStringLiteral("宋体"), 9));
     resize(twipsToPixels(16440), twipsToPixels(11460));
-    buildControls(this, kMainPanels, m_controls);
-    buildControls(this, kMainControls, m_controls);
-
-    Frame10 = control<QGroupBox>(m_controls, QStringLiteral("Frame10"));
-    Frame23 = control<QGroupBox>(m_controls, QStringLiteral("Frame23"));
-    Frame1 = control<QGroupBox>(m_controls, QStringLiteral("Frame1"));
-    Frame9 = control<QGroupBox>(m_controls, QStringLiteral("Frame9"));
-    Command36 = control<QPushButton>(m_controls, QStringLiteral("Command36"));
-    Label8 = control<QLabel>(m_controls, QStringLiteral("Label8"));
-    Label19 = control<QLabel>(m_controls, QStringLiteral("Label19"));
-    Text11 = control<QTextEdit>(m_controls, QStringLiteral("Text11"));
-    for (int k = 0; k < int(Label2.size()); ++k)
-        Label2[k] = control<QLabel>(m_controls, QStringLiteral("Label2(%1)").arg(k));
-    for (int k = 0; k < 4; ++k) {
-        Frame3[k] = control<QGroupBox>(m_controls, QStringLiteral("Frame3(%1)").arg(k));
-        Shape1[k] = control<QFrame>(m_controls, QStringLiteral("Shape1(%1)").arg(k));
-    }
-    const auto frame = [this](const char *name) {
-        return control<QFrame>(m_controls, QString::fromUtf8(name));
-    };
-    Shape2 = frame("Shape2");
-    Shape3 = frame("Shape3");
-    Shape4 = frame("Shape4");
-    Line2 = frame("Line2");
-    Line3 = frame("Line3");
-    Line4 = frame("Line4");
-    Line5 = frame("Line5");
-    Line6 = frame("Line6");
-    Line7 = frame("Line7");
-    Line8 = frame("Line8");
-    Line9 = frame("Line9");
-    const auto list = [this](const char *name) {
-        return control<QComboBox>(m_controls, QString::fromUtf8(name));
-    };
-    Combo6 = list("Combo6");
-    Combo15 = list("Combo15");
-    Combo16 = list("Combo16");
-    Combo17 = list("Combo17");
-    Combo25 = list("Combo25");
-    Combo28 = list("Combo28");
-    ListView2 = control<QTreeWidget>(m_controls, QStringLiteral("ListView2"));
+    buildControls(this, kMainPanels, m_controls, this);
+    buildControls(this, kMainControls, m_controls, this);
 
     // The tip box: yellow, red text, centred, multi-line, never edited by the operator.
     setBackColour(Text11, VbColour::Yellow);

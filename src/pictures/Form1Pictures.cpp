@@ -23,6 +23,8 @@ const char kReticleTypes[] =
 
 namespace {
 
+using Self = Form1Pictures;
+
 using enum ControlKind;
 
 const char kUnits[] = "不显示\n公里(km)\n米(m)\n分米(dm)\n厘米(cm)\n毫米(mm)\n微米(μm) \n纳米(nm)\n"
@@ -30,84 +32,84 @@ const char kUnits[] = "不显示\n公里(km)\n米(m)\n分米(dm)\n厘米(cm)\n�
 
 // clang-format off
 const std::array<ControlSpec, 74> kReticleControls{{
-    {"Command27", Button, "Frame10", 7320, 240, 1695, 420, "下载图形"},
-    {"Command31", Button, "Frame10", 9120, 240, 1695, 420, "内置图形"},
-    {"Frame12", Frame, "Frame10", 5520, 720, 5295, 4815, "画图"},
+    {BIND(Command27), Button, "Frame10", 7320, 240, 1695, 420, "下载图形"},
+    {BIND(Command31), Button, "Frame10", 9120, 240, 1695, 420, "内置图形"},
+    {BIND(Frame12), Frame, "Frame10", 5520, 720, 5295, 4815, "画图"},
     // Only the list of the type list is ever seen, dropped down by "内置图形".
-    {"Combo4", DropList, "Frame12", 120, 240, 3000, 300, nullptr, kReticleTypes, false, false},
-    {"Frame11", Frame, "Frame12", 120, 240, 5055, 1275, "移动/缩放"},
-    {"Option5(0)", Option, "Frame11", 120, 270, 1095, 255, "图形移动"},
-    {"Option5(1)", Option, "Frame11", 1230, 270, 1095, 255, "十字缩放"},
-    {"Option5(2)", Option, "Frame11", 2340, 270, 1095, 255, "矩形缩放"},
-    {"Option5(3)", Option, "Frame11", 120, 630, 1095, 255, "圆形缩放"},
-    {"Option5(4)", Option, "Frame11", 1230, 630, 1095, 255, "角度加减"},
-    {"Command34(2)", Button, "Frame11", 4080, 210, 420, 330, "↑"},
-    {"Command34(0)", Button, "Frame11", 3660, 540, 420, 330, "←"},
-    {"Command34(1)", Button, "Frame11", 4500, 540, 420, 330, "→"},
-    {"Command34(3)", Button, "Frame11", 4080, 870, 420, 330, "↓"},
-    {"Text12", TextBox, "Frame12", 120, 1590, 615, 285, "10"},
-    {"Command21(0)", Button, "Frame12", 2880, 1560, 1095, 345, "删除图形"},
-    {"Command21(1)", Button, "Frame12", 4020, 1560, 1095, 345, "保存图形"},
-    {"Frame24", Frame, "Frame12", 120, 1980, 5055, 1455, "图形参数"},
-    {"Frame24.CentreLabel", Label, "Frame24", 120, 330, 1095, 255, "中心XY："},
-    {"Text33", TextBox, "Frame24", 1200, 300, 615, 285, "480"},
-    {"Text38", TextBox, "Frame24", 1860, 300, 615, 285, "260"},
-    {"Frame24.CrossLabel", Label, "Frame24", 2640, 330, 1095, 255, "十字宽高："},
-    {"Text39", TextBox, "Frame24", 3720, 300, 615, 285, "400"},
-    {"Text40", TextBox, "Frame24", 4380, 300, 615, 285, "400"},
-    {"Frame24.RectangleLabel", Label, "Frame24", 120, 690, 1095, 255, "矩形宽高："},
-    {"Text41", TextBox, "Frame24", 1200, 660, 615, 285, "300"},
-    {"Text42", TextBox, "Frame24", 1860, 660, 615, 285, "300"},
-    {"Frame24.AngleLabel", Label, "Frame24", 2640, 690, 1095, 255, "附角度线："},
-    {"Text2", TextBox, "Frame24", 3720, 660, 615, 285, "45"},
-    {"Frame24.DegreeLabel", Label, "Frame24", 4380, 690, 300, 255, "度"},
-    {"Frame24.CircleLabel", Label, "Frame24", 120, 1050, 1095, 255, "圆形直径："},
-    {"Text15", TextBox, "Frame24", 1200, 1020, 615, 285, "150"},
-    {"Command25", Button, "Frame24", 2640, 990, 1215, 345, "读图形参数"},
-    {"Command15", Button, "Frame24", 3960, 990, 1035, 345, "确认"},
-    {"Frame26", Frame, "Frame12", 120, 3540, 5055, 1095, "测量数据设置（倍率=0不显示）"},
-    {"Frame26.RatioLabel", Label, "Frame26", 120, 330, 495, 255, "倍率"},
-    {"Text43", TextBox, "Frame26", 600, 300, 855, 285, "1"},
-    {"Frame26.UnitLabel", Label, "Frame26", 1560, 330, 495, 255, "单位"},
-    {"Combo7(0)", DropList, "Frame26", 2040, 300, 1455, 300, nullptr, kUnits},
-    {"Frame26.PositionLabel", Label, "Frame26", 120, 690, 855, 255, "显示位置"},
-    {"Frame26.XLabel", Label, "Frame26", 1020, 690, 255, 255, "X："},
-    {"Text25(0)", TextBox, "Frame26", 1260, 660, 615, 285, "10"},
-    {"Frame26.YLabel", Label, "Frame26", 1980, 690, 255, 255, "Y："},
-    {"Text25(1)", TextBox, "Frame26", 2220, 660, 615, 285, "80"},
-    {"Command29(0)", Button, "Frame26", 3960, 630, 1035, 345, "OK"},
+    {BIND(Combo4), DropList, "Frame12", 120, 240, 3000, 300, nullptr, kReticleTypes, false, false},
+    {BIND(Frame11), Frame, "Frame12", 120, 240, 5055, 1275, "移动/缩放"},
+    {"Option5(0)", nullptr, Option, "Frame11", 120, 270, 1095, 255, "图形移动"},
+    {"Option5(1)", nullptr, Option, "Frame11", 1230, 270, 1095, 255, "十字缩放"},
+    {"Option5(2)", nullptr, Option, "Frame11", 2340, 270, 1095, 255, "矩形缩放"},
+    {"Option5(3)", nullptr, Option, "Frame11", 120, 630, 1095, 255, "圆形缩放"},
+    {"Option5(4)", nullptr, Option, "Frame11", 1230, 630, 1095, 255, "角度加减"},
+    {"Command34(2)", nullptr, Button, "Frame11", 4080, 210, 420, 330, "↑"},
+    {"Command34(0)", nullptr, Button, "Frame11", 3660, 540, 420, 330, "←"},
+    {"Command34(1)", nullptr, Button, "Frame11", 4500, 540, 420, 330, "→"},
+    {"Command34(3)", nullptr, Button, "Frame11", 4080, 870, 420, 330, "↓"},
+    {"Text12", nullptr, TextBox, "Frame12", 120, 1590, 615, 285, "10"},
+    {"Command21(0)", nullptr, Button, "Frame12", 2880, 1560, 1095, 345, "删除图形"},
+    {"Command21(1)", nullptr, Button, "Frame12", 4020, 1560, 1095, 345, "保存图形"},
+    {BIND(Frame24), Frame, "Frame12", 120, 1980, 5055, 1455, "图形参数"},
+    {"Frame24.CentreLabel", nullptr, Label, "Frame24", 120, 330, 1095, 255, "中心XY："},
+    {BIND(Text33), TextBox, "Frame24", 1200, 300, 615, 285, "480"},
+    {BIND(Text38), TextBox, "Frame24", 1860, 300, 615, 285, "260"},
+    {"Frame24.CrossLabel", nullptr, Label, "Frame24", 2640, 330, 1095, 255, "十字宽高："},
+    {BIND(Text39), TextBox, "Frame24", 3720, 300, 615, 285, "400"},
+    {BIND(Text40), TextBox, "Frame24", 4380, 300, 615, 285, "400"},
+    {"Frame24.RectangleLabel", nullptr, Label, "Frame24", 120, 690, 1095, 255, "矩形宽高："},
+    {BIND(Text41), TextBox, "Frame24", 1200, 660, 615, 285, "300"},
+    {BIND(Text42), TextBox, "Frame24", 1860, 660, 615, 285, "300"},
+    {"Frame24.AngleLabel", nullptr, Label, "Frame24", 2640, 690, 1095, 255, "附角度线："},
+    {"Text2", nullptr, TextBox, "Frame24", 3720, 660, 615, 285, "45"},
+    {"Frame24.DegreeLabel", nullptr, Label, "Frame24", 4380, 690, 300, 255, "度"},
+    {"Frame24.CircleLabel", nullptr, Label, "Frame24", 120, 1050, 1095, 255, "圆形直径："},
+    {BIND(Text15), TextBox, "Frame24", 1200, 1020, 615, 285, "150"},
+    {"Command25", nullptr, Button, "Frame24", 2640, 990, 1215, 345, "读图形参数"},
+    {"Command15", nullptr, Button, "Frame24", 3960, 990, 1035, 345, "确认"},
+    {BIND(Frame26), Frame, "Frame12", 120, 3540, 5055, 1095, "测量数据设置（倍率=0不显示）"},
+    {"Frame26.RatioLabel", nullptr, Label, "Frame26", 120, 330, 495, 255, "倍率"},
+    {"Text43", nullptr, TextBox, "Frame26", 600, 300, 855, 285, "1"},
+    {"Frame26.UnitLabel", nullptr, Label, "Frame26", 1560, 330, 495, 255, "单位"},
+    {BIND_AT(Combo7, 0), DropList, "Frame26", 2040, 300, 1455, 300, nullptr, kUnits},
+    {"Frame26.PositionLabel", nullptr, Label, "Frame26", 120, 690, 855, 255, "显示位置"},
+    {"Frame26.XLabel", nullptr, Label, "Frame26", 1020, 690, 255, 255, "X："},
+    {"Text25(0)", nullptr, TextBox, "Frame26", 1260, 660, 615, 285, "10"},
+    {"Frame26.YLabel", nullptr, Label, "Frame26", 1980, 690, 255, 255, "Y："},
+    {"Text25(1)", nullptr, TextBox, "Frame26", 2220, 660, 615, 285, "80"},
+    {"Command29(0)", nullptr, Button, "Frame26", 3960, 630, 1035, 345, "OK"},
     // The graphic slots, shown by "下载图形" over the reticle controls.
-    {"Frame27", Frame, "Frame12", 120, 1980, 5055, 4415, nullptr, nullptr, false},
-    {"Label54", Label, "Frame27", 120, 150, 3255, 255, "图形显示的坐标位置（左上角）XY："},
-    {"Text46(0)", TextBox, "Frame27", 3360, 120, 615, 285, "0"},
-    {"Text46(1)", TextBox, "Frame27", 4020, 120, 615, 285, "50"},
-    {"Label50", Label, "Frame27", 120, 510, 1455, 255, "要操作的图形："},
-    {"Option7(0)", Option, "Frame27", 1560, 480, 795, 285, "0号"},
-    {"Option7(1)", Option, "Frame27", 2400, 480, 795, 285, "1号"},
-    {"Option7(2)", Option, "Frame27", 3240, 480, 795, 285, "2号"},
-    {"Option7(3)", Option, "Frame27", 4080, 480, 795, 285, "3号"},
-    {"Command47(1)", Button, "Frame27", 120, 870, 975, 375, "调用"},
-    {"Command47(0)", Button, "Frame27", 1200, 870, 975, 375, "清除"},
-    {"Command44", Button, "Frame27", 2280, 870, 2655, 375, "下载", nullptr, false},
-    {"Label53", Label, "Frame27", 120, 1380, 1815, 255, "Label53", nullptr, false},
-    {"Label52", Label, "Frame27", 2040, 1380, 1095, 255, "移动点数：", nullptr, false},
-    {"Text47", TextBox, "Frame27", 3120, 1350, 615, 285, "10", nullptr, false},
-    {"Command46(0)", Button, "Frame27", 120, 1740, 615, 375, "←", nullptr, false},
-    {"Command46(1)", Button, "Frame27", 780, 1740, 615, 375, "→", nullptr, false},
-    {"Command46(2)", Button, "Frame27", 1440, 1740, 615, 375, "↑", nullptr, false},
-    {"Command46(3)", Button, "Frame27", 2100, 1740, 615, 375, "↓", nullptr, false},
-    {"Command46(4)", Button, "Frame27", 2760, 1740, 975, 375, "保存", nullptr, false},
-    {"Label51", Label, "Frame27", 120, 2250, 1095, 255, "开机显示：", nullptr, false},
-    {"Check10(0)", Check, "Frame27", 1200, 2220, 795, 285, "0号", nullptr, false},
-    {"Check10(1)", Check, "Frame27", 2040, 2220, 795, 285, "1号", nullptr, false},
-    {"Check10(2)", Check, "Frame27", 2880, 2220, 795, 285, "2号", nullptr, false},
-    {"Check10(3)", Check, "Frame27", 3720, 2220, 795, 285, "3号", nullptr, false},
-    {"Command43", Button, "Frame27", 120, 2640, 975, 375, "确认", nullptr, false},
-    {"Command14", Button, "Frame27", 1200, 2640, 975, 375, "Command14", nullptr, false},
+    {BIND(Frame27), Frame, "Frame12", 120, 1980, 5055, 4415, nullptr, nullptr, false},
+    {"Label54", nullptr, Label, "Frame27", 120, 150, 3255, 255, "图形显示的坐标位置（左上角）XY："},
+    {"Text46(0)", nullptr, TextBox, "Frame27", 3360, 120, 615, 285, "0"},
+    {"Text46(1)", nullptr, TextBox, "Frame27", 4020, 120, 615, 285, "50"},
+    {"Label50", nullptr, Label, "Frame27", 120, 510, 1455, 255, "要操作的图形："},
+    {"Option7(0)", nullptr, Option, "Frame27", 1560, 480, 795, 285, "0号"},
+    {"Option7(1)", nullptr, Option, "Frame27", 2400, 480, 795, 285, "1号"},
+    {"Option7(2)", nullptr, Option, "Frame27", 3240, 480, 795, 285, "2号"},
+    {"Option7(3)", nullptr, Option, "Frame27", 4080, 480, 795, 285, "3号"},
+    {"Command47(1)", nullptr, Button, "Frame27", 120, 870, 975, 375, "调用"},
+    {"Command47(0)", nullptr, Button, "Frame27", 1200, 870, 975, 375, "清除"},
+    {"Command44", nullptr, Button, "Frame27", 2280, 870, 2655, 375, "下载", nullptr, false},
+    {"Label53", nullptr, Label, "Frame27", 120, 1380, 1815, 255, "Label53", nullptr, false},
+    {BIND(Label52), Label, "Frame27", 2040, 1380, 1095, 255, "移动点数：", nullptr, false},
+    {"Text47", nullptr, TextBox, "Frame27", 3120, 1350, 615, 285, "10", nullptr, false},
+    {"Command46(0)", nullptr, Button, "Frame27", 120, 1740, 615, 375, "←", nullptr, false},
+    {"Command46(1)", nullptr, Button, "Frame27", 780, 1740, 615, 375, "→", nullptr, false},
+    {"Command46(2)", nullptr, Button, "Frame27", 1440, 1740, 615, 375, "↑", nullptr, false},
+    {"Command46(3)", nullptr, Button, "Frame27", 2100, 1740, 615, 375, "↓", nullptr, false},
+    {"Command46(4)", nullptr, Button, "Frame27", 2760, 1740, 975, 375, "保存", nullptr, false},
+    {"Label51", nullptr, Label, "Frame27", 120, 2250, 1095, 255, "开机显示：", nullptr, false},
+    {"Check10(0)", nullptr, Check, "Frame27", 1200, 2220, 795, 285, "0号", nullptr, false},
+    {"Check10(1)", nullptr, Check, "Frame27", 2040, 2220, 795, 285, "1号", nullptr, false},
+    {"Check10(2)", nullptr, Check, "Frame27", 2880, 2220, 795, 285, "2号", nullptr, false},
+    {"Check10(3)", nullptr, Check, "Frame27", 3720, 2220, 795, 285, "3号", nullptr, false},
+    {"Command43", nullptr, Button, "Frame27", 120, 2640, 975, 375, "确认", nullptr, false},
+    {"Command14", nullptr, Button, "Frame27", 1200, 2640, 975, 375, "Command14", nullptr, false},
     // The overlay read-back of the further functions: hidden and never shown.
-    {"Command39", Button, "Frame23", 120, 3240, 4215, 375, "读取当前叠加信息并保存为图片",
+    {"Command39", nullptr, Button, "Frame23", 120, 3240, 4215, 375, "读取当前叠加信息并保存为图片",
      nullptr, false},
-    {"Text45", TextBox, "Frame23", 4440, 3270, 615, 285, "N1", nullptr, false},
+    {"Text45", nullptr, TextBox, "Frame23", 4440, 3270, 615, 285, "N1", nullptr, false},
 }};
 // clang-format on
 
@@ -132,43 +134,8 @@ int Form1Pictures::Combo7_Index() const
 
 void Form1Pictures::setupPictures(QWidget *window, ControlMap &controls)
 {
-    buildControls(window, reticleControls(), controls);
-    buildControls(window, pictureDownloadControls(), controls);
-
-    const auto frame = [&controls](const char *name) {
-        return control<QGroupBox>(controls, QString::fromUtf8(name));
-    };
-    const auto list = [&controls](const char *name) {
-        return control<QComboBox>(controls, QString::fromUtf8(name));
-    };
-    const auto box = [&controls](const char *name) {
-        return control<QLineEdit>(controls, QString::fromUtf8(name));
-    };
-    Frame12 = frame("Frame12");
-    Frame11 = frame("Frame11");
-    Frame24 = frame("Frame24");
-    Frame26 = frame("Frame26");
-    Frame27 = frame("Frame27");
-    Frame8 = frame("Frame8");
-    Frame14 = frame("Frame14");
-    Combo4 = list("Combo4");
-    Combo7[0] = list("Combo7(0)");
-    Combo10 = list("Combo10");
-    Combo11 = list("Combo11");
-    Combo12 = list("Combo12");
-    Combo27 = list("Combo27");
-    Text33 = box("Text33");
-    Text38 = box("Text38");
-    Text39 = box("Text39");
-    Text40 = box("Text40");
-    Text41 = box("Text41");
-    Text42 = box("Text42");
-    Text15 = box("Text15");
-    Text26 = box("Text26");
-    Text27 = control<QPlainTextEdit>(controls, QStringLiteral("Text27"));
-    Picture3 = control<QLabel>(controls, QStringLiteral("Picture3"));
-    Command27 = control<QPushButton>(controls, QStringLiteral("Command27"));
-    Command31 = control<QPushButton>(controls, QStringLiteral("Command31"));
+    buildControls(window, reticleControls(), controls, this);
+    buildControls(window, pictureDownloadControls(), controls, this);
 
     // Chosen in the design.
     control<QRadioButton>(controls, QStringLiteral("Option5(0)"))->setChecked(true);
@@ -176,5 +143,4 @@ void Form1Pictures::setupPictures(QWidget *window, ControlMap &controls)
     control<QCheckBox>(controls, QStringLiteral("Check10(0)"))->setChecked(true);
 
     connect(Combo4, &QComboBox::activated, this, &Form1Pictures::Combo4_Click);
-    Label52 = control<QLabel>(controls, QStringLiteral("Label52"));
 }

@@ -1,8 +1,18 @@
 #include "pictures/PictureControls.h"
 
+#include "pictures/Form1Pictures.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
 #include <array>
 
 namespace {
+
+using Self = Form1Pictures;
 
 using enum ControlKind;
 
@@ -14,58 +24,58 @@ const char kLogoBackground[] = "⒈灰透明背景A\n⒉灰透明背景B\n⒊灰
 const std::array<ControlSpec, 49> kPictureDownloadControls{{
     // Logo and QR code: position, brightness and background in Frame16, the QR caption
     // and text in Frame18.
-    {"Frame8", Frame, nullptr, 3600, 9000, 9495, 3675, "二维码/台标"},
-    {"Frame16", Frame, "Frame8", 120, 240, 3855, 2415},
-    {"Frame16.XLabel", Label, "Frame16", 120, 300, 855, 255, "水平偏移"},
-    {"Text14(0)", TextBox, "Frame16", 1020, 270, 735, 285, "720"},
-    {"Frame16.YLabel", Label, "Frame16", 1920, 300, 855, 255, "垂直偏移"},
-    {"Text14(1)", TextBox, "Frame16", 2820, 270, 735, 285, "470"},
-    {"Frame16.BrightnessLabel", Label, "Frame16", 120, 690, 855, 255, "图片亮度"},
-    {"Combo10", DropList, "Frame16", 1020, 660, 2535, 300, nullptr, kLogoBrightness},
-    {"Frame16.BackgroundLabel", Label, "Frame16", 120, 1080, 855, 255, "图片背景"},
-    {"Combo11", DropList, "Frame16", 1020, 1050, 2535, 300, nullptr, kLogoBackground},
-    {"Command2(0)", Button, "Frame16", 1020, 1500, 2535, 420, "单独修改以上参数"},
-    {"Frame8.EveryLabel", Label, "Frame8", 4080, 300, 255, 255, "隔"},
-    {"Text24(2)", TextBox, "Frame8", 4320, 270, 495, 285, "0"},
-    {"Frame8.ShowLabel", Label, "Frame8", 4860, 300, 615, 255, "秒显示"},
-    {"Text24(3)", TextBox, "Frame8", 5520, 270, 495, 285, "20"},
-    {"Frame8.QrSecondsLabel", Label, "Frame8", 6060, 300, 855, 255, "秒二维码"},
-    {"Frame8.HeightLabel", Label, "Frame8", 4080, 690, 855, 255, "图片高度"},
-    {"Text24(0)", TextBox, "Frame8", 4980, 660, 615, 285, "96"},
-    {"Frame8.ThresholdLabel", Label, "Frame8", 5760, 690, 855, 255, "灰度阀值"},
-    {"Text24(1)", TextBox, "Frame8", 6660, 660, 615, 285, "650"},
-    {"Command1(0)", Button, "Frame8", 4080, 1080, 1695, 420, "台标图片下载"},
-    {"Command1(1)", Button, "Frame8", 5880, 1080, 1935, 420, "生成二维码并下载"},
-    {"Frame18", Frame, "Frame8", 4080, 1560, 5295, 1995},
-    {"Frame18.TextLabel", Label, "Frame18", 120, 270, 2895, 255, "二维码的文字信息或链接网址"},
-    {"Text27", TextArea, "Frame18", 120, 540, 5055, 615},
-    {"Frame18.CaptionLabel", Label, "Frame18", 120, 1260, 2415, 255, "二维码图片上方添加的文字"},
-    {"Text26", TextBox, "Frame18", 2520, 1230, 2655, 285},
-    {"Frame18.FontLabel", Label, "Frame18", 120, 1620, 495, 255, "字体"},
-    {"Combo12", DropList, "Frame18", 600, 1590, 1935, 300},
-    {"Frame18.SizeLabel", Label, "Frame18", 2640, 1620, 855, 255, "文字大小"},
-    {"Text7", TextBox, "Frame18", 3480, 1590, 615, 285, "16"},
+    {BIND(Frame8), Frame, nullptr, 3600, 9000, 9495, 3675, "二维码/台标"},
+    {"Frame16", nullptr, Frame, "Frame8", 120, 240, 3855, 2415},
+    {"Frame16.XLabel", nullptr, Label, "Frame16", 120, 300, 855, 255, "水平偏移"},
+    {"Text14(0)", nullptr, TextBox, "Frame16", 1020, 270, 735, 285, "720"},
+    {"Frame16.YLabel", nullptr, Label, "Frame16", 1920, 300, 855, 255, "垂直偏移"},
+    {"Text14(1)", nullptr, TextBox, "Frame16", 2820, 270, 735, 285, "470"},
+    {"Frame16.BrightnessLabel", nullptr, Label, "Frame16", 120, 690, 855, 255, "图片亮度"},
+    {BIND(Combo10), DropList, "Frame16", 1020, 660, 2535, 300, nullptr, kLogoBrightness},
+    {"Frame16.BackgroundLabel", nullptr, Label, "Frame16", 120, 1080, 855, 255, "图片背景"},
+    {BIND(Combo11), DropList, "Frame16", 1020, 1050, 2535, 300, nullptr, kLogoBackground},
+    {"Command2(0)", nullptr, Button, "Frame16", 1020, 1500, 2535, 420, "单独修改以上参数"},
+    {"Frame8.EveryLabel", nullptr, Label, "Frame8", 4080, 300, 255, 255, "隔"},
+    {"Text24(2)", nullptr, TextBox, "Frame8", 4320, 270, 495, 285, "0"},
+    {"Frame8.ShowLabel", nullptr, Label, "Frame8", 4860, 300, 615, 255, "秒显示"},
+    {"Text24(3)", nullptr, TextBox, "Frame8", 5520, 270, 495, 285, "20"},
+    {"Frame8.QrSecondsLabel", nullptr, Label, "Frame8", 6060, 300, 855, 255, "秒二维码"},
+    {"Frame8.HeightLabel", nullptr, Label, "Frame8", 4080, 690, 855, 255, "图片高度"},
+    {"Text24(0)", nullptr, TextBox, "Frame8", 4980, 660, 615, 285, "96"},
+    {"Frame8.ThresholdLabel", nullptr, Label, "Frame8", 5760, 690, 855, 255, "灰度阀值"},
+    {"Text24(1)", nullptr, TextBox, "Frame8", 6660, 660, 615, 285, "650"},
+    {"Command1(0)", nullptr, Button, "Frame8", 4080, 1080, 1695, 420, "台标图片下载"},
+    {"Command1(1)", nullptr, Button, "Frame8", 5880, 1080, 1935, 420, "生成二维码并下载"},
+    {"Frame18", nullptr, Frame, "Frame8", 4080, 1560, 5295, 1995},
+    {"Frame18.TextLabel", nullptr, Label, "Frame18", 120, 270, 2895, 255, "二维码的文字信息或链接网址"},
+    {BIND(Text27), TextArea, "Frame18", 120, 540, 5055, 615},
+    {"Frame18.CaptionLabel", nullptr, Label, "Frame18", 120, 1260, 2415, 255, "二维码图片上方添加的文字"},
+    {BIND(Text26), TextBox, "Frame18", 2520, 1230, 2655, 285},
+    {"Frame18.FontLabel", nullptr, Label, "Frame18", 120, 1620, 495, 255, "字体"},
+    {BIND(Combo12), DropList, "Frame18", 600, 1590, 1935, 300},
+    {"Frame18.SizeLabel", nullptr, Label, "Frame18", 2640, 1620, 855, 255, "文字大小"},
+    {"Text7", nullptr, TextBox, "Frame18", 3480, 1590, 615, 285, "16"},
     // Picture download.
-    {"Frame14", Frame, nullptr, 0, 8880, 3495, 2535, "图片下载（仅限样式0）"},
-    {"Frame14.ColourLabel", Label, "Frame14", 120, 330, 1095, 255, "图片黑/白"},
-    {"Combo27", DropList, "Frame14", 1200, 300, 1095, 300, nullptr, "白色\n黑色"},
-    {"Frame14.XLabel", Label, "Frame14", 120, 690, 1095, 255, "水平偏移"},
-    {"Text22", TextBox, "Frame14", 1200, 660, 615, 285, "1"},
-    {"Frame14.YLabel", Label, "Frame14", 1920, 690, 855, 255, "垂直位移"},
-    {"Text9", TextBox, "Frame14", 2760, 660, 615, 285, "470"},
-    {"Frame14.HeightLabel", Label, "Frame14", 120, 1050, 1095, 255, "图片限制高度"},
-    {"Text5", TextBox, "Frame14", 1200, 1020, 615, 285, "550"},
-    {"Frame14.GreyLabel", Label, "Frame14", 1920, 1050, 855, 255, "灰度调整"},
-    {"Text23", TextBox, "Frame14", 2760, 1020, 615, 285, "50"},
-    {"Check3", Check, "Frame14", 120, 1440, 1335, 255, "按实际尺寸", nullptr, false},
-    {"Command30", Button, "Frame14", 1920, 1380, 1455, 420, "图片下载"},
-    {"Label37", Label, "Frame14", 120, 1920, 3255, 255, "L37", nullptr, false},
+    {BIND(Frame14), Frame, nullptr, 0, 8880, 3495, 2535, "图片下载（仅限样式0）"},
+    {"Frame14.ColourLabel", nullptr, Label, "Frame14", 120, 330, 1095, 255, "图片黑/白"},
+    {BIND(Combo27), DropList, "Frame14", 1200, 300, 1095, 300, nullptr, "白色\n黑色"},
+    {"Frame14.XLabel", nullptr, Label, "Frame14", 120, 690, 1095, 255, "水平偏移"},
+    {"Text22", nullptr, TextBox, "Frame14", 1200, 660, 615, 285, "1"},
+    {"Frame14.YLabel", nullptr, Label, "Frame14", 1920, 690, 855, 255, "垂直位移"},
+    {"Text9", nullptr, TextBox, "Frame14", 2760, 660, 615, 285, "470"},
+    {"Frame14.HeightLabel", nullptr, Label, "Frame14", 120, 1050, 1095, 255, "图片限制高度"},
+    {"Text5", nullptr, TextBox, "Frame14", 1200, 1020, 615, 285, "550"},
+    {"Frame14.GreyLabel", nullptr, Label, "Frame14", 1920, 1050, 855, 255, "灰度调整"},
+    {"Text23", nullptr, TextBox, "Frame14", 2760, 1020, 615, 285, "50"},
+    {"Check3", nullptr, Check, "Frame14", 120, 1440, 1335, 255, "按实际尺寸", nullptr, false},
+    {"Command30", nullptr, Button, "Frame14", 1920, 1380, 1455, 420, "图片下载"},
+    {"Label37", nullptr, Label, "Frame14", 120, 1920, 3255, 255, "L37", nullptr, false},
     // Beyond the right edge: the instrument frame's button and its hidden number, the QR
     // picture box; the hidden drawing box in which pictures are converted.
-    {"Command20", Button, nullptr, 11160, 1320, 1095, 375, "Command20"},
-    {"Text44", TextBox, nullptr, 11160, 1800, 1095, 285, "13.5", nullptr, false},
-    {"Picture3", Picture, nullptr, 12720, 8160, 1215, 1215},
-    {"Picture1", Picture, nullptr, 11280, 9000, 1215, 1215, nullptr, nullptr, false},
+    {"Command20", nullptr, Button, nullptr, 11160, 1320, 1095, 375, "Command20"},
+    {"Text44", nullptr, TextBox, nullptr, 11160, 1800, 1095, 285, "13.5", nullptr, false},
+    {BIND(Picture3), Picture, nullptr, 12720, 8160, 1215, 1215},
+    {"Picture1", nullptr, Picture, nullptr, 11280, 9000, 1215, 1215, nullptr, nullptr, false},
 }};
 // clang-format on
 

@@ -83,7 +83,8 @@ QWidget *makeWidget(const ControlSpec &spec, QWidget *parent)
 
 } // namespace
 
-void buildControls(QWidget *window, std::span<const ControlSpec> table, ControlMap &map)
+void buildControls(QWidget *window, std::span<const ControlSpec> table, ControlMap &map,
+                   QObject *owner)
 {
     for (const ControlSpec &spec : table) {
         QWidget *parent = window;
@@ -112,6 +113,11 @@ void buildControls(QWidget *window, std::span<const ControlSpec> table, ControlM
         w->setEnabled(spec.enabled);
         w->setVisible(spec.visible);
         map.insert(name, w);
+        if (spec.bind) {
+            Q_ASSERT_X(owner, "buildControls", spec.name);
+            if (owner)
+                spec.bind(owner, w);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <span>
 
 // Window controls are declared in tables, one row a control, with the window
@@ -50,10 +51,15 @@ enum class ControlKind {
     Line,     // a line: QFrame
 };
 
+// Stores a built control into its member of the object that owns it (see BIND below);
+// nullptr for a control that no member names.
+using ControlBinding = void (*)(QObject *owner, QWidget *control);
+
 struct ControlSpec
 {
     const char *name; // designer name; "Command11(0)" for an element of an array
-    ControlKind kind;
+    ControlBinding bind = nullptr;
+    ControlKind kind = ControlKind::Label;
     const char *parent = nullptr; // designer name of the container; nullptr: the window
     int left = 0, top = 0, width = 0, height = 0; // twips, in the container
     const char *caption = nullptr;                // caption or text
@@ -69,11 +75,54 @@ struct ControlSpec
 using ControlMap = QHash<QString, QWidget *>;
 
 // Builds the controls of a table on the window, containers before what they hold
-// (a row may name any earlier row as its container). Adds them to `map` by name.
-void buildControls(QWidget *window, std::span<const ControlSpec> table, ControlMap &map);
+// (a row may name any earlier row as its container). Adds them to `map` by name and
+// stores each into its member of `owner` through the row's binding.
+void buildControls(QWidget *window, std::span<const ControlSpec> table, ControlMap &map,
+                   QObject *owner = nullptr);
 
 // Control `name` of the map as type T; aborts the program when missing or of another
 // kind (a table fault, found by the first start).
+// The control as type T; aborts the program when it is of another kind (a table fault,
+// found by the first start).
+template <typename T> T *controlAs(QWidget *w)
+{
+    T *typed = qobject_cast<T *>(w);
+    if (!typed)
+        qFatal("control %s is not of its member's kind", qPrintable(w->objectName()));
+    return typed;
+}
+
+// The binding of a member `T *Owner::*` and of an element of a member
+// `std::array<T *, N> Owner::*`.
+template <auto Member> struct ControlBind;
+template <class Owner, class T, T *Owner::*Member> struct ControlBind<Member>
+{
+    static void to(QObject *owner, QWidget *w)
+    {
+        static_cast<Owner *>(owner)->*Member = controlAs<T>(w);
+    }
+};
+template <auto Member, std::size_t Index> struct ControlBindAt;
+template <class Owner, class T, std::size_t N, std::array<T *, N> Owner::*Member, std::size_t Index>
+struct ControlBindAt<Member, Index>
+{
+    static_assert(Index < N, "element beyond the member array");
+    static void to(QObject *owner, QWidget *w)
+    {
+        (static_cast<Owner *>(owner)->*Member)[Index] = controlAs<T>(w);
+    }
+};
+
+// A table row's name and binding from the member's name, so a control is named once:
+// {BIND(Command33), ControlKind::Button, ...} or, in a row with designators,
+// {.BIND_NAMED(Command33), .kind = ...}; BIND_AT(Command32, 0) names "Command32(0)".
+// The table's file says whose members they are: using Self = Form1Tests;
+#define BIND(member) #member, &ControlBind < &Self::member> ::to
+#define BIND_AT(member, index) #member "(" #index ")", &ControlBindAt < &Self::member, index> ::to
+#define BIND_NAMED(member) name = #member, .bind = &ControlBind<&Self::member>::to
+#define BIND_NAMED_AT(member, index)                                                               \
+    name = #member "(" #index ")", .bind = &ControlBindAt<&Self::member, index>::to
+
 template <typename T> T *control(const ControlMap &map, const QString &name)
 {
     QWidget *w = map.value(name);
