@@ -10,6 +10,8 @@
 #include "platform/MouseEvents.h"
 #include "tests/Form1Tests.h"
 
+#include "platform/CloseRequests.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,6 +28,7 @@ Form1::Form1(SerialControl &comm, QWidget *parent) : QWidget(parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     m_form2 = new Form2(this, [this](Form2 *form) { form2Unloaded(form); });
+    m_closeRequests = new CloseRequests(this);
     buildWindow(comm);
 
     // Runs from the creation of the window and ticks once.
@@ -87,6 +90,7 @@ void Form1::form2Unloaded(Form2 *form)
 
 void Form1::closeEvent(QCloseEvent *event)
 {
+    m_closeRequests->closed();
     Form_Unload();
     event->accept();
 }

@@ -28,6 +28,7 @@ class Form1FontTool;
 class Form1Link;
 class Form1Pictures;
 class Form1Tests;
+class CloseRequests;
 class Form2;
 
 // The main window: a shell over one object per subsystem (Form1Link, Form1Tests,
@@ -146,6 +147,7 @@ private:
 
     ControlMap m_controls; // every control of the window by designer name
     Form2 *m_form2 = nullptr;
+    CloseRequests *m_closeRequests = nullptr; // no close request is lost to a modal box
     std::unique_ptr<Form1Link> m_link;
     std::unique_ptr<Form1Tests> m_tests;
     std::unique_ptr<Form1Pictures> m_pictures;

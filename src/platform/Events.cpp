@@ -1,9 +1,33 @@
 #include "platform/Events.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+
+namespace {
+std::function<void()> &pendingEventsHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void setPendingEventsHook(std::function<void()> hook)
+{
+    pendingEventsHook() = std::move(hook);
+}
 
 void processPendingEvents()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (const auto &hook = pendingEventsHook())
+        hook();
+    if (!QCoreApplication::instance())
+        return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A click, key press or close request that came in during this pass stays queued
+    // for later. The event loop hands such queued window events out only after a
+    // wake-up, and this pass has used up the one that came with them: without a new
+    // one they would wait for the next window event, and a close request of the
+    // window manager, after which nothing else arrives, would be lost.
+    if (auto *dispatcher = QCoreApplication::eventDispatcher())
+        dispatcher->wakeUp();
 }

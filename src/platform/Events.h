@@ -1,5 +1,12 @@
 #pragma once
 
+#include <functional>
+
 // "Process pending events": paints, timer ticks and port notifications run, but no
-// mouse click or key press, so no click starts a second transaction inside one.
+// mouse click, key press or close request; those wait until the handler has
+// returned, so no click starts a second transaction inside one.
 void processPendingEvents();
+
+// Runs `hook` at the start of every processPendingEvents (nullptr: none). For tests
+// that make something happen at each point where a handler processes events.
+void setPendingEventsHook(std::function<void()> hook);
