@@ -142,11 +142,9 @@ TEST(MoveGraph, ModesDirectionsAndStep)
         for (std::uint8_t dir = 0; dir < 4; ++dir) {
             const QByteArray f = moveGraphFrame(mode, dir, "480").frame;
             ASSERT_EQ(f.size(), 9);
-            EXPECT_EQ(hex(f.left(8)), hex(QByteArray::fromHex("5A5B74FF")) +
-                                          QStringLiteral("%1%2")
-                                              .arg(mode, 2, 10, QLatin1Char('0'))
-                                              .arg(dir, 2, 10, QLatin1Char('0')) +
-                                          "01E0");
+            const QString modeDir =
+                QStringLiteral("0%1").arg(mode) + QStringLiteral("0%1").arg(dir);
+            EXPECT_EQ(hex(f.left(8)), "5A5B74FF" + modeDir + "01E0");
         }
     }
     for (const char *step : {"", "-10", "x", "40000"}) {
