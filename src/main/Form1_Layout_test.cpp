@@ -41,8 +41,9 @@ TEST_F(Layout, StartUpWindowShowsTheTestAndReticlePanelsOnly)
     const QStringList inside = {"Frame10",   "Frame12",   "Text32",    "Label25", "Command11(0)",
                                 "Command36", "Command27", "Command31", "Frame22"};
     for (const QString &name : inside) {
-        if (const auto *w = ctl<QWidget>(name))
+        if (const auto *w = ctl<QWidget>(name)) {
             EXPECT_TRUE(seen(w)) << name.toStdString();
+        }
     }
     // Beyond the right or bottom edge, or hidden.
     const QStringList outside = {
@@ -52,19 +53,23 @@ TEST_F(Layout, StartUpWindowShowsTheTestAndReticlePanelsOnly)
         "Frame23",   "Command3", "Combo1",     "Combo2",    "Combo4",       "Combo8",  "Combo30",
         "ListView2", "Label19",  "Label2(20)", "Frame27"};
     for (const QString &name : outside) {
-        if (const auto *w = ctl<QWidget>(name))
+        if (const auto *w = ctl<QWidget>(name)) {
             EXPECT_FALSE(seen(w)) << name.toStdString();
+        }
     }
     // Those beyond the edges stay shown: the keyboard can reach them.
-    for (const QString &name : {"Frame4", "Frame14", "Label8", "Text11", "Command20"}) {
-        if (const auto *w = ctl<QWidget>(name))
+    const QStringList beyond{"Frame4", "Frame14", "Label8", "Text11", "Command20"};
+    for (const QString &name : beyond) {
+        if (const auto *w = ctl<QWidget>(name)) {
             EXPECT_TRUE(w->isVisibleTo(form.get())) << name.toStdString();
+        }
     }
     EXPECT_EQ(form->Frame23->geometry(), form->pictures().Frame12->geometry());
     // The caption names the mode of the last resize, the first showing: the stored mode
     // and mode 5 are selected after it.
-    if (const auto *frame4 = ctl<QGroupBox>(QStringLiteral("Frame4")))
+    if (const auto *frame4 = ctl<QGroupBox>(QStringLiteral("Frame4"))) {
         EXPECT_EQ(frame4->title(), QStringLiteral("当前发送模式 → 滚动—大号字"));
+    }
 }
 
 TEST_F(Layout, SendTargetRestoredAtEveryResize)
@@ -100,8 +105,9 @@ TEST_F(Layout, SendTargetRestoredAtEveryResize)
         form->Form_Resize();
         EXPECT_EQ(chosenTarget(), c.chosen == -1 ? 1 : c.chosen);
         for (int k = 0; k < 3; ++k) {
-            if (const auto *b = ctl<QRadioButton>(QStringLiteral("Option2(%1)").arg(k)))
+            if (const auto *b = ctl<QRadioButton>(QStringLiteral("Option2(%1)").arg(k))) {
                 EXPECT_TRUE(b->isEnabled());
+            }
         }
     }
     // At start-up too.

@@ -226,15 +226,18 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     EXPECT_FALSE(form->pictures().Frame27->isVisible());
     for (const char *hidden : {"Text28", "Option3(0)", "Option3(1)", "Frame1", "Label19",
                                "Label2(20)", "Shape3", "Shape4", "Line5", "Line6", "ListView2"}) {
-        if (const auto *w = ctl<QWidget>(hidden))
+        if (const auto *w = ctl<QWidget>(hidden)) {
             EXPECT_TRUE(w->isHidden()) << hidden;
+        }
     }
     for (const char *empty : {"Label45", "Label40", "Label44", "Label41"}) {
-        if (const auto *label = ctl<QLabel>(empty))
+        if (const auto *label = ctl<QLabel>(empty)) {
             EXPECT_TRUE(label->text().isEmpty()) << empty;
+        }
     }
-    if (const auto *caption = ctl<QTextEdit>("RichTextBox1(0)"))
+    if (const auto *caption = ctl<QTextEdit>("RichTextBox1(0)")) {
         EXPECT_EQ(caption->toPlainText(), QStringLiteral("欢迎使用多功能彩色滚动字幕机。"));
+    }
     EXPECT_EQ(form->captions().GddText, QStringLiteral("欢迎使用多功能彩色滚动字幕机。"));
 
     // Window, state and files.
@@ -246,8 +249,9 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     EXPECT_EQ(form->EwmBmpPath, QDir(home.path()).filePath(QStringLiteral("EWM.bmp")));
     EXPECT_NE(form->GdipToken, 0u);
     EXPECT_EQ(form->TwipsPerPixel, 1440.0f / float(Form1::Get_DpiX()));
-    if (const auto *countdown = form->findChild<QTimer *>(QStringLiteral("Timer4")))
+    if (const auto *countdown = form->findChild<QTimer *>(QStringLiteral("Timer4"))) {
         EXPECT_FALSE(countdown->isActive());
+    }
     EXPECT_EQ(savefileNames(), (QStringList{QStringLiteral("BTL.TXT"), QStringLiteral("COM.TXT")}));
     EXPECT_FALSE(QFile::exists(QDir(home.path()).filePath(QStringLiteral("data.txt"))));
 
@@ -299,8 +303,9 @@ TEST_F(StartUpState, StoredSendModeEndsAtMode5)
         messages.clear();
         writeSavefile("end_fs_mode.txt", content);
         load();
-        if (const auto *mode = ctl<QComboBox>("Combo8"))
+        if (const auto *mode = ctl<QComboBox>("Combo8")) {
             EXPECT_EQ(mode->currentIndex(), 5);
+        }
         EXPECT_TRUE(messages.shown.isEmpty());
         EXPECT_EQ(readSavefile("end_fs_mode.txt"), content) << "start-up only reads it";
     }

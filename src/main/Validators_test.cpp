@@ -24,8 +24,9 @@ TEST(Validators, EveryBoxHasOneRuleWithAcceptedReplacements)
         boxes.append(QString::fromUtf8(r.box));
         // A replacement raises the check again, which must accept it.
         EXPECT_EQ(checkNumber(r, QString::fromUtf8(r.replacementA)), Verdict::Accept);
-        if (r.replacementB)
+        if (r.replacementB) {
             EXPECT_EQ(checkNumber(r, QString::fromUtf8(r.replacementB)), Verdict::Accept);
+        }
         // An empty box is accepted silently; a box of blanks is not a number.
         EXPECT_EQ(checkNumber(r, QString()), Verdict::Accept);
         EXPECT_EQ(checkNumber(r, QStringLiteral("  ")), Verdict::NotNumeric);

@@ -7,23 +7,22 @@
 #include "pictures/Form1Pictures.h"
 #include "platform/QtSerialControl.h"
 #include "testing/MessageRecorder.h"
+#include "testing/ProgramFolderFixture.h"
 #include "testing/SimDevice.h"
 #include "tests/Form1Tests.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 // The main window on the real serial backend with COM1 on the pseudo-terminal of a
 // simulated device, in real time; message boxes recorded, the program folder in a
 // fresh temporary folder.
-class DeviceFixture : public ::testing::Test
+class DeviceFixture : public ProgramFolderFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.isValid());
-        qputenv("TEMVANE_HOME", home.path().toUtf8());
+        ProgramFolderFixture::SetUp();
         connectDevice();
     }
     void TearDown() override
@@ -32,7 +31,7 @@ protected:
         comm.reset();
         sim.reset();
         qunsetenv("TEMVANE_COM1");
-        qunsetenv("TEMVANE_HOME");
+        ProgramFolderFixture::TearDown();
     }
 
     // A fresh device at `rate`, port and window (COM1 chosen, no start-up run), so
@@ -80,7 +79,6 @@ protected:
     }
 
     MessageRecorder messages;
-    QTemporaryDir home;
     std::unique_ptr<SimDevice> sim;
     std::unique_ptr<QtSerialControl> comm;
     std::unique_ptr<Form1> form;

@@ -1,8 +1,7 @@
 #include "testing/SimDevice.h"
 
-#include "link/BaudRate.h"
-#include "link/Commands.h"
 #include "link/GuardBytes.h"
+#include "testing/SimDeviceCodes.h"
 
 #include <array>
 #include <cerrno>
@@ -142,60 +141,58 @@ QList<SimDevice::CommandRow> testFunctionCommands()
     using S = SimDevice;
     constexpr auto T = S::Family::Test;
     constexpr auto A = S::Family::Address;
-    const auto ok = S::answers(Reply::Reply_OK);
+    const auto ok = S::answers(SimCode::Done);
     // Year, month, day, weekday, hour, minute, second, in BCD but the weekday.
     auto clock = std::make_shared<QByteArray>(QByteArray::fromHex("21010105000000"));
     auto clockMutex = std::make_shared<std::mutex>();
 
     return {
-        {T, TestCmd::Cmd_SetVideoFmt, S::fixedParams(2), ok},
-        {T, TestCmd::Cmd_Char16Test, endsAtXor({80}), ok},
-        {T, TestCmd::Cmd_Char24, endsAtFirstXor(4), ok},
-        {T, TestCmd::Cmd_Char32Test, endsAtXor({38}), ok},
-        {T, TestCmd::Cmd_Char48Test, endsAtXor({22}), ok},
+        {T, SimCode::SetVideoFmt, S::fixedParams(2), ok},
+        {T, SimCode::Char16Test, endsAtXor({80}), ok},
+        {T, SimCode::Char24, endsAtFirstXor(4), ok},
+        {T, SimCode::Char32Test, endsAtXor({38}), ok},
+        {T, SimCode::Char48Test, endsAtXor({22}), ok},
         // One glyph for the running digit, all 22 for the test.
-        {T, TestCmd::Cmd_Char64Test, endsAtXor({1, 22}), ok},
-        {T, TestCmd::Cmd_BlockFill, S::fixedParams(7), ok},
-        {T, TestCmd::Cmd_LineFill, S::fixedParams(5), ok},
-        {T, TestCmd::Cmd_LineBright, S::fixedParams(5), ok},
+        {T, SimCode::Char64Test, endsAtXor({1, 22}), ok},
+        {T, SimCode::BlockFill, S::fixedParams(7), ok},
+        {T, SimCode::LineFill, S::fixedParams(5), ok},
+        {T, SimCode::LineBright, S::fixedParams(5), ok},
         // The brightness (two bytes), or the second capture recall (four, with its guard).
-        {T, TestCmd::Cmd_SetBright, endsAtXor({2, 4}),
+        {T, SimCode::SetBright, endsAtXor({2, 4}),
          [](S &, const S::Request &r) {
              if (r.params.size() == 2)
-                 return S::answer(Reply::Reply_OK);
+                 return S::answer(SimCode::Done);
              const bool guarded = std::uint8_t(r.params.at(1)) == Guard::Recall_1 &&
                                   std::uint8_t(r.params.at(2)) == Guard::Recall_2;
              if (!guarded)
-                 return S::answer(Reply::Reply_CommErr);
-             return S::answer(std::uint8_t(r.params.at(0)) <= 3 ? Reply::Reply_OK
-                                                                : Reply::Reply_Limit);
+                 return S::answer(SimCode::CommErr);
+             return S::answer(std::uint8_t(r.params.at(0)) <= 3 ? SimCode::Done : SimCode::Limit);
          }},
         // The capture recall (two bytes), or a point or line (nine) inside the screen. A
         // point whose first bytes happen to close the shorter frame is read as a recall.
-        {T, TestCmd::Cmd_PointLine, endsAtXor({2, 9}),
+        {T, SimCode::PointLine, endsAtXor({2, 9}),
          [](S &, const S::Request &r) {
              if (r.params.size() == 2)
-                 return S::answer(Reply::Reply_OK);
+                 return S::answer(SimCode::Done);
              const bool inside = word(r.params, 0) < 960 && word(r.params, 2) < 576 &&
                                  word(r.params, 4) < 960 && word(r.params, 6) < 576;
-             return S::answer(inside ? Reply::Reply_OK : Reply::Reply_Limit);
+             return S::answer(inside ? SimCode::Done : SimCode::Limit);
          }},
-        {T, TestCmd::Cmd_SetOutline, S::fixedParams(2), ok},
-        {T, TestCmd::Cmd_SetVideoSrc, S::fixedParams(1), ok},
-        {T, TestCmd::Cmd_SetClock, S::fixedParams(7),
+        {T, SimCode::SetOutline, S::fixedParams(2), ok},
+        {T, SimCode::SetVideoSrc, S::fixedParams(1), ok},
+        {T, SimCode::SetClock, S::fixedParams(7),
          [clock, clockMutex](S &, const S::Request &r) {
              std::lock_guard lock(*clockMutex);
              *clock = r.params;
-             return S::answer(Reply::Reply_OK);
+             return S::answer(SimCode::Done);
          }},
-        {T, TestCmd::Cmd_ClockPos, S::fixedParams(7), ok},
-        {T, TestCmd::Cmd_ClockMode, S::fixedParams(2),
+        {T, SimCode::ClockPos, S::fixedParams(7), ok},
+        {T, SimCode::ClockMode, S::fixedParams(2),
          [](S &, const S::Request &r) {
-             return S::answer(std::uint8_t(r.params.at(0)) <= 4 ? Reply::Reply_OK
-                                                                : Reply::Reply_Limit);
+             return S::answer(std::uint8_t(r.params.at(0)) <= 4 ? SimCode::Done : SimCode::Limit);
          }},
         // Five bytes: the date as 20 YY MM DD weekday, the time as HH MM SS 00 00.
-        {T, TestCmd::Cmd_ReadClock, S::fixedParams(1),
+        {T, SimCode::ReadClock, S::fixedParams(1),
          [clock, clockMutex](S &, const S::Request &r) {
              std::lock_guard lock(*clockMutex);
              if (r.params.at(0) == 1)
@@ -203,35 +200,35 @@ QList<SimDevice::CommandRow> testFunctionCommands()
              return S::answer(clock->mid(4, 3) + QByteArray(2, '\0'));
          }},
         // 43 diagnostic bytes, here counting up from 00.
-        {T, TestCmd::Cmd_ReadDiag, S::fixedParams(0),
+        {T, SimCode::ReadDiag, S::fixedParams(0),
          [](S &, const S::Request &) {
              QByteArray block;
              for (int i = 0; i < 43; ++i)
                  block.append(char(i));
              return S::answer(block);
          }},
-        {T, TestCmd::Cmd_SetTestXY, S::fixedParams(4), ok},
+        {T, SimCode::SetTestXY, S::fixedParams(4), ok},
         // The address write takes the new address only behind the guard pair.
-        {T, TestCmd::Cmd_SetDzM, S::fixedParams(3),
+        {T, SimCode::SetDzM, S::fixedParams(3),
          [](S &, const S::Request &r) {
              const bool guarded = std::uint8_t(r.params.at(0)) == Guard::BtlDzM_1 &&
                                   std::uint8_t(r.params.at(1)) == Guard::BtlDzM_2;
              const auto address = std::uint8_t(r.params.at(2));
              if (!guarded || address == 0xFF)
-                 return S::answer(Reply::Reply_Limit);
-             return S::Response{QByteArray(1, char(Reply::Reply_OK)),
+                 return S::answer(SimCode::Limit);
+             return S::Response{QByteArray(1, char(SimCode::Done)),
                                 [address](S &device) { device.setAddress(address); }};
          }},
         // The product number: its length, then its text.
-        {T, TestCmd::Cmd_ReadProductNo, S::fixedParams(0),
+        {T, SimCode::ReadProductNo, S::fixedParams(0),
          [](S &, const S::Request &) {
              const QByteArray text("TMV-2021-0001");
              return S::answer(QByteArray(1, char(text.size())) + text);
          }},
         // The screen colour (source, queue count, the queue); the device says nothing.
-        {A, AddrCmd::Cmd_SetVideoColor, queueAfter(2), S::silent()},
+        {A, SimCode::SetVideoColor, queueAfter(2), S::silent()},
         // A run of characters: start position, 2n, the codes, their XOR.
-        {A, AddrCmd::Cmd_CharRun,
+        {A, SimCode::CharRun,
          [](const QByteArray &frame, int head) {
              if (frame.size() < head + 2)
                  return S::NeedMore;
@@ -253,34 +250,34 @@ QList<SimDevice::CommandRow> networkCommands()
     using S = SimDevice;
     constexpr auto T = S::Family::Test;
     return {
-        {T, TestCmd::Cmd_SetBTL, S::fixedParams(3),
+        {T, SimCode::SetBTL, S::fixedParams(3),
          [](S &, const S::Request &r) {
              const std::uint8_t code = std::uint8_t(r.params.at(2));
              if (std::uint8_t(r.params.at(0)) != Guard::BtlDzM_1 ||
-                 std::uint8_t(r.params.at(1)) != Guard::BtlDzM_2 || code >= kRates.size())
-                 return S::answer(Reply::Reply_CommErr);
-             S::Response reply = S::answer(Reply::Reply_OK);
+                 std::uint8_t(r.params.at(1)) != Guard::BtlDzM_2 || code >= SimCode::Rates.size())
+                 return S::answer(SimCode::CommErr);
+             S::Response reply = S::answer(SimCode::Done);
              reply.then = [code](S &device) {
-                 device.setDeviceRate(kRates[code]);
-                 device.sendWhenRatesMatch(QByteArray(1, char(Reply::Reply_OK)), 3000,
+                 device.setDeviceRate(SimCode::Rates[code]);
+                 device.sendWhenRatesMatch(QByteArray(1, char(SimCode::Done)), 3000,
                                            kSecondAckPauseMs);
              };
              return reply;
          }},
         // Unused byte, address, video format P16:9, external video, 88.
-        {T, TestCmd::Cmd_ReadBtlDzM, S::fixedParams(0),
+        {T, SimCode::ReadBtlDzM, S::fixedParams(0),
          [](S &device, const S::Request &) {
              QByteArray reply(5, '\0');
              reply[1] = char(device.address());
-             reply[4] = char(Reply::Reply_OK);
+             reply[4] = char(SimCode::Done);
              return S::answer(reply);
          }},
-        {T, TestCmd::Cmd_Restart, S::fixedParams(0), S::answers(Reply::Reply_OK)},
-        {T, TestCmd::Cmd_FactoryReset, S::fixedParams(2),
+        {T, SimCode::Restart, S::fixedParams(0), S::answers(SimCode::Done)},
+        {T, SimCode::FactoryReset, S::fixedParams(2),
          [](S &, const S::Request &r) {
              const bool guarded = std::uint8_t(r.params.at(0)) == Guard::Reset_1 &&
                                   std::uint8_t(r.params.at(1)) == Guard::Reset_2;
-             return S::answer(guarded ? Reply::Reply_OK : Reply::Reply_CommErr);
+             return S::answer(guarded ? SimCode::Done : SimCode::CommErr);
          }},
     };
 }
@@ -288,12 +285,12 @@ QList<SimDevice::CommandRow> networkCommands()
 } // namespace
 
 SimDevice::SimDevice(int rate)
-    : m_defaultTest{Family::Test, 0, fixedParams(0), answers(Reply::Reply_OK)}, m_rate(rate)
+    : m_defaultTest{Family::Test, 0, fixedParams(0), answers(SimCode::Done)}, m_rate(rate)
 {
     // The rows every device has. A later command gets its row here: its parameter count
     // (or a rule over the bytes read so far) and its handler.
     m_table = {
-        {Family::Test, TestCmd::Cmd_ClearScreen, fixedParams(0), answers(Reply::Reply_OK)},
+        {Family::Test, SimCode::ClearScreen, fixedParams(0), answers(SimCode::Done)},
     };
     m_table += testFunctionCommands();
     m_table += networkCommands();
@@ -696,7 +693,7 @@ void SimDevice::dispatch(Request request)
         hex(request.bytes), request.checksumOk ? QString() : QStringLiteral(" (bad checksum)")));
     Response reply;
     if (!request.checksumOk)
-        reply = answer(Reply::Reply_CommErr);
+        reply = answer(SimCode::CommErr);
     else if (handler)
         reply = handler(*this, request);
     queueReply(std::move(reply), request.atNs);

@@ -91,12 +91,12 @@ public:
     // `replies` replies.
     struct Faults
     {
-        bool noReply = false;  // says nothing
-        int lateMs = 0;        // answers this much later (on top of the reply delay)
-        int wrongByte = -1;    // 0..255: sent in place of the reply's first byte
-        QByteArray extraBytes; // sent after the reply (88 becomes 88 77)
-        int trickleGapMs = 0;  // writes the reply a byte at a time, this far apart
-        int replies = -1;      // how many replies they spoil; -1 every one
+        bool noReply = false;    // says nothing
+        int lateMs = 0;          // answers this much later (on top of the reply delay)
+        int wrongByte = -1;      // 0..255: sent in place of the reply's first byte
+        QByteArray extraBytes{}; // sent after the reply (88 becomes 88 77)
+        int trickleGapMs = 0;    // writes the reply a byte at a time, this far apart
+        int replies = -1;        // how many replies they spoil; -1 every one
     };
 
     // Starts the device at `rate` on a fresh pseudo-terminal. isRunning() is false when

@@ -91,8 +91,9 @@ TEST_F(TestReplies, ClockWriteSaysWhetherItWorked)
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("时钟设置失败")});
         EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
         EXPECT_TRUE(messages.shown[0].title.isEmpty());
-        if (!*failure)
+        if (!*failure) {
             EXPECT_GT(clock.now() - start, 2000u) << "waits 2000 ms for the reply";
+        }
         EXPECT_EQ(echo(), echoString(comm.writes.last().bytes));
     }
 }

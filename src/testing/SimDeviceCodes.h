@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The request and reply codes the simulated device understands, written from the
+// devices' protocol on their own rather than taken from the program's tables: a wrong
+// code in the program then shows as a request the device does not know.
+namespace SimCode {
+
+// Command-first (test) frames: 5A 5B, command, target, parameters, XOR.
+constexpr std::uint8_t ClearScreen = 0x60;
+constexpr std::uint8_t SetVideoFmt = 0x61;
+constexpr std::uint8_t Char16Test = 0x62;
+constexpr std::uint8_t Char24 = 0x63;
+constexpr std::uint8_t Char32Test = 0x64;
+constexpr std::uint8_t Char48Test = 0x65;
+constexpr std::uint8_t Char64Test = 0x66;
+constexpr std::uint8_t BlockFill = 0x67;
+constexpr std::uint8_t LineFill = 0x68;
+constexpr std::uint8_t LineBright = 0x69;
+constexpr std::uint8_t Restart = 0x6A;
+constexpr std::uint8_t SetBright = 0x6B;
+constexpr std::uint8_t PointLine = 0x6C;
+constexpr std::uint8_t SetOutline = 0x6D;
+constexpr std::uint8_t SetVideoSrc = 0x6E;
+constexpr std::uint8_t SetClock = 0x6F;
+constexpr std::uint8_t ClockPos = 0x70;
+constexpr std::uint8_t ClockMode = 0x71;
+constexpr std::uint8_t ReadClock = 0x72;
+constexpr std::uint8_t ReadDiag = 0x7C;
+constexpr std::uint8_t SetTestXY = 0x84;
+constexpr std::uint8_t SetBTL = 0x90;
+constexpr std::uint8_t SetDzM = 0x91;
+constexpr std::uint8_t ReadBtlDzM = 0x92;
+constexpr std::uint8_t ReadProductNo = 0x93;
+constexpr std::uint8_t FactoryReset = 0xFC;
+
+// Address-first frames: 5A 5B, target address, command, parameters.
+constexpr std::uint8_t SetVideoColor = 0x14;
+constexpr std::uint8_t CharRun = 0xE6;
+
+// One-byte status replies.
+constexpr std::uint8_t Done = 0x88;
+constexpr std::uint8_t Limit = 0x77;
+constexpr std::uint8_t CommErr = 0x99;
+
+// The rates of the baud change, by rate code.
+constexpr std::array<int, 8> Rates{1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+
+} // namespace SimCode
