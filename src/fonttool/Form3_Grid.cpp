@@ -169,7 +169,7 @@ int Form3::cellAt(const QPoint &globalPos) const
 {
     const QPoint p = Frame2->mapFromGlobal(globalPos);
     for (int i = 0; i < GlyphGrid::kCells; ++i)
-        if (Label26[i] && Label26[i]->isVisible() && Label26[i]->geometry().contains(p))
+        if (Label26[i] && !Label26[i]->isHidden() && Label26[i]->geometry().contains(p))
             return i;
     return -1;
 }
