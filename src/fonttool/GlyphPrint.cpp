@@ -43,7 +43,19 @@ struct CellFont
     QFont font;
     QRawFont raw;
     qreal ascent = 0;
+    // Bold asked of a font without a bold face: printed twice, one pixel apart, as
+    // Windows emboldens such a font (the platform's own emboldening is much heavier).
+    bool overstrike = false;
 };
+
+bool hasBoldFace(const QString &family)
+{
+    const QStringList styles = QFontDatabase::styles(family);
+    for (const QString &style : styles)
+        if (QFontDatabase::weight(family, style) >= QFont::DemiBold)
+            return true;
+    return false;
+}
 
 // The distance from the top of the text cell to the baseline. A Chinese font is placed by
 // its em square (the Windows Chinese fonts' ascent and descent make up exactly the em), so
@@ -73,9 +85,15 @@ const CellFont &cellFont(const QString &family, int pixelSize, bool bold)
         CellFont f;
         f.font = QFont(family);
         f.font.setPixelSize(qMax(1, pixelSize));
-        f.font.setBold(bold);
         f.font.setHintingPreference(QFont::PreferFullHinting);
+        // Printed without smoothing, as the dot-matrix cells need whole pixels.
+        f.font.setStyleStrategy(QFont::NoAntialias);
         f.raw = QRawFont::fromFont(f.font);
+        f.overstrike = bold && !hasBoldFace(f.raw.familyName());
+        if (bold && !f.overstrike) {
+            f.font.setBold(true);
+            f.raw = QRawFont::fromFont(f.font);
+        }
         f.ascent = cellAscent(f.raw, f.raw.familyName(), pixelSize);
         it = cache.insert(key, f);
     }
@@ -118,6 +136,8 @@ QImage printGlyph(const PrintSpec &spec)
         painter.setPen(Qt::black);
         painter.setFont(f.font);
         painter.drawText(QPointF(spec.x, spec.y + f.ascent), spec.text);
+        if (f.overstrike)
+            painter.drawText(QPointF(spec.x + 1, spec.y + f.ascent), spec.text);
     }
     QImage cell(spec.cell.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     cell.fill(Qt::white);

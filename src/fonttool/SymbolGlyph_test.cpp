@@ -47,12 +47,12 @@ TEST(SymbolGlyph, RulesByNumber)
 TEST(SymbolGlyph, PointColonAndGrid)
 {
     const QImage two = Draw_ZkSymbol("2", "Arial", false, 12);
-    const QImage a = Draw_ZkSymbol("A", "Arial", false, 12);
+    const QImage blank = Draw_ZkSymbol(" ", "Arial", false, 12); // not a digit: no point
     for (int row = 13; row <= 15; ++row) {
         EXPECT_EQ(two.pixel(13, row), qRgb(0, 0, 0));
         EXPECT_EQ(two.pixel(14, row), qRgb(0, 0, 0));
     }
-    EXPECT_NE(a.pixel(14, 14), qRgb(0, 0, 0));
+    EXPECT_EQ(blank.pixel(14, 14), qRgb(255, 255, 255));
     const QImage colon = Draw_ZkSymbol(" ", "Arial", false, 25);
     for (const int row : {3, 4, 5, 10, 11, 12})
         EXPECT_EQ(colon.pixel(15, row), qRgb(0, 0, 0));
