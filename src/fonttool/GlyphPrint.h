@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fonttool/GlyphBits.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QRgb>
@@ -35,9 +37,8 @@ QString screenFontFamily(const QString &fontName);
 
 // A pixel's colour value as the window controls give it: blue * 65536 + green * 256 + red.
 int colourValue(QRgb pixel);
-// A pixel counts as a dot when its colour value is below D96000: black ink with the
-// darker grey of its smoothed edges.
-constexpr int kDotThreshold = 0xD96000;
+// A pixel counts as a dot when its colour value is below kDotThreshold (D96000): black
+// ink with the darker grey of its smoothed edges.
 inline bool isDot(QRgb pixel)
 {
     return colourValue(pixel) < kDotThreshold;
