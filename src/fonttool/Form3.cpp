@@ -280,6 +280,7 @@ Form3::Form3(ComLink &link, QWidget *parent) : QWidget(parent, Qt::Window), m_li
     buildControls(this, kForm3Controls, m_controls);
     bindControls();
     connectHandlers();
+    setupGenerators();
     Form_Load();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -19,11 +20,15 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
+struct ToolFeedback;
+struct ToolOutcome;
 
 // The font library tool: a developer window with the font list, the character set,
-// the glyph editor on its cell grid and the character test commands. Its generators
-// draw into the main window's work picture, which the window reaches only through
-// `workPicture`.
+// the glyph editor on its cell grid, the character test commands and the generators
+// of the firmware's font libraries and C sources. The generators render into pictures
+// of their own; the glyph editor's preview reads the main window's work picture, which
+// the window reaches only through `workPicture`.
 class Form3 : public QWidget
 {
     Q_OBJECT
@@ -58,6 +63,16 @@ public:
     void Command11_Click();         // "清字符显示"
     void Label26_DragOver(int Index);
 
+    // Generators; each disables the build buttons while it runs.
+    void Command3_Click(int Index); // 0 "生成24字库", 1 "生成12字库", 2 "生成8字库"
+    void Command14_Click();         // 32 x 32 library converted to the 24 x 24 layout
+    void Command12_Click();         // code chart
+    void Command8_Click();          // "生成H文件"
+    void Command1_Click();          // circle tables
+    void Command15_Click();         // digits test
+    void Command13_Click();         // one character of the set on the grid
+    void Command10_Click();         // symbol glyph on the grid
+
     // The main window's work picture (its hidden picture box Picture1).
     std::function<QImage()> workPicture;
 
@@ -65,6 +80,10 @@ public:
     QByteArray ZkBuf;
     std::int32_t ZkGlyphNo = 0;
     std::array<bool, 8> ByteBits{};
+    // The rendered (then merged) 24 x 24 library and the converted one, 589,824 bytes
+    // each, zero when the window opens.
+    QByteArray Zk24Out;
+    QByteArray Zk24Conv;
 
     // Controls (designer names).
     QLabel *Label1 = nullptr;
@@ -98,6 +117,9 @@ public:
     QPushButton *Command15 = nullptr;
     QLabel *Picture1 = nullptr;
     QLabel *Picture2 = nullptr;
+    // Picture2 sits in a scroll area of its design size, so a picture bigger than the
+    // box (the code chart) can be seen whole.
+    QScrollArea *Picture2Scroll = nullptr;
     std::array<QLabel *, GlyphGrid::kCells> Label26{};
 
     const ControlMap &controls() const { return m_controls; }
@@ -108,6 +130,16 @@ protected:
 private:
     void bindControls();
     void connectHandlers();
+    // The generators' buffers, the picture boxes they show in and their buttons.
+    void setupGenerators();
+    // Feedback that puts progress texts into `progressText` and shows boxes at once.
+    ToolFeedback feedbackTo(std::function<void(const QString &)> progressText);
+    void showMessages(const ToolOutcome &outcome);
+    // What Picture2 shows: its last picture, else the empty box in the window colour.
+    QImage picture2Image() const;
+    void showInPicture2(const QImage &picture);
+    // Colours all 384 cells from dots: `dot` where true, `clear` where false.
+    void paintDots(const QList<bool> &dots, std::uint32_t dot, std::uint32_t clear);
     // Brings the cells' labels to the grid's colours.
     void paintCells();
     int cellAt(const QPoint &globalPos) const;
@@ -117,4 +149,5 @@ private:
     GlyphGrid m_grid;
     std::array<std::uint32_t, GlyphGrid::kCells> m_painted{};
     bool m_dragging = false;
+    QImage m_picture2;
 };
