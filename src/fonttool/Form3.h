@@ -134,7 +134,8 @@ private:
     void setupGenerators();
     // Feedback that puts progress texts into `progressText` and shows boxes at once.
     ToolFeedback feedbackTo(std::function<void(const QString &)> progressText);
-    void showMessages(const ToolOutcome &outcome);
+    // Runs a build with the build buttons disabled, then shows its closing boxes.
+    void runBuild(const std::function<ToolOutcome()> &build);
     // What Picture2 shows: its last picture, else the empty box in the window colour.
     QImage picture2Image() const;
     void showInPicture2(const QImage &picture);

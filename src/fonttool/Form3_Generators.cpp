@@ -103,8 +103,13 @@ ToolFeedback Form3::feedbackTo(std::function<void(const QString &)> progressText
     return feedback;
 }
 
-void Form3::showMessages(const ToolOutcome &outcome)
+void Form3::runBuild(const std::function<ToolOutcome()> &build)
 {
+    ToolOutcome outcome;
+    {
+        const BuildButtonsLock lock(*this);
+        outcome = build();
+    }
     for (const Message &m : outcome.messages)
         showBox(m);
 }
@@ -134,53 +139,49 @@ void Form3::paintDots(const QList<bool> &dots, std::uint32_t dot, std::uint32_t 
 
 void Form3::Command3_Click(int Index)
 {
-    const BuildButtonsLock lock(*this);
-    const auto toLabel3 = [this](const QString &text) { Label3->setText(text); };
-    ToolFeedback feedback = feedbackTo(toLabel3);
-    ToolOutcome outcome;
-    if (Index == 0) {
-        outcome =
-            buildZk24Library(programFolder(), Combo1->currentText(), Zk24Out, Zk24Conv, feedback);
-    } else {
+    runBuild([this, Index] {
+        ToolFeedback feedback = feedbackTo([this](const QString &text) { Label3->setText(text); });
+        if (Index == 0)
+            return buildZk24Library(programFolder(), Combo1->currentText(), Zk24Out, Zk24Conv,
+                                    feedback);
         feedback.preview = [this](const QImage &copy) { showInPicture2(copy); };
-        outcome = Make_Zk16x(programFolder(), Text2->toPlainText(), Combo1->currentText(),
-                             Check1->isChecked(), ZkBuf, feedback);
-    }
-    showMessages(outcome);
+        return Make_Zk16x(programFolder(), Text2->toPlainText(), Combo1->currentText(),
+                          Check1->isChecked(), ZkBuf, feedback);
+    });
 }
 
 void Form3::Command14_Click()
 {
-    const BuildButtonsLock lock(*this);
-    showMessages(convertZk32Library(programFolder(), ZkBuf, Zk24Conv));
+    runBuild([this] { return convertZk32Library(programFolder(), ZkBuf, Zk24Conv); });
 }
 
 void Form3::Command12_Click()
 {
-    const BuildButtonsLock lock(*this);
-    QImage chart;
-    const ToolOutcome outcome = saveZkChart(programFolder(), ZkBuf, picture2Image(), chart);
-    // The box shows the chart as drawn, also when it could not be saved.
-    if (!chart.isNull())
-        showInPicture2(chart);
-    showMessages(outcome);
+    runBuild([this] {
+        QImage chart;
+        ToolOutcome outcome = saveZkChart(programFolder(), ZkBuf, picture2Image(), chart);
+        // The box shows the chart as drawn, also when it could not be saved.
+        if (!chart.isNull())
+            showInPicture2(chart);
+        return outcome;
+    });
 }
 
 void Form3::Command8_Click()
 {
-    const BuildButtonsLock lock(*this);
-    showMessages(writeZk16xFromBuffer(programFolder(), ZkBuf, Text2->toPlainText()));
+    runBuild([this] { return writeZk16xFromBuffer(programFolder(), ZkBuf, Text2->toPlainText()); });
 }
 
 void Form3::Command1_Click()
 {
-    const BuildButtonsLock lock(*this);
-    const auto toText1 = [this](const QString &text) { Text1->setText(text); };
-    const ToolOutcome outcome = writeCircleTables(programFolder(), feedbackTo(toText1));
-    // The box keeps the last circle of the series.
-    if (outcome.done)
-        Picture1->setPixmap(QPixmap::fromImage(circlePicture(circleSizes().last())));
-    showMessages(outcome);
+    runBuild([this] {
+        ToolOutcome outcome = writeCircleTables(
+            programFolder(), feedbackTo([this](const QString &text) { Text1->setText(text); }));
+        // The box keeps the last circle of the series.
+        if (outcome.done)
+            Picture1->setPixmap(QPixmap::fromImage(circlePicture(circleSizes().last())));
+        return outcome;
+    });
 }
 
 void Form3::Command15_Click()
@@ -191,18 +192,19 @@ void Form3::Command15_Click()
 void Form3::Command13_Click()
 {
     const BuildButtonsLock lock(*this);
+    // An empty Text5 renders nothing and leaves the grid as it is.
     if (const auto dots = previewZk16xChar(Text5->text(), Combo1->currentText()))
         paintDots(*dots, GridColour::White, GridColour::Green);
 }
 
 void Form3::Command10_Click()
 {
-    const BuildButtonsLock lock(*this);
     const auto number = boxInteger(Text3->text());
     if (!number) {
         MsgBox(QString::fromUtf8(kBadInput));
         return;
     }
+    const BuildButtonsLock lock(*this);
     paintDots(symbolForGrid(Text4->text(), Combo1->currentText(), *number), GridColour::Cyan,
               GridColour::Black);
 }
