@@ -63,7 +63,7 @@ public:
     void Command11_Click();         // "清字符显示"
     void Label26_DragOver(int Index);
 
-    // Generators; each disables the build buttons while it runs.
+    // Generators; a build disables the build buttons while it runs.
     void Command3_Click(int Index); // 0 "生成24字库", 1 "生成12字库", 2 "生成8字库"
     void Command14_Click();         // 32 x 32 library converted to the 24 x 24 layout
     void Command12_Click();         // code chart
