@@ -16,6 +16,8 @@ public:
     virtual int Combo8_Index() const = 0;
     // The text of RichTextBox1(0).
     virtual QString RichTextBox1_Text() const = 0;
+    // Puts a text into RichTextBox1(0); its change handler runs.
+    virtual void setRichTextBox1_Text(const QString &text) = 0;
 
 protected:
     ~CaptionServices() = default;

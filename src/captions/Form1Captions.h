@@ -31,6 +31,7 @@ public:
     bool Reset() override;
     int Combo8_Index() const override;
     QString RichTextBox1_Text() const override;
+    void setRichTextBox1_Text(const QString &text) override;
 
     QGroupBox *Frame4 = nullptr;               // caption entry panel "滚动界面"
     std::array<QTextEdit *, 1> RichTextBox1{}; // the caption being composed

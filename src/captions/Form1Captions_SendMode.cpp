@@ -94,3 +94,8 @@ QString Form1Captions::RichTextBox1_Text() const
 {
     return richBoxText(RichTextBox1[0]);
 }
+
+void Form1Captions::setRichTextBox1_Text(const QString &text)
+{
+    RichTextBox1[0]->setPlainText(text);
+}

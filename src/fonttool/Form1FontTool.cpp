@@ -1,5 +1,15 @@
 #include "fonttool/Form1FontTool.h"
 
+#include "captions/CaptionServices.h"
+#include "fonttool/FontCommands.h"
+#include "fonttool/FontFile.h"
+#include "fonttool/Form3.h"
+#include "link/LinkServices.h"
+#include "main/MainServices.h"
+#include "platform/ProgramFolder.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 #include <array>
 
@@ -7,8 +17,9 @@ namespace {
 
 using Self = Form1FontTool;
 
-// The button that opens the font library tool; hidden by the design and never shown.
-const std::array<ControlSpec, 1> kFontToolButtons{{
+// "生成字库" is hidden by the design and never shown; "下载字库" lies beyond the right
+// edge of the start-up window.
+const std::array<ControlSpec, 2> kFontToolButtons{{
     {.BIND_NAMED(Command3),
      .kind = ControlKind::Button,
      .left = 11160,
@@ -17,18 +28,66 @@ const std::array<ControlSpec, 1> kFontToolButtons{{
      .height = 495,
      .caption = "生成字库",
      .visible = false},
+    {.BIND_NAMED(Command18),
+     .kind = ControlKind::Button,
+     .left = 13200,
+     .top = 4320,
+     .width = 1095,
+     .height = 375,
+     .caption = "下载字库"},
 }};
+
+QString realOpenFileDialog(const QString &folder, const QString &filter)
+{
+    // "All files (*.bin)|*.bin": the part before the bar already reads as a Qt filter.
+    return QFileDialog::getOpenFileName(nullptr, QString(), folder,
+                                        filter.section(QLatin1Char('|'), 0, 0));
+}
 
 } // namespace
 
 Form1FontTool::Form1FontTool(QWidget *window, LinkServices &link, MainServices &main,
                              ControlMap &controls)
-    : QObject(window), m_link(link), m_main(main)
+    : QObject(window), openFileDialog(realOpenFileDialog), m_link(link), m_main(main)
 {
     setupFontTool(window, controls);
+}
+
+Form1FontTool::~Form1FontTool()
+{
+    delete m_form3;
 }
 
 void Form1FontTool::setupFontTool(QWidget *window, ControlMap &controls)
 {
     buildControls(window, kFontToolButtons, controls, this);
+    connect(Command3, &QPushButton::clicked, this, &Form1FontTool::Command3_Click);
+    connect(Command18, &QPushButton::clicked, this, &Form1FontTool::Command18_Click);
+}
+
+void Form1FontTool::Command3_Click()
+{
+    // An ordinary window of its own; once closed it is gone, and the next opening
+    // loads it afresh.
+    if (!m_form3) {
+        m_form3 = new Form3(m_link.Link);
+        m_form3->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_form3->show();
+    m_form3->raise();
+}
+
+void Form1FontTool::Command18_Click()
+{
+    const QString path = openFileDialog(programFolder(), QStringLiteral("All files (*.bin)|*.bin"));
+    if (path.isEmpty())
+        return;
+    m_main.captionServices().setRichTextBox1_Text(path);
+    if (!QFileInfo(path).isFile())
+        return;
+    const auto bytes = readFontFile(path);
+    if (!bytes)
+        return;
+    ZkFileBuf = *bytes;
+    downloadZkFile(m_link.Link, ZkFileBuf);
 }

@@ -38,6 +38,12 @@ public:
     bool portChosen() const override;
     void setLastReply(const QString &reply) override;
     QString lastReply() const override;
+    QString TestOK() override;
+    QString Get_BtlDzMVer(int mode) override;
+    void Read_ZmInfo() override;
+    QString Get_JzZm(std::uint8_t Dzm) override;
+    void openAddressDialog() override;
+    void openFactoryResetDialog() override;
 
     std::array<QPushButton *, 1> Command11{}; // "选择串口"
     QComboBox *Combo1 = nullptr;              // port list: "关闭", "COM1" ... "COM18"

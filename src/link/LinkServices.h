@@ -41,6 +41,21 @@ public:
     virtual void setLastReply(const QString &reply) = 0;
     virtual QString lastReply() const = 0;
 
+    // The network operations of the link that other panels run.
+    // Verify after send: asks the queued devices (or the one address) whether the last
+    // send arrived; the failure text, "" when all answered or nothing was asked.
+    virtual QString TestOK() = 0;
+    // The read-out of the one connected device's rate, address and version: the report
+    // text, "" when nothing is to be shown.
+    virtual QString Get_BtlDzMVer(int mode) = 0;
+    // The current scroll caption of the address in Text1, reported in Form2.
+    virtual void Read_ZmInfo() = 0;
+    // The static caption of address Dzm as text; "" when nothing is to be shown.
+    virtual QString Get_JzZm(std::uint8_t Dzm) = 0;
+    // The secondary window's dialogs: write an address, factory reset.
+    virtual void openAddressDialog() = 0;
+    virtual void openFactoryResetDialog() = 0;
+
 protected:
     ~LinkServices() = default;
 };

@@ -1,0 +1,69 @@
+// The 51-block font library download against the simulated device on a
+// pseudo-terminal, through the real serial control: the time from the first header to
+// "下载完成", against the wire time of every byte sent (10 bits a byte) plus the 20 ms
+// pause after each block (goal: within 1.05 of that).
+//
+//   zk_download_bench [--rate BAUD]
+
+#include "fonttool/FontCommands.h"
+#include "fonttool/FontFrames.h"
+#include "link/ComLink.h"
+#include "link/Commands.h"
+#include "platform/QtSerialControl.h"
+#include "testing/MessageRecorder.h"
+#include "testing/SimDevice.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int rate = 115200;
+    if (argc == 3 && std::strcmp(argv[1], "--rate") == 0)
+        rate = QByteArray(argv[2]).toInt();
+    else if (argc != 1) {
+        std::fprintf(stderr, "usage: zk_download_bench [--rate BAUD]\n");
+        return 2;
+    }
+
+    SimDevice device(rate);
+    if (!device.isRunning()) {
+        std::fprintf(stderr, "zk_download_bench: %s\n", qPrintable(device.error()));
+        return 1;
+    }
+    // The device takes a block (its number and 4096 bytes) with 55.
+    device.addCommand({SimDevice::Family::Address, AddrCmd::Cmd_ZkBlock,
+                       SimDevice::fixedParams(1 + kZkBlockBytes),
+                       SimDevice::answers(Reply::Reply_Invalid)});
+    qputenv("TEMVANE_COM1", device.slavePath().toLocal8Bit());
+    QtSerialControl comm;
+    comm.setCommPort(1);
+    comm.setSettings(QStringLiteral("%1,N,8,1").arg(rate));
+    ComLink link(comm);
+    MessageRecorder messages;
+
+    QByteArray file(kZkDownloadBytes, '\0');
+    for (int i = 0; i < file.size(); ++i)
+        file[i] = char(i * 7);
+
+    const std::int64_t start = SimDevice::monotonicNs();
+    const ZkDownloadResult result = downloadZkFile(link, file);
+    const double elapsedMs = double(SimDevice::monotonicNs() - start) / 1e6;
+
+    const double bytes = double(kZkBlocks) * (5 + kZkBlockBytes);
+    const double wireMs = bytes * 10.0 / rate * 1000.0;
+    const double pausesMs = kZkBlocks * 20.0;
+    // Opening (5 ms) and closing (105 ms) the port once.
+    const double portMs = 110.0;
+    const double budget = wireMs + pausesMs + portMs;
+    std::printf("rate %d: %s, %lld requests seen\n", rate,
+                result == ZkDownloadResult::Done ? "下载完成" : "failed",
+                static_cast<long long>(device.requests().size()));
+    std::printf("elapsed %.1f ms; wire %.1f ms + pauses %.1f ms + port %.1f ms = %.1f ms; "
+                "ratio %.3f (goal <= 1.05): %s\n",
+                elapsedMs, wireMs, pausesMs, portMs, budget, elapsedMs / budget,
+                result == ZkDownloadResult::Done && elapsedMs <= 1.05 * budget ? "met" : "MISSED");
+    return result == ZkDownloadResult::Done ? 0 : 1;
+}

@@ -1,0 +1,87 @@
+#include "fonttool/FontCommands.h"
+
+#include "fonttool/FontFrames.h"
+#include "link/ComLink.h"
+#include "link/Commands.h"
+#include "link/Frames.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/MessageBox.h"
+#include "tests/BoxNumbers.h"
+
+const char kZkFileTooShort[] = "字库文件不足208896字节，未下载。";
+
+namespace {
+
+constexpr int kCharReplyMs = 1000;
+constexpr int kBlockReplyMs = 5500;
+constexpr quint32 kBlockPauseMs = 20;
+// A download block is acknowledged with 55, which means "taken" here.
+const QString kCharDone = hexString(QByteArray(1, char(Reply::Reply_OK)));
+const QString kBlockTaken = hexString(QByteArray(1, char(Reply::Reply_Invalid)));
+
+void writeDrained(ComLink &link, const QByteArray &bytes)
+{
+    link.write(bytes);
+    link.Wait_TxEnd();
+}
+
+} // namespace
+
+bool sendCharFrame(ComLink &link, const QByteArray &frame)
+{
+    link.Open_Com();
+    if (!link.comm().PortOpen())
+        return false;
+    writeDrained(link, frame);
+    const bool ok = link.Get_RxHex(1, kCharReplyMs) == kCharDone;
+    if (!ok)
+        MsgBox(QStringLiteral("通信错误！"));
+    link.Close_Com();
+    return ok;
+}
+
+bool clearCharDisplay(ComLink &link)
+{
+    return sendCharFrame(link, clearCharsFrame());
+}
+
+bool sendCharRun(ComLink &link, const QString &text3)
+{
+    const auto n = charRunStart(text3);
+    if (!n) {
+        MsgBox(QString::fromUtf8(kBadInput));
+        return false;
+    }
+    return sendCharFrame(link, fontCharRunFrame(*n));
+}
+
+ZkDownloadResult downloadZkFile(ComLink &link, const QByteArray &zkFileBuf, int *failedBlock)
+{
+    if (zkFileBuf.size() < kZkDownloadBytes) {
+        MsgBox(QString::fromUtf8(kZkFileTooShort), MsgButtons::Ok, MsgIcon::Critical,
+               QStringLiteral("错误"));
+        return ZkDownloadResult::TooShort;
+    }
+    processPendingEvents();
+    link.Open_Com();
+    if (!link.comm().PortOpen())
+        return ZkDownloadResult::NoPort;
+    for (int b = 0; b < kZkBlocks; ++b) {
+        processPendingEvents();
+        writeDrained(link, zkBlockHeader(std::uint8_t(b)));
+        writeDrained(link, zkBlockData(zkFileBuf, b));
+        if (link.Get_RxHex(1, kBlockReplyMs) != kBlockTaken) {
+            link.Close_Com();
+            if (failedBlock)
+                *failedBlock = b;
+            MsgBox(QStringLiteral("返回错误2  ") + QString::number(b), MsgButtons::Ok,
+                   MsgIcon::Critical, QStringLiteral("错误"));
+            return ZkDownloadResult::NotTaken;
+        }
+        Sleep(kBlockPauseMs);
+    }
+    link.Close_Com();
+    MsgBox(QStringLiteral("下载完成"), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("ok"));
+    return ZkDownloadResult::Done;
+}
