@@ -176,5 +176,6 @@ void Form1Pictures::setupPictures(QWidget *window, ControlMap &controls)
     control<QCheckBox>(controls, QStringLiteral("Check10(0)"))->setChecked(true);
 
     connect(Combo4, &QComboBox::activated, this, &Form1Pictures::Combo4_Click);
+    setupReticle(controls);
     Label52 = control<QLabel>(controls, QStringLiteral("Label52"));
 }
