@@ -82,6 +82,8 @@ TEST_F(ReticleSim, PointCastReadBackAndMeasurement)
 {
     form->tests().Option6[1]->setChecked(true);
     form->tests().Option6_Click(1);
+    for (QLineEdit *box : {p().Text33, p().Text41, p().Text15})
+        box->setText(QStringLiteral("50"));
     p().Command25_Click();
     p().Command29_Click(0);
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
