@@ -143,4 +143,5 @@ void Form1Pictures::setupPictures(QWidget *window, ControlMap &controls)
     control<QCheckBox>(controls, QStringLiteral("Check10(0)"))->setChecked(true);
 
     connect(Combo4, &QComboBox::activated, this, &Form1Pictures::Combo4_Click);
+    setupReticle(controls);
 }

@@ -14,6 +14,8 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
+class QTimer;
 
 // The pictures and graphics panels of the main window: the reticle panel with its
 // parameters, measurement overlay and graphic slots, the logo and QR code panel and
@@ -46,8 +48,44 @@ public:
     QPushButton *Command31 = nullptr; // "内置图形"
     void Combo4_Click();
 
+    // The reticle graphics: type list, parameters, read-back, move and zoom, delete
+    // and save, and the drawing request that no control runs.
+    std::array<QRadioButton *, 5> Option5{};  // move mode: move, cross, rectangle, circle, angle
+    std::array<QPushButton *, 4> Command34{}; // arrows: 0 "←", 1 "→", 2 "↑", 3 "↓"
+    std::array<QPushButton *, 2> Command21{}; // 0 "删除图形", 1 "保存图形"
+    QLineEdit *Text12 = nullptr;              // move and zoom step
+    QLineEdit *Text2 = nullptr;               // angle line, degrees
+    QPushButton *Command25 = nullptr;         // "读图形参数"
+    QPushButton *Command15 = nullptr;         // "确认"
+    void Command31_Click();
+    void Command15_Click();
+    void Fs_GraphCs();
+    // Reads the parameters back into the boxes; the overlay read-back runs it first.
+    void Command25_Click();
+    void Command34_Click(int Index);
+    void Command21_Click(int Index);
+    void Fs_DrawGraph();
+
+    // The measurement overlay and the instrument frame.
+    QLineEdit *Text43 = nullptr;              // ratio
+    std::array<QLineEdit *, 2> Text25{};      // position X, Y
+    std::array<QPushButton *, 1> Command29{}; // "OK"
+    QPushButton *Command20 = nullptr;         // beyond the right edge
+    QLineEdit *Text44 = nullptr;              // the instrument value, hidden
+    QTimer *Timer1 = nullptr;                 // 500 ms; nothing starts it
+    void Command29_Click(int Index);
+    void Command20_Click();
+    void Timer1_Timer();
+
 private:
     void setupPictures(QWidget *window, ControlMap &controls);
+    void setupReticle(const ControlMap &controls);
+
+    // The test panel's controls that the reticle reads: the type list is placed by the
+    // test menu Frame22, and the drawing request takes its position boxes and option.
+    QGroupBox *m_frame22 = nullptr;
+    std::array<QLineEdit *, 4> m_testBoxes{}; // Text34 to Text37
+    QRadioButton *m_option30 = nullptr;       // Option3(0)
 
     LinkServices &m_link;
     MainServices &m_main;

@@ -2,6 +2,7 @@
 
 #include "link/GuardBytes.h"
 #include "testing/SimDeviceCodes.h"
+#include "testing/SimDeviceReticle.h"
 
 #include <array>
 #include <cerrno>
@@ -294,6 +295,7 @@ SimDevice::SimDevice(int rate)
     };
     m_table += testFunctionCommands();
     m_table += networkCommands();
+    m_table += reticleCommands();
 
     // posix_openpt rather than openpty: the device never opens the slave itself, so
     // every open the slave node sees is the program's.

@@ -28,7 +28,13 @@ constexpr std::uint8_t SetClock = 0x6F;
 constexpr std::uint8_t ClockPos = 0x70;
 constexpr std::uint8_t ClockMode = 0x71;
 constexpr std::uint8_t ReadClock = 0x72;
+constexpr std::uint8_t SetGraphCs = 0x73;
+constexpr std::uint8_t MoveGraph = 0x74;
+constexpr std::uint8_t SetMeasure = 0x75;
+constexpr std::uint8_t SaveGraph = 0x76;
+constexpr std::uint8_t ReadGraphCs = 0x77;
 constexpr std::uint8_t ReadDiag = 0x7C;
+constexpr std::uint8_t DrawGraph = 0x83;
 constexpr std::uint8_t SetTestXY = 0x84;
 constexpr std::uint8_t SetBTL = 0x90;
 constexpr std::uint8_t SetDzM = 0x91;
@@ -44,6 +50,7 @@ constexpr std::uint8_t CharRun = 0xE6;
 constexpr std::uint8_t Done = 0x88;
 constexpr std::uint8_t Limit = 0x77;
 constexpr std::uint8_t CommErr = 0x99;
+constexpr std::uint8_t Invalid = 0x55; // nothing to act on (no graphic shown)
 
 // The rates of the baud change, by rate code.
 constexpr std::array<int, 8> Rates{1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
