@@ -28,7 +28,12 @@ constexpr std::uint8_t SetClock = 0x6F;
 constexpr std::uint8_t ClockPos = 0x70;
 constexpr std::uint8_t ClockMode = 0x71;
 constexpr std::uint8_t ReadClock = 0x72;
+constexpr std::uint8_t GraphPic = 0x78;      // picture into a graphic slot: the header
+constexpr std::uint8_t CallGraph = 0x79;     // call or clear a slot's picture
+constexpr std::uint8_t MoveGraphSlot = 0x7A; // move the shown slot picture, save its place
+constexpr std::uint8_t GraphBoot = 0x7B;     // slots shown at power-up
 constexpr std::uint8_t ReadDiag = 0x7C;
+constexpr std::uint8_t Test7F = 0x7F;
 constexpr std::uint8_t SetTestXY = 0x84;
 constexpr std::uint8_t SetBTL = 0x90;
 constexpr std::uint8_t SetDzM = 0x91;
@@ -39,6 +44,7 @@ constexpr std::uint8_t FactoryReset = 0xFC;
 // Address-first frames: 5A 5B, target address, command, parameters.
 constexpr std::uint8_t SetVideoColor = 0x14;
 constexpr std::uint8_t CharRun = 0xE6;
+constexpr std::uint8_t PicHead = 0x88; // static picture: the header
 
 // One-byte status replies.
 constexpr std::uint8_t Done = 0x88;
