@@ -83,8 +83,8 @@ public:
     void Find_BtlDzM();
     QString get_Btl_DzM();
     QString Find_Btl();
-    void Command26_Click(); // restart
-    void Command12_Click(); // factory reset
+    void Command26_Click() override; // restart
+    void Command12_Click();          // factory reset
 
     // The device address list on Frame13 and its editor.
     QGroupBox *Frame13 = nullptr;

@@ -55,6 +55,8 @@ public:
     // The secondary window's dialogs: write an address, factory reset.
     virtual void openAddressDialog() = 0;
     virtual void openFactoryResetDialog() = 0;
+    // The restart button "重启": the restart frame, its reply judged, the echo.
+    virtual void Command26_Click() = 0;
 
 protected:
     ~LinkServices() = default;

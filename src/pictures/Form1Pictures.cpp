@@ -144,4 +144,5 @@ void Form1Pictures::setupPictures(QWidget *window, ControlMap &controls)
 
     connect(Combo4, &QComboBox::activated, this, &Form1Pictures::Combo4_Click);
     setupReticle(controls);
+    setupPictureSenders(controls);
 }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "pictures/PictureBox.h"
 #include "pictures/PictureServices.h"
 #include "platform/ControlTable.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <array>
 
 class LinkServices;
 class MainServices;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -77,8 +80,43 @@ public:
     void Command20_Click();
     void Timer1_Timer();
 
+    // The hidden drawing box of the main window in which every picture sender fits,
+    // draws and reads back its picture; Picture1View shows it during a slot download.
+    PictureBox Picture1;
+    QLabel *Picture1View = nullptr;
+    QByteArray PicBuf; // the last dot bitmap with its check byte
+
+    // The picture download, Frame14.
+    QLineEdit *Text22 = nullptr, *Text9 = nullptr, *Text5 = nullptr, *Text23 = nullptr;
+    QLabel *Label37 = nullptr;        // the picture size, hidden until the first download
+    QPushButton *Command30 = nullptr; // "图片下载"
+    void Command30_Click();
+    // The change handler of the picture-text box RichTextBox4: nothing to do.
+    void RichTextBox4_Change() {}
+
+    // The graphic slots, Frame27.
+    QLabel *Label50 = nullptr, *Label51 = nullptr, *Label53 = nullptr, *Label54 = nullptr;
+    std::array<QLineEdit *, 2> Text46{};      // X, Y of the slot picture
+    QLineEdit *Text47 = nullptr;              // step of a move
+    std::array<QRadioButton *, 4> Option7{};  // the slot 0 to 3
+    std::array<QPushButton *, 2> Command47{}; // "清除", "调用"
+    QPushButton *Command44 = nullptr;         // download into the chosen slot
+    std::array<QPushButton *, 5> Command46{}; // "←", "→", "↑", "↓", "保存"
+    std::array<QCheckBox *, 4> Check10{};     // slots shown at power-up
+    QPushButton *Command43 = nullptr;         // "确认": the power-up mask
+    QPushButton *Command14 = nullptr;         // invisible: the fixed test request
+    void Command27_Click();
+    void Option7_Click(int index);
+    void Command44_Click();
+    void Fs_GraphPic();
+    void Command47_Click(int index);
+    void Command46_Click(int index);
+    void Command43_Click();
+    void Command14_Click();
+
 private:
     void setupPictures(QWidget *window, ControlMap &controls);
+    void setupPictureSenders(ControlMap &controls);
     void setupReticle(const ControlMap &controls);
 
     // The test panel's controls that the reticle reads: the type list is placed by the
@@ -86,6 +124,7 @@ private:
     QGroupBox *m_frame22 = nullptr;
     std::array<QLineEdit *, 4> m_testBoxes{}; // Text34 to Text37
     QRadioButton *m_option30 = nullptr;       // Option3(0)
+    int chosenSlot() const;                   // the index of the Option7 button that is on
 
     LinkServices &m_link;
     MainServices &m_main;

@@ -1,5 +1,7 @@
 #include "platform/Events.h"
 
+#include "platform/TimerHold.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
@@ -22,7 +24,10 @@ void processPendingEvents()
         hook();
     if (!QCoreApplication::instance())
         return;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents;
+    if (TimerHold::active())
+        flags |= QEventLoop::X11ExcludeTimers;
+    QCoreApplication::processEvents(flags);
     // A click, key press or close request that came in during this pass stays queued
     // for later. The event loop hands such queued window events out only after a
     // wake-up, and this pass has used up the one that came with them: without a new

@@ -30,6 +30,8 @@ constexpr int kHeadList = 7; // 5A 5B cmd 03 00 01 02
 constexpr int kHeadAddress = 4;
 // A frame that stops arriving for this long is abandoned: the next byte starts afresh.
 constexpr std::int64_t kFrameGapNs = 200'000'000;
+// How long the device waits for the first byte of a block that follows a request.
+constexpr std::int64_t kDataWaitNs = 5'000'000'000;
 constexpr std::int64_t kRateRecheckNs = 1'000'000;
 
 struct SpeedRow
@@ -283,6 +285,69 @@ QList<SimDevice::CommandRow> networkCommands()
     };
 }
 
+// The check byte of a block: the XOR of its bytes before the last.
+std::uint8_t xorOfBitmap(const QByteArray &block)
+{
+    return xorOfAll(block, int(block.size()) - 1);
+}
+
+// What the device answers to the pictures and graphics. A picture for a graphic slot:
+// the header answered 88 (77 for a slot or a size the device has no room for), then the
+// bitmap with its XOR answered 88 when the XOR fits (99 when not). A static picture:
+// the header unanswered, then the bitmap with its check byte answered with the XOR the
+// device computed itself (the device takes no queued addresses behind this header).
+// Call, move, the power-up mask and the test request: 88.
+QList<SimDevice::CommandRow> pictureCommands()
+{
+    // The largest picture a slot holds: 50000 bitmap bytes and the XOR.
+    constexpr int kSlotBlockMax = 50001;
+    using S = SimDevice;
+    constexpr auto T = S::Family::Test;
+    constexpr auto A = S::Family::Address;
+    const auto ok = S::answers(SimCode::Done);
+    return {
+        // X, Y, bytes per row, lines (16-bit each), 00 A5 00, slot.
+        {T, SimCode::GraphPic, S::fixedParams(12),
+         [](S &device, const S::Request &r) {
+             const int size = word(r.params, 4) * word(r.params, 6) + 1;
+             const bool fixed = r.params.mid(8, 3) == QByteArray("\x00\xA5\x00", 3);
+             if (!fixed || std::uint8_t(r.params.at(11)) > 3 || size < 2 || size > kSlotBlockMax)
+                 return S::answer(SimCode::Limit);
+             device.expectData(SimCode::GraphPic, size, [](S &, const S::Request &block) {
+                 const bool whole = xorOfBitmap(block.params) == std::uint8_t(block.params.back());
+                 return S::answer(whole ? SimCode::Done : SimCode::CommErr);
+             });
+             return S::answer(SimCode::Done);
+         }},
+        // Slot, X, Y (16-bit), call or clear.
+        {T, SimCode::CallGraph, S::fixedParams(6),
+         [](S &, const S::Request &r) {
+             return S::answer(std::uint8_t(r.params.at(0)) <= 3 ? SimCode::Done : SimCode::Limit);
+         }},
+        // Step (16-bit), button 0 to 4, slot.
+        {T, SimCode::MoveGraphSlot, S::fixedParams(4),
+         [](S &, const S::Request &r) {
+             const bool known =
+                 std::uint8_t(r.params.at(2)) <= 4 && std::uint8_t(r.params.at(3)) <= 3;
+             return S::answer(known ? SimCode::Done : SimCode::Limit);
+         }},
+        {T, SimCode::GraphBoot, S::fixedParams(1), ok},
+        {T, SimCode::Test7F, S::fixedParams(1), ok},
+        // Bytes per row, lines (16-bit), offset (16-bit), position (16-bit), colour,
+        // five 00, the XOR of the thirteen before it.
+        {A, SimCode::PicHead, S::fixedParams(14),
+         [](S &device, const S::Request &r) {
+             if (xorOfAll(r.params, 13) != std::uint8_t(r.params.at(13)))
+                 return S::Response{}; // a spoilt header: the bitmap that follows is noise
+             const int size = std::uint8_t(r.params.at(0)) * word(r.params, 1) + 1;
+             device.expectData(SimCode::PicHead, size, [](S &, const S::Request &block) {
+                 return S::answer(xorOfBitmap(block.params));
+             });
+             return S::Response{};
+         }},
+    };
+}
+
 } // namespace
 
 SimDevice::SimDevice(int rate)
@@ -296,6 +361,7 @@ SimDevice::SimDevice(int rate)
     m_table += testFunctionCommands();
     m_table += networkCommands();
     m_table += reticleCommands();
+    m_table += pictureCommands();
 
     // posix_openpt rather than openpty: the device never opens the slave itself, so
     // every open the slave node sees is the program's.
@@ -362,6 +428,14 @@ void SimDevice::stop()
     }
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
+}
+
+void SimDevice::expectData(std::uint8_t cmd, int count, Handler handler)
+{
+    if (count <= 0)
+        return;
+    m_data = {cmd, count, std::move(handler), monotonicNs() + kDataWaitNs};
+    m_inData = true;
 }
 
 void SimDevice::addCommand(CommandRow row)
@@ -612,6 +686,7 @@ void SimDevice::handleInput(const QByteArray &chunk)
             m_dropped += int(chunk.size());
         }
         m_frame.clear();
+        m_inData = false;
         log(QStringLiteral("dropped %1 (program at %2, device at %3)")
                 .arg(hex(chunk))
                 .arg(program)
@@ -622,8 +697,43 @@ void SimDevice::handleInput(const QByteArray &chunk)
         frameByte(std::uint8_t(byte), now);
 }
 
+bool SimDevice::takeDataByte(std::uint8_t byte, std::int64_t now)
+{
+    if (now > m_data.deadlineNs) {
+        // The block never came whole: what came of it was noise, and this byte starts
+        // afresh.
+        {
+            std::lock_guard lock(m_mutex);
+            m_dropped += int(m_frame.size());
+        }
+        log(QStringLiteral("block of %1 bytes abandoned after %2")
+                .arg(m_data.count)
+                .arg(m_frame.size()));
+        m_frame.clear();
+        m_inData = false;
+        return false;
+    }
+    m_frame.append(char(byte));
+    m_data.deadlineNs = now + kFrameGapNs;
+    if (m_frame.size() < m_data.count)
+        return true;
+    Request request;
+    request.family = Family::Data;
+    request.cmd = m_data.cmd;
+    request.params = m_frame;
+    request.bytes = m_frame;
+    request.atNs = now;
+    Handler handler = std::move(m_data.handler);
+    m_frame.clear();
+    m_inData = false;
+    dispatch(std::move(request), std::move(handler));
+    return true;
+}
+
 void SimDevice::frameByte(std::uint8_t byte, std::int64_t now)
 {
+    if (m_inData && takeDataByte(byte, now))
+        return;
     int dropped = 0;
     if (!m_frame.isEmpty() && now - m_lastByteNs > kFrameGapNs) {
         dropped += int(m_frame.size());
@@ -681,18 +791,22 @@ void SimDevice::frameByte(std::uint8_t byte, std::int64_t now)
     dispatch(std::move(request));
 }
 
-void SimDevice::dispatch(Request request)
+void SimDevice::dispatch(Request request, Handler handler)
 {
-    Handler handler;
     {
         std::lock_guard lock(m_mutex);
         m_requests.append(request);
-        if (const CommandRow *row = rowFor(request.family, request.cmd))
-            handler = row->handler;
+        if (!handler)
+            if (const CommandRow *row = rowFor(request.family, request.cmd))
+                handler = row->handler;
     }
     m_changed.notify_all();
-    log(QStringLiteral("-> %1%2").arg(
-        hex(request.bytes), request.checksumOk ? QString() : QStringLiteral(" (bad checksum)")));
+    if (request.family == Family::Data)
+        log(QStringLiteral("-> block of %1 bytes").arg(request.bytes.size()));
+    else
+        log(QStringLiteral("-> %1%2").arg(hex(request.bytes),
+                                          request.checksumOk ? QString()
+                                                             : QStringLiteral(" (bad checksum)")));
     Response reply;
     if (!request.checksumOk)
         reply = answer(SimCode::CommErr);

@@ -28,12 +28,16 @@
 // A frame whose bytes stop coming for 200 ms is abandoned. The rows every device has
 // are in the constructor (SimDevice.cpp); a test adds its own with addCommand().
 //
+// Some requests are followed by a block of raw bytes (a picture behind its header):
+// their handler calls expectData(), and the next bytes make one request of the family
+// Data whatever they hold.
+//
 // The device listens and answers at its own rate: bytes the program sends at another
 // rate are garbage and dropped, and replies are written only while the rates match.
 class SimDevice
 {
 public:
-    enum class Family { Test, Address };
+    enum class Family { Test, Address, Data };
 
     // One framed request, as the device read it.
     struct Request
@@ -115,6 +119,12 @@ public:
     // The device node the program opens (/dev/pts/N).
     QString slavePath() const { return m_slavePath; }
 
+    // From a handler: the next `count` bytes the device reads are one block, a request
+    // of the family Data with cmd `cmd` and the bytes as params, handed to `handler`.
+    // A block whose first byte has not come within 5 s, or whose bytes stop for 200 ms,
+    // is abandoned (counted as dropped).
+    void expectData(std::uint8_t cmd, int count, Handler handler);
+
     // The command table: a row replaces the row of the same family and command.
     void addCommand(CommandRow row);
     // The row used for test-frame commands without a row of their own.
@@ -177,7 +187,8 @@ private:
     void run();
     void handleInput(const QByteArray &chunk);
     void frameByte(std::uint8_t byte, std::int64_t now);
-    void dispatch(Request request);
+    // Answers a request with the handler given, or else with its row's.
+    void dispatch(Request request, Handler handler = {});
     void queueReply(Response reply, std::int64_t now);
     void takeIncoming();
     int writeDue(std::int64_t now); // returns the poll time-out until the next due byte
@@ -192,8 +203,20 @@ private:
     QString m_slavePath;
     QString m_error;
 
+    // A block of raw bytes the device waits for.
+    struct DataBlock
+    {
+        std::uint8_t cmd = 0;
+        int count = 0;
+        Handler handler;
+        std::int64_t deadlineNs = 0; // abandoned when no byte has come by then
+    };
+    bool takeDataByte(std::uint8_t byte, std::int64_t now);
+
     // The device's thread only.
     QByteArray m_frame;
+    bool m_inData = false;
+    DataBlock m_data;
     std::int64_t m_lastByteNs = 0;
     QList<Outgoing> m_outgoing; // waiting to be written; writeDue() takes what is due
     bool m_masterHungUp = false;

@@ -34,6 +34,11 @@ constexpr std::uint8_t SetMeasure = 0x75;
 constexpr std::uint8_t SaveGraph = 0x76;
 constexpr std::uint8_t ReadGraphCs = 0x77;
 constexpr std::uint8_t ReadDiag = 0x7C;
+constexpr std::uint8_t GraphPic = 0x78;      // picture into a graphic slot: the header
+constexpr std::uint8_t CallGraph = 0x79;     // call or clear a slot's picture
+constexpr std::uint8_t MoveGraphSlot = 0x7A; // move the shown slot picture, save its place
+constexpr std::uint8_t GraphBoot = 0x7B;     // slots shown at power-up
+constexpr std::uint8_t Test7F = 0x7F;
 constexpr std::uint8_t DrawGraph = 0x83;
 constexpr std::uint8_t SetTestXY = 0x84;
 constexpr std::uint8_t SetBTL = 0x90;
@@ -45,6 +50,7 @@ constexpr std::uint8_t FactoryReset = 0xFC;
 // Address-first frames: 5A 5B, target address, command, parameters.
 constexpr std::uint8_t SetVideoColor = 0x14;
 constexpr std::uint8_t CharRun = 0xE6;
+constexpr std::uint8_t PicHead = 0x88; // static picture: the header
 
 // One-byte status replies.
 constexpr std::uint8_t Done = 0x88;
