@@ -177,4 +177,5 @@ void Form1Pictures::setupPictures(QWidget *window, ControlMap &controls)
 
     connect(Combo4, &QComboBox::activated, this, &Form1Pictures::Combo4_Click);
     Label52 = control<QLabel>(controls, QStringLiteral("Label52"));
+    setupLogo(window, controls);
 }
