@@ -282,6 +282,48 @@ QList<SimDevice::CommandRow> networkCommands()
     };
 }
 
+// The bytes per row the overlay read-back reports (960 dots).
+constexpr std::uint8_t kScreenRowBytes = 120;
+
+// What the device does with the logo and QR code panel's requests and the overlay
+// read-back. The logo picture and its look are taken in silence; the overlay dots come
+// in two parts, the dots counting up byte by byte, the bytes per row at byte 65280.
+QList<SimDevice::CommandRow> pictureCommands()
+{
+    using S = SimDevice;
+    constexpr auto T = S::Family::Test;
+    constexpr auto A = S::Family::Address;
+    constexpr int kPart0 = 32767;
+    constexpr int kPart1 = 32515;
+    return {
+        // 18 parameter bytes with the queue count at the tenth, the queued addresses,
+        // then the bitmap of (bytes per row) × lines bytes and its XOR.
+        {A, SimCode::LogoPic,
+         [](const QByteArray &frame, int head) {
+             constexpr int kFixed = 18;
+             if (frame.size() < head + kFixed)
+                 return S::NeedMore;
+             const int queued = std::uint8_t(frame.at(head + 9));
+             const int rowBytes = std::uint8_t(frame.at(head));
+             const int lines = word(frame, head + 1);
+             return kFixed + queued + rowBytes * lines + 1;
+         },
+         S::silent()},
+        // Offsets, look, mode, 01 and the queue count, then the queued addresses.
+        {A, SimCode::LogoLook, queueAfter(8), S::silent()},
+        {T, SimCode::ReadScreen, S::fixedParams(1),
+         [](S &, const S::Request &r) {
+             QByteArray dump(kPart0 + kPart1, '\0');
+             for (int i = 0; i < dump.size(); ++i)
+                 dump[i] = char(i * 7);
+             dump[kPart0 + kPart1 - 2] = char(kScreenRowBytes);
+             if (r.params.at(0) == 0)
+                 return S::answer(dump.left(kPart0));
+             return S::answer(dump.mid(kPart0));
+         }},
+    };
+}
+
 } // namespace
 
 SimDevice::SimDevice(int rate)
@@ -294,6 +336,7 @@ SimDevice::SimDevice(int rate)
     };
     m_table += testFunctionCommands();
     m_table += networkCommands();
+    m_table += pictureCommands();
 
     // posix_openpt rather than openpty: the device never opens the slave itself, so
     // every open the slave node sees is the program's.
