@@ -820,8 +820,24 @@ int SimDevice::writeDue(std::int64_t now)
                     for (const char byte : out.bytes)
                         m_replyBytes.append({std::uint8_t(byte), at});
                 }
-                [[maybe_unused]] const ssize_t n =
-                    ::write(m_master, out.bytes.constData(), out.bytes.size());
+                // A long reply (the overlay read-back's parts) fills the terminal's
+                // queue: the rest goes out as the program reads, within a second.
+                qsizetype sent = 0;
+                int stalledMs = 0;
+                while (sent < out.bytes.size() && stalledMs < 1000) {
+                    const ssize_t n =
+                        ::write(m_master, out.bytes.constData() + sent, out.bytes.size() - sent);
+                    if (n > 0) {
+                        sent += n;
+                        stalledMs = 0;
+                    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                        break;
+                    } else {
+                        pollfd writable{m_master, POLLOUT, 0};
+                        ::poll(&writable, 1, 10);
+                        stalledMs += 10;
+                    }
+                }
                 log(QStringLiteral("<- %1").arg(hex(out.bytes)));
             } else {
                 log(QStringLiteral("reply %1 lost (program at %2, device at %3)")
