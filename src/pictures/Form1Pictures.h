@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 #include <array>
+#include <functional>
 
 class LinkServices;
 class MainServices;
@@ -114,6 +116,30 @@ public:
     void Command43_Click();
     void Command14_Click();
 
+    // The logo and QR code panel Frame8.
+    std::array<QPushButton *, 2> Command1{}; // "台标图片下载", "生成二维码并下载"
+    std::array<QPushButton *, 1> Command2{}; // "单独修改以上参数"
+    std::array<QLineEdit *, 2> Text14{};     // horizontal and vertical offset
+    // Height limit, grey adjustment, interval and showing seconds.
+    std::array<QLineEdit *, 4> Text24{};
+    // Index 0 sends a picture file as the logo, index 1 a QR code of Text27 (in the QR
+    // send mode; in the others a picture file too).
+    void Command1_Click(int index);
+    // Index 0: only the position, brightness and background of the shown picture.
+    void Command2_Click(int index);
+    // The file dialog of the picture senders: the chosen file, empty when cancelled.
+    // The filter is given as "description|patterns" pairs.
+    std::function<QString(const QString &filter, const QString &folder)> openPictureFile;
+
+    // The overlay read-back of the further functions panel: the angle box, the hidden
+    // name box and the hidden button.
+    QLineEdit *Text45 = nullptr;
+    QPushButton *Command39 = nullptr;
+    // The reticle parameter read that the read-back runs first, so that the graphic type
+    // and the angle name its pictures; nothing until it is set.
+    std::function<void()> reticleReadBack;
+    void Command39_Click();
+
 private:
     void setupPictures(QWidget *window, ControlMap &controls);
     void setupPictureSenders(ControlMap &controls);
@@ -125,6 +151,7 @@ private:
     std::array<QLineEdit *, 4> m_testBoxes{}; // Text34 to Text37
     QRadioButton *m_option30 = nullptr;       // Option3(0)
     int chosenSlot() const;                   // the index of the Option7 button that is on
+    void setupLogo(QWidget *window, ControlMap &controls);
 
     LinkServices &m_link;
     MainServices &m_main;

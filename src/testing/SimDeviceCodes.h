@@ -45,12 +45,15 @@ constexpr std::uint8_t SetBTL = 0x90;
 constexpr std::uint8_t SetDzM = 0x91;
 constexpr std::uint8_t ReadBtlDzM = 0x92;
 constexpr std::uint8_t ReadProductNo = 0x93;
+constexpr std::uint8_t ReadScreen = 0x94;
 constexpr std::uint8_t FactoryReset = 0xFC;
 
 // Address-first frames: 5A 5B, target address, command, parameters.
 constexpr std::uint8_t SetVideoColor = 0x14;
 constexpr std::uint8_t CharRun = 0xE6;
 constexpr std::uint8_t PicHead = 0x88; // static picture: the header
+constexpr std::uint8_t LogoPic = 0x89;
+constexpr std::uint8_t LogoLook = 0x8B;
 
 // One-byte status replies.
 constexpr std::uint8_t Done = 0x88;

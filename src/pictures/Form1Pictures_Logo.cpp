@@ -1,0 +1,207 @@
+#include "pictures/Form1Pictures.h"
+
+#include "captions/CaptionServices.h"
+#include "link/LinkServices.h"
+#include "main/Form2.h"
+#include "main/MainServices.h"
+#include "pictures/DotBitmap.h"
+#include "pictures/LogoFrames.h"
+#include "pictures/LogoSend.h"
+#include "pictures/PictureFile.h"
+#include "pictures/QrPicture.h"
+#include "platform/Events.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+// The operator's refusal of a box of the panel.
+void showBoxRefusal(const QString &message)
+{
+    MsgBox(message, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("错误"));
+}
+
+// The main window back from minimized or maximized, without showing a hidden one.
+void setStateNormal(QWidget *window)
+{
+    if (window)
+        window->setWindowState(window->windowState() &
+                               ~(Qt::WindowMinimized | Qt::WindowMaximized));
+}
+
+} // namespace
+
+void Form1Pictures::setupLogo(QWidget *window, ControlMap &controls)
+{
+    const auto button = [&controls](const char *name) {
+        return control<QPushButton>(controls, QString::fromUtf8(name));
+    };
+    const auto box = [&controls](const char *name) {
+        return control<QLineEdit>(controls, QString::fromUtf8(name));
+    };
+    Command1 = {button("Command1(0)"), button("Command1(1)")};
+    Command2[0] = button("Command2(0)");
+    Text14 = {box("Text14(0)"), box("Text14(1)")};
+    Text24 = {box("Text24(0)"), box("Text24(1)"), box("Text24(2)"), box("Text24(3)")};
+    Text2 = box("Text2");
+    Text45 = box("Text45");
+    Command39 = button("Command39");
+
+    openPictureFile = [window](const QString &filter, const QString &folder) {
+        return QFileDialog::getOpenFileName(window, QString(), folder, qtFileFilter(filter));
+    };
+
+    for (int i = 0; i < int(Command1.size()); ++i)
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    connect(Command2[0], &QPushButton::clicked, this, [this] { Command2_Click(0); });
+    connect(Command39, &QPushButton::clicked, this, [this] { Command39_Click(); });
+}
+
+namespace {
+
+LogoBoxTexts logoBoxTexts(const Form1Pictures &p)
+{
+    LogoBoxTexts boxes;
+    boxes.hOffset = p.Text14[0]->text();
+    boxes.vOffset = p.Text14[1]->text();
+    boxes.showNumber = p.Text15->text();
+    boxes.interval = p.Text24[2]->text();
+    boxes.showing = p.Text24[3]->text();
+    boxes.height = p.Text24[0]->text();
+    boxes.grey = p.Text24[1]->text();
+    boxes.brightness = p.Combo10->currentIndex();
+    boxes.background = p.Combo11->currentIndex();
+    return boxes;
+}
+
+} // namespace
+
+void Form1Pictures::Command1_Click(int index)
+{
+    if (index < 0 || index > 1)
+        return;
+    const LogoButton button = LogoButton(index);
+    const LogoBoxCheck check = checkLogoPicBoxes(logoBoxTexts(*this), button);
+    if (!check.values) {
+        showBoxRefusal(check.message);
+        return;
+    }
+    const LogoValues &v = *check.values;
+    CaptionServices &captions = m_main.captionServices();
+    const int mode = captions.Combo8_Index();
+    auto *window = qobject_cast<QWidget *>(parent());
+
+    Picture1.setSize(0, 0);
+    PicLoad load;
+    if (makesQrCode(button, mode)) {
+        // A code that cannot be made stops here: the EWM.bmp in the folder is an
+        // earlier run's code and must not go out in place of this text's.
+        const QString error =
+            Save_EwmPic(qrText(Text27->toPlainText()), v.height, m_main.EwmBmpPath);
+        if (!error.isEmpty()) {
+            MsgBox(error);
+            return;
+        }
+        load = Load_PicFit(Picture1, v.height, m_main.EwmBmpPath, true);
+    } else {
+        const QString file =
+            openPictureFile ? openPictureFile(QString::fromUtf8(kPictureFilter), programFolder())
+                            : QString();
+        if (file.isEmpty())
+            return;
+        load = Load_PicFit(Picture1, v.height, file, false);
+    }
+    // A picture that could not be drawn would go out as a white box reported as done.
+    if (!load.ok) {
+        MsgBox(load.message);
+        Picture1.setSize(0, 0);
+        return;
+    }
+    processPendingEvents();
+    m_main.Show_Busy(QStringLiteral("正在发送 …"));
+
+    const int W = Picture1.width();
+    const int H = Picture1.height();
+    const QString refusal = checkLogoPictureSize(W, H);
+    if (!refusal.isEmpty()) {
+        m_main.hideTip();
+        if (Form2 *report = m_main.form2())
+            report->hide();
+        processPendingEvents();
+        MsgBox(refusal);
+        return;
+    }
+    // A width that is not a multiple of 16 is sampled stretched to the next one.
+    const int W16 = stretchScaleWidth(Picture1, 16);
+    const QByteArray PicBuf = Make_DotBitmap(Picture1, W16, H, logoThreshold(button, v.grey));
+
+    if (!m_link.Get_FsDzM()) {
+        m_main.hideTip();
+        return;
+    }
+    LogoPicFields fields;
+    fields.target = m_link.FsDzM;
+    fields.sampleWidth = W16;
+    fields.lines = std::uint16_t(H);
+    fields.hOffset = v.hOffset;
+    fields.vOffset = v.vOffset;
+    fields.look = logoPicLookByte(button, mode, v.look);
+    fields.mode = logoModeCode(mode);
+    fields.bootFlag = mode == kSendModeBootPicText ? 1 : 0;
+    fields.showNumber = v.showNumber;
+    fields.interval = v.interval;
+    fields.showing = v.showing;
+    const QByteArray queue =
+        m_link.FsDzMCount > 0 ? m_link.FsDzMList.left(m_link.FsDzMCount) : QByteArray();
+    if (!sendLogoPicture(m_link.Link, logoPicFrame(fields, queue), PicBuf)) {
+        m_main.hideTip();
+        return;
+    }
+
+    if (Form2 *report = m_main.form2())
+        report->hide();
+    processPendingEvents();
+    if (window)
+        window->setEnabled(false);
+    captions.startText15Countdown();
+    m_main.Show_TipMs(QStringLiteral("操作完成"), 2000);
+    if (window)
+        window->setEnabled(true);
+    setStateNormal(window);
+
+    processPendingEvents();
+    m_link.Link.Close_Com();
+    m_link.TestOK(); // it reports the devices that failed itself
+    captions.Reset();
+    setStateNormal(window);
+    Picture1.Cls();
+}
+
+void Form1Pictures::Command2_Click(int index)
+{
+    if (index != 0)
+        return;
+    const LogoBoxCheck check = checkLogoCsBoxes(logoBoxTexts(*this));
+    if (!check.values) {
+        showBoxRefusal(check.message);
+        return;
+    }
+    if (!m_link.Get_FsDzM())
+        return;
+    const LogoValues &v = *check.values;
+    const int mode = m_main.captionServices().Combo8_Index();
+    const QByteArray request = logoCsFrame(m_link.FsDzM, v.hOffset, v.vOffset, v.look,
+                                           logoModeCode(mode), m_link.FsDzMCount);
+    const QByteArray queue =
+        m_link.FsDzMCount > 0 ? m_link.FsDzMList.left(m_link.FsDzMCount) : QByteArray();
+    if (!sendLogoLook(m_link.Link, request, queue))
+        return;
+    m_main.Show_TipMs(QStringLiteral("操作完成"), 1000);
+}

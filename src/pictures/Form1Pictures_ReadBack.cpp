@@ -1,0 +1,46 @@
+#include "pictures/Form1Pictures.h"
+
+#include "link/LinkServices.h"
+#include "pictures/ScreenDump.h"
+#include "pictures/ScreenPic.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+
+void Form1Pictures::Command39_Click()
+{
+    // The graphic type and the angle name the pictures: read them from the device first.
+    // The read-back goes on whether that read succeeded or not.
+    if (reticleReadBack)
+        reticleReadBack();
+
+    ScreenReadHooks hooks;
+    hooks.sent = [this](const QByteArray &frame) {
+        m_link.TxBuf = frame;
+        m_link.TX_msgbox();
+    };
+    hooks.busy = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    QByteArray dump;
+    const ScreenRead outcome = readScreenDump(m_link.Link, hooks, dump);
+    if (outcome == ScreenRead::PortNotOpen)
+        return; // the serial error has been shown
+    if (outcome != ScreenRead::Done) {
+        MsgBox(screenReadMessage(outcome));
+        return;
+    }
+
+    const QString folder = programFolder();
+    const ScreenPicFiles files =
+        screenPicFiles(folder, screenPicName(Combo4->currentText(), Text45->text()), Text2->text());
+    const QString message = Save_ScreenPic(dump, kScreenRows, screenRowBytes(dump),
+                                           screenBackgroundPath(folder), files);
+    MsgBox(message.isEmpty() ? QStringLiteral("ok") : message);
+}
