@@ -282,6 +282,31 @@ QList<SimDevice::CommandRow> networkCommands()
     };
 }
 
+// What the device takes of the captions: the display switches (flag, code, then the
+// queue inline), caption off and restore and the restart (one parameter, then a count
+// of queued addresses that follow in a second write), the scroll parameters (the count,
+// the queue, then the 14-byte block) in silence, and the check after a send, answered
+// 00.
+QList<SimDevice::CommandRow> captionCommands()
+{
+    using S = SimDevice;
+    constexpr auto A = S::Family::Address;
+    constexpr int kScrollBlock = 14;
+    return {
+        {A, SimCode::DisplaySwitch, queueAfter(3), S::silent()},
+        {A, SimCode::ZmOnOff, queueAfter(2), S::silent()},
+        {A, SimCode::DevCtl, queueAfter(2), S::silent()},
+        {A, SimCode::ScrollParams,
+         [](const QByteArray &frame, int head) {
+             if (frame.size() < head + 1)
+                 return S::NeedMore;
+             return 1 + std::uint8_t(frame.at(head)) + kScrollBlock;
+         },
+         S::silent()},
+        {A, SimCode::SendCheck, S::fixedParams(0), S::answers(SimCode::Arrived)},
+    };
+}
+
 } // namespace
 
 SimDevice::SimDevice(int rate)
@@ -294,6 +319,7 @@ SimDevice::SimDevice(int rate)
     };
     m_table += testFunctionCommands();
     m_table += networkCommands();
+    m_table += captionCommands();
 
     // posix_openpt rather than openpty: the device never opens the slave itself, so
     // every open the slave node sees is the program's.
