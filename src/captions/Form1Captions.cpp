@@ -232,4 +232,6 @@ void Form1Captions::setupCaptions(QWidget *window, ControlMap &controls)
     connect(Combo20, &QComboBox::activated, this, &Form1Captions::Combo20_Click);
     connect(RichTextBox1[0], &QTextEdit::textChanged, this, &Form1Captions::RichTextBox1_Change);
     connect(Timer4, &QTimer::timeout, this, &Form1Captions::Timer4_Timer);
+    setupOperationsMenu(window, controls);
+    setupScrollParams(controls);
 }

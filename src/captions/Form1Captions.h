@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QPushButton;
 class QTextEdit;
 class QTimer;
 
@@ -66,6 +67,19 @@ public:
     bool Fs_ZmOnOff(int p);
     bool Fs_ZmOnOff10(); // the caption code 10 of the verify operations
 
+    // The numbered operations menu: runs item Label2(Index) (0 to 20; 20 is the help
+    // item). The main window holds the labels and sets their clicks off here.
+    void Label2_Click(int Index);
+    QComboBox *Combo3 = nullptr; // an empty list of the main window; item ⒉ hides it
+
+    // The scroll parameter panel Frame15 ("滚动参数设置"): its button "设置" sends the
+    // parameters to the send target, saves them in GDCS.txt and verifies the send.
+    std::array<QComboBox *, 9> Combo7{}; // (1) to (8); (0) is the pictures' unit list
+    QLineEdit *Text17 = nullptr;         // cycle interval in seconds
+    QCheckBox *Check6 = nullptr;         // "保存"
+    QPushButton *Command45 = nullptr;    // "设置"
+    void Command45_Click();
+
     // The countdown after a logo or QR code download, in Text15 (or, with CountOnText15
     // off, in Text18), once a second.
     QTimer *Timer4 = nullptr;
@@ -76,6 +90,8 @@ public:
 
 private:
     void setupCaptions(QWidget *window, ControlMap &controls);
+    void setupOperationsMenu(QWidget *window, ControlMap &controls);
+    void setupScrollParams(ControlMap &controls);
 
     LinkServices &m_link;
     MainServices &m_main;

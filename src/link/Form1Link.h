@@ -36,6 +36,7 @@ public:
     bool SetBTL(const QString &btl) override;
     QString Combo2_Text() const override;
     bool portChosen() const override;
+    void dropDownRateList(QPoint place) override;
     void setLastReply(const QString &reply) override;
     QString lastReply() const override;
     QString TestOK() override;
@@ -67,7 +68,7 @@ public:
     int FsMode() const;
     // The address in Text1 as a byte; a text that is not a whole number 0-255 shows the
     // box's own message and gives nothing.
-    std::optional<std::uint8_t> Text1_Byte();
+    std::optional<std::uint8_t> Text1_Byte() override;
 
     QPushButton *Command4 = nullptr;         // "修改波特率": drops the rate list down
     QPushButton *Command24 = nullptr;        // rate read-back, on Frame23

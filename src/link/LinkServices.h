@@ -4,8 +4,10 @@
 #include "platform/SerialControl.h"
 
 #include <QByteArray>
+#include <QPoint>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // What the other subsystems use of the serial link: the transport and the serial
 // control (through the transaction guard, link/Transaction.h), the frame buffer TxBuf
@@ -37,6 +39,13 @@ public:
     virtual QString Combo2_Text() const = 0;
     // A port is chosen: the port list Combo1 does not stand at "关闭".
     virtual bool portChosen() const = 0;
+    // The address in Text1 as a byte; a text that is not a whole number 0-255 shows the
+    // box's own message and gives nothing.
+    virtual std::optional<std::uint8_t> Text1_Byte() = 0;
+    // The operations menu's rate change: the rate list Combo2 is enabled and put at
+    // `place` (twips, in the main window); it and the port list Combo1 are hidden and
+    // its entries drop down. Picking one runs the baud change.
+    virtual void dropDownRateList(QPoint place) = 0;
     // The last reply string, kept in the hidden label Label41.
     virtual void setLastReply(const QString &reply) = 0;
     virtual QString lastReply() const = 0;

@@ -63,6 +63,11 @@ CaptionServices &Form1::captionServices()
     return *m_captions;
 }
 
+TestServices &Form1::testServices()
+{
+    return *m_tests;
+}
+
 void Form1::finishMain()
 {
     // Every numeric box, whichever subsystem declared it, is checked as it changes.
@@ -70,6 +75,9 @@ void Form1::finishMain()
     onMouseMove(m_captions->Frame4, [this] { Frame4_MouseMove(); });
     // The label on the graphic slot panel reads the device's diagnostic bytes.
     onClick(m_pictures->Label52, [this] { m_tests->Label52_Click(); });
+    // The items of the operations menu run in the captions.
+    for (int k = 0; k < int(Label2.size()); ++k)
+        onClick(Label2[std::size_t(k)], [this, k] { m_captions->Label2_Click(k); });
 }
 
 void Form1::Timer6_Timer()

@@ -5,7 +5,10 @@
 
 class CaptionServices;
 class Form2;
+class QGroupBox;
+class QLabel;
 class QTimer;
+class TestServices;
 
 // What the subsystems use of the main window: its tip box, busy note and report
 // window, the secondary window Form2, the help viewer and the form-level state that
@@ -37,6 +40,14 @@ public:
     virtual Form2 *form2() const = 0;
     // The captions' countdown, Reset and send mode, for the panels made before them.
     virtual CaptionServices &captionServices() = 0;
+    // The device test functions' boxes, for the panels that read them.
+    virtual TestServices &testServices() = 0;
+    // The numbered operations menu of the "其它" panel, which the main window lays out:
+    // the item label Label2(index) (0 to 20), the group frame Frame3(k) (0 to 3) and the
+    // last-operation label Label19.
+    virtual QLabel *menuItemLabel(int index) const = 0;
+    virtual QGroupBox *menuGroup(int k) const = 0;
+    virtual QLabel *lastOperationLabel() const = 0;
 
 protected:
     ~MainServices() = default;

@@ -49,13 +49,19 @@ constexpr std::uint8_t ReadScreen = 0x94;
 constexpr std::uint8_t FactoryReset = 0xFC;
 
 // Address-first frames: 5A 5B, target address, command, parameters.
+constexpr std::uint8_t DisplaySwitch = 0x13;
 constexpr std::uint8_t SetVideoColor = 0x14;
+constexpr std::uint8_t DevCtl = 0x15; // sub-code 05: restart
+constexpr std::uint8_t ZmOnOff = 0x19;
+constexpr std::uint8_t ScrollParams = 0x20;
+constexpr std::uint8_t SendCheck = 0xD2; // answered 00: the last send arrived
 constexpr std::uint8_t CharRun = 0xE6;
 constexpr std::uint8_t PicHead = 0x88; // static picture: the header
 constexpr std::uint8_t LogoPic = 0x89;
 constexpr std::uint8_t LogoLook = 0x8B;
 
 // One-byte status replies.
+constexpr std::uint8_t Arrived = 0x00;
 constexpr std::uint8_t Done = 0x88;
 constexpr std::uint8_t Limit = 0x77;
 constexpr std::uint8_t CommErr = 0x99;

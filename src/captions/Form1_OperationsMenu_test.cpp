@@ -1,0 +1,275 @@
+#include "captions/OperationsMenu.h"
+#include "link/DeviceListView.h"
+#include "main/Form2.h"
+#include "testing/FormFixture.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+// The numbered operations menu over the fake serial control: the frames of the sending
+// items and their tip, the last operation in Label19, the lists it drops down, the
+// confirmations and the help item.
+
+namespace {
+
+const QString kQueueEmpty =
+    QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！");
+
+class OperationsMenu : public FormFixture
+{
+protected:
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        writeSavefile("COM.TXT", "2");
+        load();
+        resetRecords();
+        echoBefore = form->link().Text32->toPlainText();
+    }
+
+    void resetRecords()
+    {
+        comm.forgetWrites();
+        comm.opens = comm.closes = 0;
+        messages.clear();
+    }
+    QList<QByteArray> hexWrites() const
+    {
+        QList<QByteArray> list;
+        for (const auto &w : comm.writes)
+            list.append(w.bytes.toHex());
+        return list;
+    }
+    void chooseTarget(int mode)
+    {
+        // The window restores the choice from this file whenever it is resized.
+        writeSavefile("Gb_Dl_Dz.txt", QByteArray::number(mode));
+        form->link().Option2[std::size_t(mode)]->setChecked(true);
+    }
+    void chooseQueue(const QList<DzMEntry> &devices)
+    {
+        chooseTarget(2);
+        form->link().ListView1->clear();
+        for (const DzMEntry &device : devices)
+            form->link().ListView1->addTopLevelItem(newEntryItem(device));
+    }
+    void click(int index) { form->captions().Label2_Click(index); }
+    QString label19() const { return form->Label19->text(); }
+    bool tipShown() const
+    {
+        return messages.beeps == 1 && form->Text11->toPlainText() == QStringLiteral("\n操作完成");
+    }
+
+    QString echoBefore;
+};
+
+TEST_F(OperationsMenu, SendingItemsBroadcast)
+{
+    struct Case
+    {
+        int index;
+        const char *frame;
+    };
+    // ⒏ ⒐ ⒑, then the display switches ⒒ to ⒛; ⒓ and ⒚ share code 10.
+    const Case cases[] = {
+        {2, "5a5bff190000"},    {3, "5a5bff190100"},    {4, "5a5bff150500"},
+        {0, "5a5bff13000800"},  {1, "5a5bff13000a00"},  {12, "5a5bff13000c00"},
+        {13, "5a5bff13000d00"}, {14, "5a5bff13001000"}, {15, "5a5bff13000e00"},
+        {16, "5a5bff13000f00"}, {17, "5a5bff13000900"}, {18, "5a5bff13000a00"},
+        {19, "5a5bff13001100"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        resetRecords();
+        click(c.index);
+        EXPECT_EQ(hexWrites(), QList<QByteArray>{c.frame});
+        EXPECT_EQ(comm.opens, 1);
+        EXPECT_FALSE(comm.PortOpen());
+        EXPECT_TRUE(tipShown());
+        EXPECT_TRUE(messages.shown.isEmpty());
+        // No reply is read and nothing is echoed.
+        EXPECT_EQ(form->link().Text32->toPlainText(), echoBefore);
+    }
+}
+
+TEST_F(OperationsMenu, Label19NamesTheLastOperation)
+{
+    click(12);
+    EXPECT_EQ(label19(), QStringLiteral(" 最后一次操作 →  关闭静止字幕"));
+    click(10);
+    EXPECT_EQ(label19(), QStringLiteral(" 最后一次操作 →  修改设备地址"));
+    // Every item but the help item, from its own label.
+    for (int index = 0; index < kMenuHelpIndex; ++index) {
+        if (index == 5 || index == 11)
+            continue; // the two that drop a list down, below
+        SCOPED_TRACE(index);
+        click(index);
+        EXPECT_EQ(label19(),
+                  QStringLiteral(" 最后一次操作 → ") + form->Label2[index]->text().mid(1));
+    }
+    click(kMenuHelpIndex);
+    EXPECT_EQ(label19(), QStringLiteral(" 最后一次操作 →  不停滚动"));
+}
+
+TEST_F(OperationsMenu, ClickOnTheLabelRunsTheItem)
+{
+    QTest::mouseClick(form->Label2[13], Qt::LeftButton);
+    EXPECT_EQ(hexWrites(), QList<QByteArray>{"5a5bff13000d00"});
+    EXPECT_EQ(label19(), QStringLiteral(" 最后一次操作 →  打开静止字幕"));
+}
+
+TEST_F(OperationsMenu, OneAddressAndQueue)
+{
+    chooseTarget(1);
+    form->link().Text1->setText(QStringLiteral("5"));
+    click(2);
+    EXPECT_EQ(hexWrites(), QList<QByteArray>{"5a5b05190000"});
+
+    chooseQueue({{"3", "", true}, {"7", "", false}, {"12", "", true}});
+    resetRecords();
+    click(12); // the switch carries its queue inline
+    EXPECT_EQ(hexWrites(), QList<QByteArray>{"5a5bff13000c02030c"});
+    resetRecords();
+    click(4); // the restart sends it after its head
+    EXPECT_EQ(hexWrites(), (QList<QByteArray>{"5a5bff150502", "030c"}));
+    EXPECT_TRUE(tipShown());
+}
+
+// The tip follows only a frame that went out.
+TEST_F(OperationsMenu, NothingSentNoTip)
+{
+    chooseQueue({{"3", "", false}});
+    for (const int index : {4, 0, 2}) {
+        SCOPED_TRACE(index);
+        resetRecords();
+        click(index);
+        EXPECT_EQ(messages.texts(), QStringList{kQueueEmpty});
+        EXPECT_TRUE(comm.writes.isEmpty());
+        EXPECT_EQ(messages.beeps, 0);
+    }
+    chooseTarget(0);
+    comm.failOpen(2, 8005);
+    resetRecords();
+    click(12);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("串口COM2已被其它程序占用")});
+    EXPECT_TRUE(comm.writes.isEmpty());
+    EXPECT_EQ(messages.beeps, 0);
+}
+
+TEST_F(OperationsMenu, HelpItem)
+{
+    const QString before = label19();
+    click(kMenuHelpIndex);
+    EXPECT_EQ(label19(), before);
+    EXPECT_EQ(form->form2()->windowTitle(), QStringLiteral("使用帮助---其他功能"));
+    EXPECT_TRUE(form->form2()->isVisible());
+    EXPECT_EQ(form->form2()->RichTextBox1->toPlainText(), QStringLiteral("帮助文件未找到"));
+    EXPECT_EQ(comm.opens, 0);
+    form->form2()->hide();
+}
+
+TEST_F(OperationsMenu, BaudWarningsAnsweredNo)
+{
+    QComboBox *rates = form->link().Combo2;
+    const QRect placeBefore = rates->geometry();
+    const bool enabledBefore = rates->isEnabled();
+    for (int noAt = 0; noAt < 2; ++noAt) {
+        SCOPED_TRACE(noAt);
+        resetRecords();
+        messages.answers = noAt == 0 ? QList<MsgAnswer>{MsgAnswer::No}
+                                     : QList<MsgAnswer>{MsgAnswer::Yes, MsgAnswer::No};
+        click(5);
+        ASSERT_EQ(messages.shown.size(), noAt + 1);
+        const QStringList texts{baudRateWarning(), baudRateLastWarning()};
+        for (int i = 0; i <= noAt; ++i) {
+            const Message &m = messages.shown[i];
+            EXPECT_EQ(m.text, texts[i]);
+            EXPECT_EQ(m.buttons, MsgButtons::YesNo);
+            EXPECT_EQ(m.icon, MsgIcon::Question);
+            EXPECT_EQ(m.defaultButton, 2);
+            EXPECT_TRUE(m.title.isEmpty());
+        }
+        EXPECT_EQ(rates->isEnabled(), enabledBefore);
+        EXPECT_EQ(rates->geometry(), placeBefore);
+        EXPECT_FALSE(rates->view()->isVisible());
+        EXPECT_TRUE(form->captions().Combo3->isVisibleTo(form.get()));
+        EXPECT_EQ(comm.opens, 0);
+    }
+    EXPECT_EQ(label19(), QStringLiteral(" 最后一次操作 →  修改波特率"));
+}
+
+TEST_F(OperationsMenu, BaudRateListDropsDownBesideTheItem)
+{
+    click(5);
+    QComboBox *rates = form->link().Combo2;
+    EXPECT_TRUE(rates->isEnabled());
+    // Label2(5) stands at 120, 720 in its group; the list at +150, -70 on the window.
+    EXPECT_EQ(rates->pos(), QPoint(270 / 15, 650 / 15));
+    EXPECT_FALSE(rates->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->link().Combo1->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->captions().Combo3->isVisibleTo(form.get()));
+    EXPECT_TRUE(rates->view()->isVisible());
+    rates->hidePopup();
+    EXPECT_EQ(comm.opens, 0);
+    EXPECT_EQ(messages.beeps, 0);
+}
+
+TEST_F(OperationsMenu, DisplayItemsListDropsDownAndRunsEveryPick)
+{
+    QComboBox *items = form->captions().Combo20;
+    click(11);
+    EXPECT_TRUE(items->isEnabled());
+    EXPECT_FALSE(items->isVisibleTo(form.get()));
+    const int groupLeft = form->Frame3[1]->x() * 15;
+    EXPECT_EQ(items->pos(), QPoint((groupLeft + 150) / 15, (360 - 50) / 15));
+    EXPECT_TRUE(items->view()->isVisible());
+    items->hidePopup();
+    EXPECT_TRUE(comm.writes.isEmpty());
+    // The same entry picked twice sends twice.
+    for (int pick = 0; pick < 2; ++pick) {
+        items->setCurrentIndex(13);
+        emit items->activated(13);
+    }
+    EXPECT_EQ(hexWrites(), (QList<QByteArray>{"5a5bff13000400", "5a5bff13000400"}));
+}
+
+TEST_F(OperationsMenu, DeviceParamsAsksFirst)
+{
+    // Without a port: the one message.
+    form->link().Combo1->setCurrentIndex(0);
+    click(7);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("还没选择串口！")});
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(label19(), QStringLiteral(" 最后一次操作 →  读出设备参数"));
+
+    // With a port, No to the question: no read-out.
+    form->link().Combo1->setCurrentIndex(2);
+    resetRecords();
+    messages.answers = {MsgAnswer::No};
+    click(7);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, deviceParamsQuestion());
+    EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::None);
+    EXPECT_EQ(messages.beeps, 0) << "no busy note";
+    EXPECT_EQ(comm.opens, 0);
+}
+
+TEST_F(OperationsMenu, StaticCaptionNeedsAByteAddress)
+{
+    form->link().Text1->setText(QStringLiteral("-3"));
+    click(6);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("地址码必须为0-255的十进制数")});
+    EXPECT_EQ(comm.opens, 0);
+    EXPECT_FALSE(form->form2()->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "testing/DeviceFixture.h"
+
+#include "link/ComLink.h"
+
+#include <gtest/gtest.h>
+
+// The device's caption requests: how it cuts them from the line and what it answers.
+
+namespace {
+
+QByteArray bytes(const char *hexText)
+{
+    return QByteArray::fromHex(hexText);
+}
+
+class SimDeviceCaptions : public DeviceFixture
+{
+protected:
+    // Writes the pieces one after the other through the transport (each drained, as a
+    // head and the queue that follows it) and reads an n-byte reply.
+    QString exchange(const QList<QByteArray> &pieces, int n, int ms)
+    {
+        ComLink &link = form->link().Link;
+        link.Open_Com();
+        if (!comm->PortOpen())
+            return QStringLiteral("<port stayed closed>");
+        for (const QByteArray &piece : pieces) {
+            link.write(piece);
+            link.Wait_TxEnd();
+        }
+        const QString reply = link.Get_RxHex(n, ms);
+        comm->setPortOpen(false);
+        return reply;
+    }
+};
+
+TEST_F(SimDeviceCaptions, FramesAndAnswers)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QByteArray> pieces;
+        int n;
+        const char *reply;
+        QList<QByteArray> frames;
+    };
+    const QByteArray block = bytes("0400550000000008000001001E46");
+    const Case cases[] = {
+        {"display switch, queue inline",
+         {bytes("5A5BFF13000C02030C")},
+         1,
+         "",
+         {bytes("5A5BFF13000C02030C")}},
+        {"restart, queue after its head",
+         {bytes("5A5BFF150502"), bytes("030C")},
+         1,
+         "",
+         {bytes("5A5BFF150502030C")}},
+        {"caption off to one address", {bytes("5A5B05190000")}, 1, "", {bytes("5A5B05190000")}},
+        {"scroll parameters, queue, block",
+         {bytes("5A5BFF2002010C"), block},
+         1,
+         "",
+         {bytes("5A5BFF2002010C") + block}},
+        {"check after a send", {bytes("5A5B07D2")}, 1, "00", {bytes("5A5B07D2")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        connectDevice();
+        EXPECT_EQ(exchange(c.pieces, c.n, 200), QString::fromLatin1(c.reply));
+        EXPECT_EQ(requestsSeen(), c.frames);
+        EXPECT_EQ(sim->droppedBytes(), 0);
+    }
+}
+
+} // namespace
