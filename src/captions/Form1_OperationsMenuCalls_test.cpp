@@ -68,6 +68,7 @@ public:
         return report;
     }
     void openAddressDialog() override { calls.append(QStringLiteral("openAddressDialog")); }
+    void Command26_Click() override { calls.append(QStringLiteral("Command26_Click")); }
     void openFactoryResetDialog() override
     {
         calls.append(QStringLiteral("openFactoryResetDialog"));
