@@ -2,10 +2,9 @@
 
 #include "link/Commands.h"
 #include "link/Frames.h"
+#include "tests/BoxNumbers.h"
 #include "tests/TestFrames.h"
 
-#include <QLocale>
-#include <cmath>
 #include <limits>
 
 QByteArray clearCharsFrame()
@@ -21,19 +20,11 @@ QByteArray fontCharRunFrame(std::uint16_t n)
 
 std::optional<std::int32_t> glyphNumber(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    const auto rounded = boxRounded(text);
+    if (!rounded || *rounded < double(std::numeric_limits<std::int32_t>::min()) ||
+        *rounded > double(std::numeric_limits<std::int32_t>::max()))
         return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    // The default rounding mode rounds halves to the even neighbour.
-    const double rounded = std::nearbyint(value);
-    if (rounded < double(std::numeric_limits<std::int32_t>::min()) ||
-        rounded > double(std::numeric_limits<std::int32_t>::max()))
-        return std::nullopt;
-    return std::int32_t(rounded);
+    return std::int32_t(*rounded);
 }
 
 std::optional<std::uint16_t> charRunStart(const QString &text)

@@ -5,7 +5,6 @@
 #include "platform/TextFile.h"
 #include "tests/BoxNumbers.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -17,17 +16,10 @@ constexpr int kWordLimit = 32767;
 // read and rounded as boxInteger reads it, a half to the even neighbour.
 std::optional<std::uint16_t> ratioField(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    const auto rounded = boxRounded(text);
+    if (!rounded || !(*rounded >= 0.0 && *rounded <= double(kRatioLimit)))
         return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    const double rounded = std::nearbyint(value);
-    if (!(rounded >= 0.0 && rounded <= double(kRatioLimit)))
-        return std::nullopt;
-    return std::uint16_t(rounded);
+    return std::uint16_t(*rounded);
 }
 
 Message noUnitRefusal()

@@ -5,7 +5,7 @@
 
 const char kBadInput[] = "输入的参数非法！";
 
-std::optional<std::int16_t> boxInteger(const QString &text)
+std::optional<double> boxRounded(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
@@ -15,10 +15,15 @@ std::optional<std::int16_t> boxInteger(const QString &text)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     // The default rounding mode rounds halves to the even neighbour.
-    const double rounded = std::nearbyint(value);
-    if (rounded < -32768.0 || rounded > 32767.0)
+    return std::nearbyint(value);
+}
+
+std::optional<std::int16_t> boxInteger(const QString &text)
+{
+    const auto rounded = boxRounded(text);
+    if (!rounded || *rounded < -32768.0 || *rounded > 32767.0)
         return std::nullopt;
-    return std::int16_t(rounded);
+    return std::int16_t(*rounded);
 }
 
 std::optional<std::uint8_t> byteField(const QString &text)

@@ -18,6 +18,12 @@
 // The message of a refused value that its sender has no message of its own for.
 extern const char kBadInput[]; // "输入的参数非法！"
 
+// The box's text as a whole number, a half rounded to the even neighbour (2.5 gives 2);
+// nothing for an empty text or a text that is not a finite number. Blanks around the
+// number are allowed, as are a sign, a fraction and an exponent. The fields below
+// check its range.
+std::optional<double> boxRounded(const QString &text);
+
 // The box's text as a signed 16-bit whole number; nothing for an empty text, a text
 // that is not a number, or a number outside -32768 to 32767 once rounded. Blanks
 // around the number are allowed, as are a sign, a fraction and an exponent.
