@@ -63,7 +63,7 @@ public:
     // for Set_DisplaySwitch, the code lies outside 8 to 17.
     bool Set_DisplaySwitch(int code);
     bool Fs_ZmOnOff(int p);
-    bool Fs_ZmOnOff10(); // the caption code 10 of the verify operations
+    bool Fs_ZmOnOff10() override; // the caption code 10 of the verify operations
 
     // The countdown after a logo or QR code download, in Text15 (or, with CountOnText15
     // off, in Text18), once a second.
