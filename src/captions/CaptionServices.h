@@ -3,8 +3,9 @@
 #include <QString>
 
 // What the other subsystems use of the captions: the countdown after a logo or QR code
-// send, the restart request Reset, the send mode of the hidden list Combo8 and the
-// caption being composed in RichTextBox1(0).
+// send, the restart request Reset, the send mode of the hidden list Combo8, the
+// caption being composed in RichTextBox1(0) and the captions switched on again after a
+// verify.
 class CaptionServices
 {
 public:
@@ -18,6 +19,9 @@ public:
     virtual QString RichTextBox1_Text() const = 0;
     // Puts a text into RichTextBox1(0); its change handler runs.
     virtual void setRichTextBox1_Text(const QString &text) = 0;
+    // Captions on again (code 10) for the send target, after a verify; false when
+    // nothing went out.
+    virtual bool Fs_ZmOnOff10() = 0;
 
 protected:
     ~CaptionServices() = default;

@@ -65,7 +65,7 @@ public:
     // for Set_DisplaySwitch, the code lies outside 8 to 17.
     bool Set_DisplaySwitch(int code);
     bool Fs_ZmOnOff(int p);
-    bool Fs_ZmOnOff10(); // the caption code 10 of the verify operations
+    bool Fs_ZmOnOff10() override; // the caption code 10 of the verify operations
 
     // The numbered operations menu: runs item Label2(Index) (0 to 20; 20 is the help
     // item). The main window holds the labels and sets their clicks off here.

@@ -50,8 +50,9 @@ TEST_F(FontCommandFixture, CharCommandsPassOnlyOn88)
         }
         EXPECT_EQ(comm.closes, closes + 1);
         EXPECT_FALSE(comm.PortOpen());
-        if (reply.isEmpty())
+        if (reply.isEmpty()) {
             EXPECT_GE(clock.now() - start, 1000u) << "waits the 1000 ms out";
+        }
         clock.advance(2000);
     }
 }

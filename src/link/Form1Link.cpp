@@ -256,6 +256,7 @@ Form1Link::Form1Link(QWidget *window, SerialControl &comm, MainServices &main, C
 {
     Link.showComErr = [this](int error) { Show_ComErr(error); };
     setupLink(window, controls);
+    setupNetwork(window, controls);
 }
 
 void Form1Link::setupLink(QWidget *window, ControlMap &controls)

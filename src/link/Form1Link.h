@@ -1,12 +1,14 @@
 #pragma once
 
 #include "link/LinkServices.h"
+#include "link/VerifySend.h"
 #include "platform/ControlTable.h"
 
 #include <QObject>
 #include <array>
 #include <optional>
 
+class Form2Link;
 class MainServices;
 class QCheckBox;
 class QComboBox;
@@ -126,8 +128,45 @@ public:
     // in the form the port choice writes.
     QString portRateLine(bool leadingBlanks) const;
 
+    // The device network: the scan of the address queue, the verify operations after
+    // a send, the probes of the device list and the caption record text.
+    QPushButton *Command28 = nullptr; // "扫描连接的设备", on Frame13
+    QCheckBox *Check8 = nullptr;      // "校验发送是否正确": hidden, unticked
+    void Command28_Click();
+    void Scan_DzM();
+    // The verify operations of the scroll caption (type 0), the static caption (1), the
+    // picture buffer (2, or 3 in the QR code or logo mode), a 13-byte scroll parameter
+    // block (4) and the fixed reply (5). Each acts only while Check8 is ticked.
+    void JiaoYan_Gd();
+    void JiaoYan_Jz();
+    void JiaoYan_Pic(const QByteArray &PicBuf);
+    void JiaoYan_Cs(const QByteArray &block);
+    void JiaoYan_Type5();
+    // One address text of the device list probed on the open port.
+    bool Probe_DzM(const QString &address);
+    bool Probe_DzMFF(const QString &address);
+    // Probes every entry of the device list; the failed ones go into FailList.
+    void Make_FailList();
+    void Check_InFailList(const QString &text, bool &found) const;
+    ::FailList FailList{};
+    // The text of caption record p of the device in Text1.
+    QString Get_ZmRecord(std::uint8_t p);
+    // The secondary window's address-write and factory-reset dialogs.
+    Form2Link *Form2Dialogs = nullptr;
+    // The queue message of the address-queue mode without a ticked entry.
+    static QString noQueueMessage();
+
 private:
     void setupLink(QWidget *window, ControlMap &controls);
+    void setupNetwork(QWidget *window, ControlMap &controls);
+    // The steps the verify operations share: only while Check8 is ticked (otherwise the
+    // port is closed), waitMs, the targets, the requests; the report, or nothing when
+    // they stopped before it.
+    std::optional<QString> runVerify(std::uint8_t type, const std::optional<SumCount> &expected,
+                                     quint32 waitMs, int pauseMs);
+    // The end of the caption and picture verifies: the captions switched on again, the
+    // report.
+    void endVerify(const QString &report);
 
     MainServices &m_main;
 };

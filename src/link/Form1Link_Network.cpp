@@ -1,24 +1,148 @@
 #include "link/Form1Link.h"
 
-// The network operations; the verify, the read-outs and the dialogs follow.
+#include "link/CaptionRecords.h"
+#include "link/ComErrors.h"
+#include "link/DeviceList.h"
+#include "link/DeviceScan.h"
+#include "link/Form2Link.h"
+#include "link/VerifySend.h"
+#include "main/Form2.h"
+#include "main/MainServices.h"
+#include "main/SaveFiles.h"
+#include "platform/Events.h"
+#include "platform/MessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+
+// The network operations that other panels run: the verify after a send, the read-out
+// of the one connected device, the caption read-outs and the secondary window's dialogs.
+
+namespace {
+
+// A text with CR LF line ends as the rich text box shows it.
+QString shown(const QString &text)
+{
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
 
 QString Form1Link::TestOK()
 {
-    return {};
+    if (!Check1->isChecked() || FsMode() == FsMode_Gb)
+        return {};
+    QByteArray addresses;
+    if (FsMode() == FsMode_Dl) {
+        const QString queue = Get_DzMList(ListView1);
+        if (queue.isEmpty()) {
+            m_main.hideTip();
+            MsgBox(noQueueMessage(), MsgButtons::Ok, MsgIcon::Critical);
+            return {};
+        }
+        addresses = queueBytes(queue);
+    } else {
+        const auto address = Text1_Byte();
+        if (!address)
+            return {};
+        addresses = QByteArray(1, char(*address));
+    }
+    const auto fails = runSendCheck(Link, addresses);
+    if (!fails)
+        return {}; // the port could not be opened; its error has been shown
+    if (!fails->isEmpty())
+        MsgBox(*fails, MsgButtons::Ok, MsgIcon::None, QString::fromUtf8(kFailTextTitle));
+    return *fails;
 }
 
 QString Form1Link::Get_BtlDzMVer(int)
 {
-    return {};
+    if (!portChosen()) {
+        MsgBox(QString::fromUtf8(kNoPortChosen), MsgButtons::Ok, MsgIcon::Critical);
+        return {};
+    }
+    const ReadOutResult result = readDeviceParams(Link);
+    if (result.lastAddress)
+        Text1->setText(QString::number(*result.lastAddress));
+    if (!result.found)
+        return result.portFailed ? QString() : QString::fromUtf8(kReadOutFailed);
+
+    // The PC stays at the rate the device answered at, and the rate list shows it, so
+    // that a later restore through the list or the next start keeps this rate. Setting
+    // the list from here starts no baud change.
+    const int code = result.found->code;
+    Combo2->setCurrentIndex(code);
+    Label25->setText(portRateLine(false));
+    if (!Write_SaveFile(QStringLiteral("BTL"), QString::number(code)))
+        Show_ComErr(kFileWriteError);
+    return deviceParamsReport(*result.found, Text1->text());
 }
 
-void Form1Link::Read_ZmInfo() {}
-
-QString Form1Link::Get_JzZm(std::uint8_t)
+void Form1Link::Read_ZmInfo()
 {
-    return {};
+    const auto address = Text1_Byte();
+    if (!address)
+        return;
+    if (*address == 255) {
+        MsgBox(QString::fromUtf8(kZmInfoBroadcast), MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    m_main.Show_Busy(QStringLiteral("正在读取..."));
+    const ZmInfoReply reply = readZmInfo(Link, *address);
+    Form2 *f = m_main.form2();
+    switch (reply.outcome) {
+    case ZmInfoReply::PortFailed:
+        m_main.hideTip();
+        return;
+    case ZmInfoReply::NoHead:
+    case ZmInfoReply::NoBody:
+        f->hide();
+        f->Label1->hide();
+        m_main.hideTip();
+        MsgBox(
+            QString::fromUtf8(reply.outcome == ZmInfoReply::NoHead ? kZmInfoNoHead : kZmInfoNoBody),
+            MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    case ZmInfoReply::Ok:
+        break;
+    }
+    processPendingEvents();
+    f->setWindowTitle(QStringLiteral("字幕信息"));
+    f->RichTextBox1->resize(twipsToPixels(8300), twipsToPixels(8600));
+    f->setOuterSize(8600, 9500);
+    f->show();
+    f->RichTextBox1->setVisible(true);
+    f->RichTextBox1->raise(); // over the splash labels
+    f->RichTextBox1->setPlainText(shown(zmInfoReport(Text1->text(), reply.head, reply.body)));
+    processPendingEvents();
+    m_main.hideTip();
 }
 
-void Form1Link::openAddressDialog() {}
+QString Form1Link::Get_JzZm(std::uint8_t Dzm)
+{
+    return ::Get_JzZm(Link, Dzm);
+}
 
-void Form1Link::openFactoryResetDialog() {}
+QString Form1Link::Get_ZmRecord(std::uint8_t p)
+{
+    Form2 *f = m_main.form2();
+    f->hide();
+    f->Label1->hide();
+    const auto address = Text1_Byte();
+    if (!address)
+        return {};
+    return ::Get_ZmRecord(Link, *address, p);
+}
+
+void Form1Link::openAddressDialog()
+{
+    Form2Dialogs->openAddressDialog();
+}
+
+void Form1Link::openFactoryResetDialog()
+{
+    Form2Dialogs->openFactoryResetDialog();
+}

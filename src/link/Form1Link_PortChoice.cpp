@@ -77,11 +77,21 @@ void Form1Link::Combo29_Click()
         Combo29->hide();
         return;
     }
-    if (MSComm1.setCommPort(i) != 0)
+    // Only a port that does not exist is reported; any other error ends silently.
+    const auto failed = [this](int error) {
+        if (error != ComError::NoSuchPort)
+            return error != 0;
+        Combo29->setCurrentIndex(0);
+        Label25->setText(portRateLine(true));
+        MsgBox(QStringLiteral("该串口不存在！"), MsgButtons::Ok, MsgIcon::Critical,
+               QStringLiteral("错误"));
+        return true;
+    };
+    if (failed(MSComm1.setCommPort(i)))
         return;
     QDir().mkpath(savefilesFolder());
-    if (MSComm1.PortOpen())
-        MSComm1.setPortOpen(false);
+    if (MSComm1.PortOpen() && failed(MSComm1.setPortOpen(false)))
+        return;
     if (!writeSettingsFile(QStringLiteral("COM.TXT"), QString::number(i)))
         return;
     setListIndex(Combo1, i);

@@ -36,6 +36,11 @@ std::optional<std::uint8_t> Form1Link::Text1_Byte()
     return std::nullopt;
 }
 
+QString Form1Link::noQueueMessage()
+{
+    return QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！");
+}
+
 bool Form1Link::Get_FsDzM()
 {
     switch (FsMode()) {
@@ -56,9 +61,7 @@ bool Form1Link::Get_FsDzM()
     }
     const QString queue = Get_DzMList(ListView1);
     if (queue.isEmpty()) {
-        MsgBox(QStringLiteral(
-                   "你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！"),
-               MsgButtons::Ok, MsgIcon::Critical);
+        MsgBox(noQueueMessage(), MsgButtons::Ok, MsgIcon::Critical);
         return false;
     }
     FsDzMList = queueBytes(queue);

@@ -66,6 +66,7 @@ Form2::Form2(QWidget *main, std::function<void(Form2 *)> unloaded)
     Label2 = control<QLabel>(m_controls, QStringLiteral("Label2"));
     Label3 = control<QLabel>(m_controls, QStringLiteral("Label3"));
     Label4 = control<QLabel>(m_controls, QStringLiteral("Label4"));
+    setupDialogs();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

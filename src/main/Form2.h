@@ -3,9 +3,15 @@
 #include "platform/ControlTable.h"
 
 #include <QWidget>
+#include <array>
 #include <functional>
 
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QTextEdit;
 
 // The secondary window: the splash during start-up, later the report viewer and the
@@ -36,12 +42,24 @@ public:
     QLabel *Label3 = nullptr; // "输入十进制0-254地址码："
     QLabel *Label4 = nullptr;
 
+    // The address row of the address-write dialog, and the factory-reset options. The
+    // link's dialog object handles them; the operations menu shows them.
+    QLineEdit *Text1 = nullptr;              // the new address, "0", centred
+    QPushButton *Command1 = nullptr;         // "写入地址"; Enter in Text1 presses it
+    QGroupBox *Frame1 = nullptr;             // "请选择恢复出厂选项", designed hidden
+    std::array<QCheckBox *, 2> Check1{};     // delete the start-up captions; change the rate
+    QComboBox *Combo1 = nullptr;             // the rate to change to, disabled at first
+    QLabel *Label5 = nullptr;                // the chosen rate: " 4800BPS"
+    std::array<QPushButton *, 2> Command2{}; // "退出", "确定"
+
     const ControlMap &controls() const { return m_controls; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void setupDialogs();
+
     QWidget *m_main;
     std::function<void(Form2 *)> m_unloaded;
     ControlMap m_controls;

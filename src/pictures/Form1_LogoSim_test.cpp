@@ -37,11 +37,13 @@ protected:
 };
 
 // A 32 × 16 logo to a queue of three with a countdown of 4 seconds: the request with
-// its queue and bitmap as one frame, then the restart to the queue; the countdown runs
-// on after the handler and ends on the number it started from.
+// its queue and bitmap as one frame, the check of each queued address (only the device
+// at 7 is there, so 3 and 12 are listed), then the restart to the queue; the countdown
+// runs on after the handler and ends on the number it started from.
 TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
 {
     startUp();
+    sim->setAddress(7);
     Form1Pictures &pictures = form->pictures();
     form->link().Option2[2]->setChecked(true);
     for (const char *address : {"3", "7", "12"})
@@ -60,8 +62,8 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
     pictures.Command1_Click(0);
     EXPECT_TRUE(form->captions().Timer4->isActive());
 
-    const QList<QByteArray> frames = requestsSeen(2);
-    ASSERT_EQ(frames.size(), 2);
+    const QList<QByteArray> frames = requestsSeen(5);
+    ASSERT_EQ(frames.size(), 5);
     const QByteArray head = frames[0].left(25);
     const QByteArray fields = QByteArray::fromHex("04001002d001d687020301000400000014");
     std::uint8_t x = 0;
@@ -74,8 +76,15 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
     for (int row = 0; row < 16; ++row)
         bitmap[row * 4] = char(0xFF);
     EXPECT_EQ(frames[0].mid(25).toHex(), (bitmap + QByteArray(1, '\0')).toHex());
-    EXPECT_EQ(frames[1].toHex(), QByteArray("5a5bff15050303070c"));
+    EXPECT_EQ(frames[1].toHex(), QByteArray("5a5b03d2"));
+    EXPECT_EQ(frames[2].toHex(), QByteArray("5a5b07d2"));
+    EXPECT_EQ(frames[3].toHex(), QByteArray("5a5b0cd2"));
+    EXPECT_EQ(frames[4].toHex(), QByteArray("5a5bff15050303070c"));
     EXPECT_EQ(sim->droppedBytes(), 0);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("3, 12, "));
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("以下为没有发送成功的设备地址码"));
+    messages.clear();
 
     QElapsedTimer waited;
     waited.start();

@@ -78,10 +78,16 @@ protected:
 };
 
 // A logo of 200 × 96 to a queue of three, with the start-up boxes: the request with its
-// queue, the bitmap sampled 208 wide, the countdown, then the restart to the queue.
+// queue, the bitmap sampled 208 wide, the countdown, the check of each address, then the
+// restart to the queue.
 TEST_F(LogoPanel, LogoToAQueueOfThree)
 {
     queueOf({"3", "7", "12"});
+    comm.setResponder([](const QByteArray &written, const QString &) {
+        const bool check = written.size() == 4 && std::uint8_t(written.at(3)) == 0xD2;
+        return check ? QList<FakeSerialControl::Chunk>{{0, QByteArray(1, '\0')}}
+                     : QList<FakeSerialControl::Chunk>{};
+    });
     chosenFile = halfBlackPicture();
     pictures().Command1[0]->click();
 
@@ -99,8 +105,11 @@ TEST_F(LogoPanel, LogoToAQueueOfThree)
     // The left half is dots, the right half none, in every row.
     EXPECT_EQ(std::uint8_t(bitmap.at(0)), 0xFF);
     EXPECT_EQ(std::uint8_t(bitmap.at(95 * 26 + 25)), 0x00);
-    ASSERT_EQ(comm.writes.size(), 4);
-    EXPECT_EQ((comm.writes[2].bytes + comm.writes[3].bytes).toHex(),
+    ASSERT_EQ(comm.writes.size(), 7);
+    EXPECT_EQ(comm.writes[2].bytes.toHex(), QByteArray("5a5b03d2"));
+    EXPECT_EQ(comm.writes[3].bytes.toHex(), QByteArray("5a5b07d2"));
+    EXPECT_EQ(comm.writes[4].bytes.toHex(), QByteArray("5a5b0cd2"));
+    EXPECT_EQ((comm.writes[5].bytes + comm.writes[6].bytes).toHex(),
               QByteArray("5a5bff15050303070c"));
 
     EXPECT_TRUE(form->captions().Timer4->isActive());

@@ -6,6 +6,8 @@ int FakeSerialControl::setCommPort(int port)
 {
     if (m_open)
         return ComError::PortOpened;
+    if (const int error = m_portErrors.value(port, 0))
+        return error;
     m_commPort = port;
     return ComError::None;
 }

@@ -57,6 +57,8 @@ public:
     void deliverAt(quint32 at, const QByteArray &bytes);
     // Opening this port number fails with the error (8002, 8005 ...).
     void failOpen(int port, int error) { m_openErrors[port] = error; }
+    // Choosing this port number fails with the error.
+    void failCommPort(int port, int error) { m_portErrors[port] = error; }
     // Bytes still queued for sending after a write (0: the line takes them at once).
     void setOutBacklog(int bytes) { m_backlog = bytes; }
 
@@ -84,5 +86,6 @@ private:
     QList<QList<Chunk>> m_scripted;
     Responder m_responder;
     QHash<int, int> m_openErrors;
+    QHash<int, int> m_portErrors;
     int m_backlog = 0;
 };

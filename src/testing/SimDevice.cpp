@@ -349,10 +349,10 @@ QList<SimDevice::CommandRow> pictureCommands()
 }
 
 // What the device takes of the captions: the display switches (flag, code, then the
-// queue inline), caption off and restore and the restart (one parameter, then a count
-// of queued addresses that follow in a second write), the scroll parameters (the count,
-// the queue, then the 14-byte block) in silence, and the check after a send, answered
-// 00.
+// queue inline), caption off and restore (one parameter, then a count of queued
+// addresses that follow in a second write) and the scroll parameters (the count, the
+// queue, then the 14-byte block), all in silence. The restart and the check after a send
+// are among the network requests.
 QList<SimDevice::CommandRow> captionCommands()
 {
     using S = SimDevice;
@@ -361,7 +361,6 @@ QList<SimDevice::CommandRow> captionCommands()
     return {
         {A, SimCode::DisplaySwitch, queueAfter(3), S::silent()},
         {A, SimCode::ZmOnOff, queueAfter(2), S::silent()},
-        {A, SimCode::DevCtl, queueAfter(2), S::silent()},
         {A, SimCode::ScrollParams,
          [](const QByteArray &frame, int head) {
              if (frame.size() < head + 1)
@@ -369,7 +368,6 @@ QList<SimDevice::CommandRow> captionCommands()
              return 1 + std::uint8_t(frame.at(head)) + kScrollBlock;
          },
          S::silent()},
-        {A, SimCode::SendCheck, S::fixedParams(0), S::answers(SimCode::Arrived)},
     };
 }
 
@@ -415,6 +413,74 @@ QList<SimDevice::CommandRow> logoCommands()
     };
 }
 
+// What the device answers to the address-first network requests: the send check and
+// the verify after a send, the caption read-outs, its address and version, the scan's
+// presence check, and the frames of the address-write and factory-reset dialogs, which
+// it takes without a word. A request to another address is not for this device.
+QList<SimDevice::CommandRow> addressNetworkCommands()
+{
+    using S = SimDevice;
+    constexpr auto A = S::Family::Address;
+    const auto forMe = [](const S &device, const S::Request &r) {
+        return r.target == device.address();
+    };
+    const auto forMeOrAll = [forMe](const S &device, const S::Request &r) {
+        return forMe(device, r) || r.target == SimCode::AllDevices;
+    };
+    return {
+        {A, SimCode::FsCheck, S::fixedParams(0),
+         [forMe](S &device, const S::Request &r) {
+             return forMe(device, r) ? S::answer(SimCode::Arrived) : S::Response{};
+         }},
+        {A, SimCode::Verify, S::fixedParams(2),
+         [forMe](S &device, const S::Request &r) {
+             if (!forMe(device, r) || std::uint8_t(r.params.at(0)) != 0x55)
+                 return S::Response{};
+             const auto type = std::uint8_t(r.params.at(1));
+             if (type == 5)
+                 return S::answer(QByteArray::fromHex("010203"));
+             return S::answer(device.readOut(SimCode::Verify, type));
+         }},
+        // Head and body written in one go, as a device does.
+        {A, SimCode::ReadZm, S::fixedParams(1),
+         [forMe](S &device, const S::Request &r) {
+             if (!forMe(device, r))
+                 return S::Response{};
+             return S::answer(device.readOut(SimCode::ReadZm, std::uint8_t(r.params.at(0))));
+         }},
+        {A, SimCode::ReadDzM, S::fixedParams(2),
+         [forMeOrAll](S &device, const S::Request &r) {
+             return forMeOrAll(device, r) ? S::answer(device.address()) : S::Response{};
+         }},
+        {A, SimCode::Ping, S::fixedParams(2),
+         [forMe](S &device, const S::Request &r) {
+             return forMe(device, r) ? S::answer(device.address()) : S::Response{};
+         }},
+        {A, SimCode::ReadVer, S::fixedParams(2),
+         [forMeOrAll](S &device, const S::Request &r) {
+             return forMeOrAll(device, r) ? S::answer(device.version()) : S::Response{};
+         }},
+        {A, SimCode::WriteDzM, S::fixedParams(2),
+         [forMeOrAll](S &device, const S::Request &r) {
+             const auto address = std::uint8_t(r.params.at(1));
+             if (forMeOrAll(device, r) && r.params.at(0) == 0 && address != SimCode::AllDevices)
+                 device.setAddress(address);
+             return S::Response{};
+         }},
+        // The new rate applies once the frame is in; a wrong guard changes nothing.
+        {A, SimCode::SetBtlAll, S::fixedParams(2),
+         [forMeOrAll](S &device, const S::Request &r) {
+             const auto code = std::uint8_t(r.params.at(1));
+             if (!forMeOrAll(device, r) || std::uint8_t(r.params.at(0)) != Guard::Sweep ||
+                 code >= SimCode::Rates.size())
+                 return S::Response{};
+             return S::Response{{}, [code](S &d) { d.setDeviceRate(SimCode::Rates[code]); }};
+         }},
+        // Restart (05) and deleting the start-up captions (06): nothing is answered.
+        {A, SimCode::DevCtl, queueAfter(2), S::silent()},
+    };
+}
+
 } // namespace
 
 SimDevice::SimDevice(int rate)
@@ -431,6 +497,7 @@ SimDevice::SimDevice(int rate)
     m_table += pictureCommands();
     m_table += logoCommands();
     m_table += captionCommands();
+    m_table += addressNetworkCommands();
 
     // posix_openpt rather than openpty: the device never opens the slave itself, so
     // every open the slave node sees is the program's.
@@ -550,6 +617,38 @@ void SimDevice::setAddress(std::uint8_t address)
 {
     std::lock_guard lock(m_mutex);
     m_address = address;
+}
+
+std::uint8_t SimDevice::version() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_version;
+}
+
+void SimDevice::setVersion(std::uint8_t version)
+{
+    std::lock_guard lock(m_mutex);
+    m_version = version;
+}
+
+QByteArray SimDevice::readOut(std::uint8_t cmd, std::uint8_t selector) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto key = quint16(cmd << 8 | selector);
+    if (const auto at = m_readOuts.constFind(key); at != m_readOuts.constEnd())
+        return *at;
+    if (cmd == SimCode::Verify)
+        return selector == SimCode::StaticCaption ? QByteArray::fromHex("01200000")
+                                                  : QByteArray(3, '\0');
+    if (cmd == SimCode::ReadZm && selector == SimCode::CurrentScroll)
+        return QByteArray(3 + SimCode::ZmCsBlockSize, '\0');
+    return QByteArray(3, '\0'); // a record without text
+}
+
+void SimDevice::setReadOut(std::uint8_t cmd, std::uint8_t selector, const QByteArray &reply)
+{
+    std::lock_guard lock(m_mutex);
+    m_readOuts.insert(quint16(cmd << 8 | selector), reply);
 }
 
 int SimDevice::programRate() const

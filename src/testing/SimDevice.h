@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -135,6 +136,15 @@ public:
     void setDeviceRate(int rate);
     std::uint8_t address() const;
     void setAddress(std::uint8_t address);
+    std::uint8_t version() const;
+    void setVersion(std::uint8_t version);
+    // What the device reports of what it holds, per address-first request and its
+    // selector byte: the verify request (90) by type, the caption record request (84)
+    // by record. A device fresh from the factory has received nothing (types 0-4 give a
+    // sum and count of 0), holds no static caption (type 9: 01 20 00 00) and an empty
+    // scroll caption with a zero parameter block (record FE).
+    QByteArray readOut(std::uint8_t cmd, std::uint8_t selector) const;
+    void setReadOut(std::uint8_t cmd, std::uint8_t selector, const QByteArray &reply);
 
     // The rate the program's port is set to now (the slave's termios). 0 before the
     // program opens the port and again after each close: the device leaves the line at
@@ -228,6 +238,8 @@ private:
     CommandRow m_defaultTest;
     int m_rate;
     std::uint8_t m_address = 0;
+    std::uint8_t m_version = 0x21;
+    QHash<quint16, QByteArray> m_readOuts; // cmd << 8 | selector
     Faults m_faults;
     int m_replyDelayMs = 0;
     QList<Outgoing> m_incoming; // queued from other threads (sendWhenRatesMatch)

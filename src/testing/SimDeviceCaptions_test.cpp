@@ -62,7 +62,7 @@ TEST_F(SimDeviceCaptions, FramesAndAnswers)
          1,
          "",
          {bytes("5A5BFF2002010C") + block}},
-        {"check after a send", {bytes("5A5B07D2")}, 1, "00", {bytes("5A5B07D2")}},
+        {"check after a send", {bytes("5A5B00D2")}, 1, "00", {bytes("5A5B00D2")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -49,16 +49,30 @@ constexpr std::uint8_t ReadScreen = 0x94;
 constexpr std::uint8_t FactoryReset = 0xFC;
 
 // Address-first frames: 5A 5B, target address, command, parameters.
+constexpr std::uint8_t ReadVer = 0x10;  // 01 02: the firmware version byte
+constexpr std::uint8_t WriteDzM = 0x11; // 00 n: the device takes address n
+constexpr std::uint8_t ReadDzM = 0x12;  // 00 00: the device's address
 constexpr std::uint8_t DisplaySwitch = 0x13;
 constexpr std::uint8_t SetVideoColor = 0x14;
-constexpr std::uint8_t DevCtl = 0x15; // sub-code 05: restart
+constexpr std::uint8_t DevCtl = 0x15;    // sub-code, queue count, the queue (05: restart)
+constexpr std::uint8_t Ping = 0x16;      // 01 02: the device's address
+constexpr std::uint8_t SetBtlAll = 0x17; // guard, rate code: the device's new rate
 constexpr std::uint8_t ZmOnOff = 0x19;
 constexpr std::uint8_t ScrollParams = 0x20;
-constexpr std::uint8_t SendCheck = 0xD2; // answered 00: the last send arrived
+constexpr std::uint8_t ReadZm = 0x84;    // record: a caption record
+constexpr std::uint8_t Verify = 0x90;    // 55 type: sum and count of what arrived
+constexpr std::uint8_t FsCheck = 0xD2;   // no parameters: 00 when the data arrived
 constexpr std::uint8_t CharRun = 0xE6;
 constexpr std::uint8_t PicHead = 0x88; // static picture: the header
 constexpr std::uint8_t LogoPic = 0x89;
 constexpr std::uint8_t LogoLook = 0x8B;
+
+constexpr std::uint8_t AllDevices = 0xFF;
+// The record of the current scroll caption with its parameter block.
+constexpr std::uint8_t CurrentScroll = 0xFE;
+// The verify type that reads back the static caption.
+constexpr std::uint8_t StaticCaption = 0x09;
+constexpr int ZmCsBlockSize = 39;
 
 // One-byte status replies.
 constexpr std::uint8_t Arrived = 0x00;

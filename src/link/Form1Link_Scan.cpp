@@ -1,0 +1,71 @@
+#include "link/Form1Link.h"
+
+#include "link/DeviceScan.h"
+#include "link/Form2Link.h"
+#include "main/MainServices.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <array>
+
+namespace {
+
+// The scan button below the device list's editor, and the hidden switch of the verify
+// operations beside "发送后校验是否成功".
+const std::array<ControlSpec, 2> kNetworkControls{{
+    {.name = "Command28",
+     .kind = ControlKind::Button,
+     .parent = "Frame13",
+     .left = 3720,
+     .top = 3720,
+     .width = 1335,
+     .height = 435,
+     .caption = "扫描连接的设备"},
+    {.name = "Check8",
+     .kind = ControlKind::Check,
+     .left = 13320,
+     .top = 1620,
+     .width = 2295,
+     .height = 255,
+     .caption = "校验发送是否正确",
+     .visible = false},
+}};
+
+} // namespace
+
+void Form1Link::setupNetwork(QWidget *window, ControlMap &controls)
+{
+    buildControls(window, kNetworkControls, controls);
+    Command28 = control<QPushButton>(controls, QStringLiteral("Command28"));
+    Check8 = control<QCheckBox>(controls, QStringLiteral("Check8"));
+    connect(Command28, &QPushButton::clicked, this, &Form1Link::Command28_Click);
+    Form2Dialogs = new Form2Link(*this, m_main);
+}
+
+void Form1Link::Command28_Click()
+{
+    Scan_DzM();
+}
+
+void Form1Link::Scan_DzM()
+{
+    // The scan walks the address queue whatever the send mode; the mode comes back after.
+    const bool broadcast = Option2[FsMode_Gb]->isChecked();
+    const bool oneAddress = Option2[FsMode_Dz]->isChecked();
+    Option2[FsMode_Dl]->setChecked(true);
+    const auto restoreMode = [&] {
+        if (broadcast)
+            Option2[FsMode_Gb]->setChecked(true);
+        if (oneAddress)
+            Option2[FsMode_Dz]->setChecked(true);
+    };
+    if (!Get_FsDzM()) {
+        restoreMode(); // the queue message has been shown
+        return;
+    }
+    const auto result = scanDevices(Link, FsDzMList);
+    restoreMode();
+    if (result)
+        m_main.Show_Form2Msg(scanReport(FsDzMCount, *result));
+}

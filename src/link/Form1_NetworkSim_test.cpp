@@ -1,0 +1,138 @@
+#include "main/Form2.h"
+#include "testing/DeviceFixture.h"
+#include "testing/SimDeviceCodes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+// The network operations of the main window against the simulated device on a
+// pseudo-terminal, through the real serial backend, in real time.
+
+namespace {
+
+class NetworkSim : public DeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        DeviceFixture::SetUp();
+        startUp(); // COM1 at 9600
+        form->Timer6_Timer();
+    }
+    Form1Link &link() const { return form->link(); }
+    void queue(const QList<int> &addresses)
+    {
+        const QSignalBlocker block(link().ListView1);
+        link().ListView1->clear();
+        for (const int a : addresses) {
+            auto *item = new QTreeWidgetItem(link().ListView1, {QString::number(a), QString()});
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, Qt::Checked);
+        }
+        link().Option2[Form1Link::FsMode_Dl]->setChecked(true);
+    }
+    QByteArray btlTxt() const
+    {
+        QFile file(QDir(home.path()).filePath(QStringLiteral("savefiles/BTL.TXT")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+};
+
+TEST_F(NetworkSim, SendCheckOfAQueue)
+{
+    sim->setAddress(2);
+    queue({1, 2, 3});
+    EXPECT_EQ(link().TestOK(), QStringLiteral("1, 3, "));
+    EXPECT_EQ(framesSeen(), (QList<QByteArray>{"5a5b01d2", "5a5b02d2", "5a5b03d2"}));
+
+    // A device that answers something other than 00.
+    messages.clear();
+    queue({2});
+    sim->setFaults({.wrongByte = 0x05});
+    EXPECT_EQ(link().TestOK(), QStringLiteral("2,"));
+    EXPECT_EQ(messages.shown.size(), 1);
+}
+
+TEST_F(NetworkSim, ScanReport)
+{
+    sim->setAddress(2);
+    queue({1, 2, 3});
+    link().Command28->click();
+    const QString report = form->form2()->RichTextBox1->toPlainText();
+    EXPECT_TRUE(report.contains(QStringLiteral("已连接设备：1个\n未连接设备：2个\n")));
+    EXPECT_TRUE(report.contains(QStringLiteral("已连接设备地址码包括：[2]、\n")));
+    EXPECT_TRUE(report.contains(QStringLiteral("未连接设备地址码包括：[1]、[3]、\n")));
+    EXPECT_EQ(sim->requests().size(), 3);
+}
+
+TEST_F(NetworkSim, ReadOutAtTheDevicesRate)
+{
+    sim->setDeviceRate(19200);
+    sim->setAddress(23);
+    sim->setVersion(0x32);
+    EXPECT_EQ(link().Get_BtlDzMVer(0),
+              QStringLiteral("成功读出! 版本号V32、波特率19200BPS、地址码23 (十进制)"));
+    EXPECT_EQ(comm->Settings(), QStringLiteral("19200,N,8,1"));
+    EXPECT_EQ(link().Combo2->currentIndex(), 4);
+    EXPECT_EQ(btlTxt(), "4");
+    // Only the two requests at 19200 reached the device.
+    EXPECT_EQ(framesSeen(), (QList<QByteArray>{"5a5bff120000", "5a5bff100102"}));
+}
+
+TEST_F(NetworkSim, CaptionReadOuts)
+{
+    sim->setAddress(4);
+    link().Text1->setText(QStringLiteral("4"));
+    EXPECT_EQ(link().Get_JzZm(4), QStringLiteral("(地址码 4 的设备)  无静止字幕！"));
+    sim->setReadOut(SimCode::Verify, SimCode::StaticCaption,
+                    QByteArray::fromHex("01200005D6D0FFCEC4"));
+    EXPECT_EQ(link().Get_JzZm(4), QStringLiteral("(地址码 4 的设备)  字幕为32x32点阵,信息内容是："
+                                                 "\r\n\r\n中\r\n文"));
+
+    // The scroll record comes in one burst.
+    QByteArray record = QByteArray::fromHex("000200D6D0");
+    record.append(QByteArray(SimCode::ZmCsBlockSize, char(1)));
+    sim->setReadOut(SimCode::ReadZm, SimCode::CurrentScroll, record);
+    link().Read_ZmInfo();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(form->form2()->RichTextBox1->toPlainText().contains(
+        QStringLiteral("滚动信息：中\n滚动字符总数：1\n")));
+}
+
+TEST_F(NetworkSim, AddressWriteAndRateSweep)
+{
+    // The address of the one device on the line.
+    link().openAddressDialog();
+    form->form2()->Text1->setText(QStringLiteral("9"));
+    form->form2()->Command1->click();
+    ASSERT_TRUE(sim->waitForRequests(1, 2000));
+    EXPECT_EQ(sim->address(), 9);
+    EXPECT_EQ(link().Text1->text(), QStringLiteral("9"));
+
+    // The device listens at 2400; the change to 19200 reaches it there, and again at
+    // 19200 once it has switched.
+    sim->clearRecords();
+    sim->setDeviceRate(2400);
+    link().openFactoryResetDialog();
+    Form2 *dialog = form->form2();
+    dialog->Check1[1]->click();
+    setListIndex(dialog->Combo1, 4);
+    dialog->Command2[1]->click();
+    EXPECT_EQ(framesSeen(), (QList<QByteArray>{"5a5bff17a504", "5a5bff17a504"}));
+    EXPECT_EQ(sim->deviceRate(), 19200);
+    EXPECT_EQ(comm->Settings(), QStringLiteral("19200,N,8,1"));
+    EXPECT_EQ(btlTxt(), "4");
+    // Both talk at 19200 now.
+    link().Option2[Form1Link::FsMode_Dz]->setChecked(true);
+    EXPECT_EQ(link().TestOK(), QString());
+}
+
+} // namespace

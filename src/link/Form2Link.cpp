@@ -1,0 +1,193 @@
+#include "link/Form2Link.h"
+
+#include "link/AddressDialogs.h"
+#include "link/BaudRate.h"
+#include "link/ComErrors.h"
+#include "link/Form1Link.h"
+#include "main/Form2.h"
+#include "main/MainServices.h"
+#include "main/SaveFiles.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+#include "platform/MessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+
+// The rate the factory-reset dialog opens with: "4800".
+constexpr int kResetDialogRate = 2;
+
+} // namespace
+
+Form2Link::Form2Link(Form1Link &link, MainServices &main)
+    : QObject(&link), m_link(link), m_main(main)
+{
+}
+
+Form2 *Form2Link::form()
+{
+    Form2 *f = m_main.form2();
+    if (m_bound == f)
+        return f;
+    m_bound = f;
+    connect(f->Command1, &QPushButton::clicked, this, &Form2Link::Command1_Click);
+    // Also when code sets the text, as the box's check always ran.
+    connect(f->Text1, &QLineEdit::textChanged, this, &Form2Link::Text1_Change);
+    for (int i = 0; i < int(f->Check1.size()); ++i)
+        connect(f->Check1[std::size_t(i)], &QCheckBox::toggled, this,
+                [this, i] { Check1_Click(i); });
+    connect(f->Combo1, &QComboBox::activated, this, &Form2Link::Combo1_Click);
+    for (int i = 0; i < int(f->Command2.size()); ++i)
+        connect(f->Command2[std::size_t(i)], &QPushButton::clicked, this,
+                [this, i] { Command2_Click(i); });
+    return f;
+}
+
+void Form2Link::openAddressDialog()
+{
+    Form2 *f = form();
+    f->Label4->setText(QString());
+    f->Label4->setVisible(true);
+    showAddressRow(f);
+}
+
+void Form2Link::openFactoryResetDialog()
+{
+    Form2 *f = form();
+    setListIndex(f->Combo1, kResetDialogRate);
+    f->Frame1->setVisible(true);
+    showAddressRow(f);
+}
+
+void Form2Link::showAddressRow(Form2 *f)
+{
+    f->RichTextBox1->hide();
+    f->Label1->hide();
+    f->Label2->hide();
+    f->show(); // not modal: the main window stays usable
+    f->Label3->setVisible(true);
+    f->Text1->setVisible(true);
+    f->Command1->setVisible(true);
+}
+
+void Form2Link::Text1_Change()
+{
+    Form2 *f = m_main.form2();
+    const QString refusal = form2AddressRefusal(f->Text1->text());
+    if (refusal.isEmpty())
+        return;
+    MsgBox(refusal, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("错误"));
+    f->Text1->setText(QStringLiteral("0"));
+}
+
+void Form2Link::Command1_Click()
+{
+    Form2 *f = m_main.form2();
+    // The box lets negative numbers through; written, -1 would become FF, the address
+    // of every device. Refused, the dialog stays open for a correction.
+    const auto n = newAddressValue(f->Text1->text());
+    if (!n) {
+        MsgBox(QString::fromUtf8(kNewAddressRefused), MsgButtons::Ok, MsgIcon::Critical,
+               QStringLiteral("错误"));
+        return;
+    }
+    Write_DzM(*n);
+    f->Label3->hide();
+    f->Command1->hide();
+    f->Text1->hide();
+    f->unload();
+}
+
+bool Form2Link::Write_DzM(std::uint8_t n)
+{
+    if (MsgBox(writeDzMQuestion(), MsgButtons::YesNo, MsgIcon::None,
+               QString::fromUtf8(kWriteDzMTitle)) != MsgAnswer::Yes)
+        return false;
+    ComLink &link = m_link.Link;
+    link.Open_Com();
+    if (!link.comm().PortOpen())
+        return false; // the error has been shown; nothing is written
+    link.write(writeDzMFrame(n));
+    link.Wait_TxEnd();
+    link.Close_Com();
+    // The main window's target is the device's new address.
+    m_link.Text1->setText(QString::number(n));
+    return true;
+}
+
+void Form2Link::Check1_Click(int index)
+{
+    Form2 *f = m_main.form2();
+    if (index == 1)
+        f->Combo1->setEnabled(f->Check1[1]->isChecked());
+}
+
+void Form2Link::Combo1_Click()
+{
+    Form2 *f = m_main.form2();
+    f->Label5->setText(QStringLiteral(" ") + f->Combo1->currentText() + QStringLiteral("BPS"));
+}
+
+void Form2Link::Command2_Click(int index)
+{
+    Form2 *f = m_main.form2();
+    if (index == 0) {
+        f->unload();
+        return;
+    }
+    const bool deleteCaptions = f->Check1[0]->isChecked();
+    const bool changeRate = f->Check1[1]->isChecked();
+    if (!deleteCaptions && !changeRate) {
+        MsgBox(QString::fromUtf8(kNoOptionChosen), MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    if (MsgBox(factoryResetWarning(), MsgButtons::YesNo, MsgIcon::Question, QString(), 2) !=
+        MsgAnswer::Yes)
+        return;
+
+    ComLink &link = m_link.Link;
+    m_main.Show_Busy(QStringLiteral("正在修改…"));
+    if (changeRate) {
+        const int code = f->Combo1->currentIndex();
+        const QString rate = rateText(code);
+        // Each device listens at one of the eight rates: the change goes out at each.
+        const SweepResult sweep =
+            rate.isEmpty() ? SweepResult{} : sweepRates(link, std::uint8_t(code));
+        if (!sweep.complete) {
+            // The port is back at its rate; BTL.TXT and the rate list keep theirs.
+            m_main.hideTip();
+            return;
+        }
+        m_link.Label25->setText(QStringLiteral("  串 口：") + m_link.Combo1->currentText() +
+                                QStringLiteral("\r\n\r\n  波特率：") + rate +
+                                QStringLiteral("BPS"));
+        processPendingEvents();
+        if (!Write_SaveFile(QStringLiteral("BTL"), QString::number(code)))
+            m_link.Show_ComErr(kFileWriteError);
+        link.Close_Com();
+        m_link.MSComm1.setSettings(rateSettings(rate));
+        // The list shows the rate the devices and the PC now use, so a later restore
+        // through the list goes back to this rate; no baud change is started here.
+        m_link.Combo2->setCurrentIndex(code);
+    }
+    m_main.Show_Busy(QStringLiteral("正在删除…"));
+    processPendingEvents();
+    Sleep(1000);
+    if (deleteCaptions) {
+        link.Open_Com();
+        if (link.comm().PortOpen()) {
+            link.Fs_Data64(deleteBootCaptionsFrame());
+            Sleep(50);
+        }
+    }
+    m_main.hideTip();
+    link.Close_Com();
+    f->unload();
+}
