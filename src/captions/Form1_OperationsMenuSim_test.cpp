@@ -1,10 +1,15 @@
+#include "main/Form2.h"
 #include "testing/DeviceFixture.h"
+#include "testing/SimDeviceCodes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 
 // The operations menu and the scroll parameters end to end: the real serial backend
 // on a pseudo-terminal, the simulated device cutting the frames from the line.
@@ -47,17 +52,63 @@ TEST_F(CaptionsSim, ScrollParametersWithVerify)
     form->captions().Text17->setText(QStringLiteral("30"));
 
     form->captions().Command45_Click();
-    const QList<QByteArray> frames = framesSeen(1);
-    ASSERT_FALSE(frames.isEmpty()) << messages.texts().join(u'|').toStdString();
+    const QList<QByteArray> frames = framesSeen(2);
+    ASSERT_EQ(frames.size(), 2) << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(frames[0], "5a5b072000"
                          "0400550000000008000001001e46");
-    // Whatever follows is the status request to the address.
-    for (int i = 1; i < frames.size(); ++i)
-        EXPECT_EQ(frames[i], "5a5b07d2");
+    EXPECT_EQ(frames[1], "5a5b07d2");
     EXPECT_EQ(sim->droppedBytes(), 0);
     EXPECT_FALSE(sim->portOpenByProgram());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(readSavefile("GDCS.txt"), "0200550000000008000000");
+}
+
+// The items that read a device out or open a dialog of the secondary window, from the
+// menu through the main window to the device at 9600 baud.
+TEST_F(CaptionsSim, ReadOutAndDialogItems)
+{
+    startUp(); // COM1 at 9600
+    form->Timer6_Timer();
+    sim->setAddress(4);
+    form->link().Text1->setText(QStringLiteral("4"));
+
+    form->captions().Label2_Click(7); // "⒋ 读出设备参数", answered Yes
+    ASSERT_EQ(messages.shown.size(), 2) << messages.texts().join(u'|').toStdString();
+    EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("9600"))) << messages.shown[1].text.toStdString();
+    EXPECT_EQ(form->link().Text1->text(), QStringLiteral("4"));
+    messages.clear();
+
+    form->captions().Label2_Click(6); // "⒊ 指定地址静止字幕"
+    Form2 *form2 = form->form2();
+    ASSERT_NE(form2, nullptr);
+    EXPECT_TRUE(form2->isVisible());
+    EXPECT_EQ(form2->windowTitle(), QStringLiteral("获得指定地址的静止字幕信息"));
+    EXPECT_EQ(form2->RichTextBox1->toPlainText(), QStringLiteral("(地址码 4 的设备)  无静止字幕！"));
+
+    QByteArray record = QByteArray::fromHex("000200D6D0");
+    record.append(QByteArray(SimCode::ZmCsBlockSize, char(1)));
+    sim->setReadOut(SimCode::ReadZm, SimCode::CurrentScroll, record);
+    form->captions().Label2_Click(8); // "⒎ 指定地址当前字幕信息"
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
+    EXPECT_TRUE(form->form2()->RichTextBox1->toPlainText().contains(QStringLiteral("滚动信息：中")));
+    form->form2()->close();
+
+    form->captions().Label2_Click(10); // "⒈ 修改设备地址"
+    form2 = form->form2();
+    EXPECT_TRUE(form2->isVisible());
+    EXPECT_TRUE(form2->Label4->isVisible());
+    EXPECT_TRUE(form2->Label4->text().isEmpty());
+    EXPECT_TRUE(form2->Text1->isVisible());
+    EXPECT_FALSE(form2->RichTextBox1->isVisible());
+    form2->close();
+
+    form->captions().Label2_Click(9); // "⒌ 恢复出厂"
+    form2 = form->form2();
+    EXPECT_TRUE(form2->Frame1->isVisible());
+    EXPECT_EQ(form2->Combo1->currentText(), QStringLiteral("4800"));
+    EXPECT_EQ(form2->Label5->text(), QStringLiteral(" 4800BPS"));
+    EXPECT_TRUE(form2->Command1->isVisible());
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
 }
 
 } // namespace
