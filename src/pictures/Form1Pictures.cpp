@@ -145,5 +145,5 @@ void Form1Pictures::setupPictures(QWidget *window, ControlMap &controls)
     connect(Combo4, &QComboBox::activated, this, &Form1Pictures::Combo4_Click);
     setupReticle(controls);
     setupPictureSenders(controls);
-    setupLogo(window, controls);
+    setupLogo(controls);
 }

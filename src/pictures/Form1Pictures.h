@@ -127,9 +127,6 @@ public:
     void Command1_Click(int index);
     // Index 0: only the position, brightness and background of the shown picture.
     void Command2_Click(int index);
-    // The file dialog of the picture senders: the chosen file, empty when cancelled.
-    // The filter is given as "description|patterns" pairs.
-    std::function<QString(const QString &filter, const QString &folder)> openPictureFile;
 
     // The overlay read-back of the further functions panel: the angle box, the hidden
     // name box and the hidden button.
@@ -151,7 +148,7 @@ private:
     std::array<QLineEdit *, 4> m_testBoxes{}; // Text34 to Text37
     QRadioButton *m_option30 = nullptr;       // Option3(0)
     int chosenSlot() const;                   // the index of the Option7 button that is on
-    void setupLogo(QWidget *window, ControlMap &controls);
+    void setupLogo(ControlMap &controls);
 
     LinkServices &m_link;
     MainServices &m_main;

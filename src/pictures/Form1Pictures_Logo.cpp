@@ -10,11 +10,11 @@
 #include "pictures/PictureFile.h"
 #include "pictures/QrPicture.h"
 #include "platform/Events.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,7 +38,7 @@ void setStateNormal(QWidget *window)
 
 } // namespace
 
-void Form1Pictures::setupLogo(QWidget *window, ControlMap &controls)
+void Form1Pictures::setupLogo(ControlMap &controls)
 {
     const auto button = [&controls](const char *name) {
         return control<QPushButton>(controls, QString::fromUtf8(name));
@@ -53,10 +53,6 @@ void Form1Pictures::setupLogo(QWidget *window, ControlMap &controls)
     Text2 = box("Text2");
     Text45 = box("Text45");
     Command39 = button("Command39");
-
-    openPictureFile = [window](const QString &filter, const QString &folder) {
-        return QFileDialog::getOpenFileName(window, QString(), folder, qtFileFilter(filter));
-    };
 
     for (int i = 0; i < int(Command1.size()); ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
@@ -112,8 +108,7 @@ void Form1Pictures::Command1_Click(int index)
         load = Load_PicFit(Picture1, v.height, m_main.EwmBmpPath, true);
     } else {
         const QString file =
-            openPictureFile ? openPictureFile(QString::fromUtf8(kPictureFilter), programFolder())
-                            : QString();
+            openFileName(qtFileFilter(QString::fromUtf8(kPictureFilter)), programFolder());
         if (file.isEmpty())
             return;
         load = Load_PicFit(Picture1, v.height, file, false);

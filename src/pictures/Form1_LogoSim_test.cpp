@@ -2,6 +2,7 @@
 #include "link/DeviceListView.h"
 #include "platform/ProgramFolder.h"
 #include "testing/DeviceFixture.h"
+#include "testing/FileDialogRecorder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -54,7 +55,8 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
     QPainter(&logo).fillRect(0, 0, 8, 16, Qt::black);
     const QString path = QDir(programFolder()).filePath(QStringLiteral("logo.bmp"));
     ASSERT_TRUE(logo.save(path));
-    pictures.openPictureFile = [path](const QString &, const QString &) { return path; };
+    FileDialogRecorder dialogs;
+    dialogs.answers = {path};
     pictures.Text24[0]->setText(QStringLiteral("16"));
     pictures.Text15->setText(QStringLiteral("4"));
     messages.clear();

@@ -1,5 +1,6 @@
 #include "link/DeviceListView.h"
 #include "platform/Colours.h"
+#include "platform/FileDialog.h"
 #include "platform/ProgramFolder.h"
 #include "testing/FormFixture.h"
 
@@ -42,7 +43,8 @@ QByteArray xorOf(const QByteArray &bytes)
     return QByteArray(1, char(x));
 }
 
-class LogoPanel : public FormFixture
+// The open dialog answers with chosenFile every time it is asked.
+class LogoPanel : public FormFixture, public FileDialogService
 {
 protected:
     void SetUp() override
@@ -50,10 +52,17 @@ protected:
         FormFixture::SetUp();
         load();
         comm.forgetWrites();
-        pictures().openPictureFile = [this](const QString &filter, const QString &folder) {
-            dialogs.append({filter, folder});
-            return chosenFile;
-        };
+        setFileDialogs(this);
+    }
+    void TearDown() override
+    {
+        setFileDialogs(nullptr);
+        FormFixture::TearDown();
+    }
+    QString openFileName(const OpenFileRequest &request) override
+    {
+        dialogs.append({request.filter, request.folder});
+        return chosenFile;
     }
     Form1Pictures &pictures() { return form->pictures(); }
     void queueOf(const QStringList &addresses)
