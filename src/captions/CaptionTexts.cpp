@@ -1,6 +1,6 @@
 #include "captions/CaptionTexts.h"
 
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 QStringList sendModeTexts()
 {
@@ -30,14 +30,14 @@ QString ewmModeWarning()
         "下载完毕后，字幕机将重启，当前的临时信息将丢失！");
 }
 
-QString richBoxText(const QTextEdit *box)
+QString richBoxText(const QPlainTextEdit *box)
 {
     QString text = box->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return text;
 }
 
-void setRichBoxText(QTextEdit *box, const QString &text)
+void setRichBoxText(QPlainTextEdit *box, const QString &text)
 {
     // The box keeps a line per paragraph: every kind of line end becomes one break.
     QString plain = text;

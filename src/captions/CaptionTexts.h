@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class QTextEdit;
+class QPlainTextEdit;
 
 // The send modes of the hidden list Combo8, in list order.
 enum SendMode {
@@ -28,9 +28,9 @@ QString ewmModeWarning();
 
 // The plain text of a rich text box with CR LF between its lines, as the settings
 // files hold it and the GB2312 conversion counts it.
-QString richBoxText(const QTextEdit *box);
+QString richBoxText(const QPlainTextEdit *box);
 // Puts a text with CR LF (or LF, or CR) line ends into a rich text box.
-void setRichBoxText(QTextEdit *box, const QString &text);
+void setRichBoxText(QPlainTextEdit *box, const QString &text);
 
 // The five lines of a static caption parameter file: line spacing, horizontal offset,
 // vertical position, brightness and background (the list indexes as decimal text),

@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <array>
 
@@ -39,7 +39,7 @@ const std::array<ControlSpec, 15> kCaptionControls{{
      .height = 2415,
      .caption = "滚动界面"},
     {.BIND_NAMED_AT(RichTextBox1, 0),
-     .kind = ControlKind::RichText,
+     .kind = ControlKind::TextArea,
      .parent = "Frame4",
      .left = 120,
      .top = 360,
@@ -119,7 +119,7 @@ const std::array<ControlSpec, 15> kCaptionControls{{
      .height = 255,
      .caption = "并保存为开机信息"},
     {.BIND_NAMED(RichTextBox4),
-     .kind = ControlKind::RichText,
+     .kind = ControlKind::TextArea,
      .left = 12600,
      .top = 1920,
      .width = 7575,
@@ -230,7 +230,7 @@ void Form1Captions::setupCaptions(QWidget *window, ControlMap &controls)
 
     connect(Combo8, &QComboBox::activated, this, &Form1Captions::Combo8_Click);
     connect(Combo20, &QComboBox::activated, this, &Form1Captions::Combo20_Click);
-    connect(RichTextBox1[0], &QTextEdit::textChanged, this, &Form1Captions::RichTextBox1_Change);
+    connect(RichTextBox1[0], &QPlainTextEdit::textChanged, this, &Form1Captions::RichTextBox1_Change);
     connect(Timer4, &QTimer::timeout, this, &Form1Captions::Timer4_Timer);
     setupOperationsMenu(window, controls);
     setupScrollParams(controls);

@@ -14,7 +14,7 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QTextEdit;
+class QPlainTextEdit;
 class QTimer;
 
 // The captions of the main window: the caption entry panel, the send modes, the
@@ -35,11 +35,13 @@ public:
     void setRichTextBox1_Text(const QString &text) override;
 
     QGroupBox *Frame4 = nullptr;               // caption entry panel "滚动界面"
-    std::array<QTextEdit *, 1> RichTextBox1{}; // the caption being composed
+    // Both boxes hold plain text only, and a caption file may run to hundreds of
+    // thousands of lines: a plain text box lays out only the lines it shows.
+    std::array<QPlainTextEdit *, 1> RichTextBox1{}; // the caption being composed
     QCheckBox *Check5 = nullptr;               // "并保存为开机信息", shown in modes 0-3
     QComboBox *Combo8 = nullptr;               // send mode (hidden)
     QComboBox *Combo20 = nullptr;              // start-up display items (hidden, in Frame1)
-    QTextEdit *RichTextBox4 = nullptr;         // picture-text message
+    QPlainTextEdit *RichTextBox4 = nullptr;         // picture-text message
     QLineEdit *Text18 = nullptr;               // automatic close time (hidden)
     // The static caption parameter row Frame7 (hidden): line spacing, horizontal
     // offset, vertical position, brightness, background.

@@ -2,6 +2,7 @@
 #include "platform/TextFile.h"
 #include "testing/FormFixture.h"
 
+#include <QPlainTextEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>

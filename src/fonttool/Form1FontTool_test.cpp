@@ -2,6 +2,7 @@
 #include "fonttool/Form3.h"
 #include "testing/FormFixture.h"
 
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QPushButton>
 #include <QTextEdit>

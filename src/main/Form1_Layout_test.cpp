@@ -1,6 +1,7 @@
 #include "platform/Colours.h"
 #include "testing/FormFixture.h"
 
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>

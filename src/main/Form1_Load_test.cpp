@@ -117,9 +117,12 @@ namespace {
 class StartUpState : public FormFixture
 {
 protected:
+    // A name or type that does not fit fails the test, never skips a check.
     template <typename T> T *ctl(const char *name) const
     {
-        return form->findControl<T>(QString::fromUtf8(name));
+        T *control = form->findControl<T>(QString::fromUtf8(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
     }
     void writeProgramFile(const QString &name, const QByteArray &content) const
     {
@@ -235,7 +238,7 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
             EXPECT_TRUE(label->text().isEmpty()) << empty;
         }
     }
-    if (const auto *caption = ctl<QTextEdit>("RichTextBox1(0)")) {
+    if (const auto *caption = ctl<QPlainTextEdit>("RichTextBox1(0)")) {
         EXPECT_EQ(caption->toPlainText(), QStringLiteral("欢迎使用多功能彩色滚动字幕机。"));
     }
     EXPECT_EQ(form->captions().GddText, QStringLiteral("欢迎使用多功能彩色滚动字幕机。"));

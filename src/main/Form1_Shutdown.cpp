@@ -12,7 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStringList>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 namespace {
 

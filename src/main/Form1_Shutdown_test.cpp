@@ -3,6 +3,7 @@
 #include "platform/TextFile.h"
 #include "testing/FormFixture.h"
 
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QTextEdit>
 

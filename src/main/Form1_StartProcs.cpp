@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <cmath>
 #include <cstdlib>
@@ -84,7 +84,7 @@ void Form1::Init_ListView2()
     // Long entries are not wrapped onto a second line.
     ListView2->setWordWrap(false);
     // The caption box's place inside Frame4 is applied unchanged on the window.
-    const QTextEdit *caption = m_captions->RichTextBox1[0];
+    const QPlainTextEdit *caption = m_captions->RichTextBox1[0];
     ListView2->setGeometry(caption->x() + twipsToPixels(100), caption->y() + twipsToPixels(800),
                            caption->width() + twipsToPixels(100), twipsToPixels(2000));
 }
