@@ -84,7 +84,8 @@ public:
     void Command4_Click();
     void Command24_Click();
     void Find_BtlDzM();
-    QString get_Btl_DzM();
+    // The read-back at the PC's rate; *opened (when given) says whether the port opened.
+    QString get_Btl_DzM(bool *opened = nullptr);
     QString Find_Btl();
     void Command26_Click() override; // restart
     void Command12_Click();          // factory reset

@@ -112,12 +112,12 @@ void Form1Link::Find_BtlDzM()
         Link.Close_Com();
         MSComm1.setSettings(rateSettings(rateText(code)));
         // A port that cannot be opened ends the probing after its one message.
-        Link.Open_Com();
-        if (!MSComm1.PortOpen()) {
+        bool opened = false;
+        const QString reply = get_Btl_DzM(&opened);
+        if (!opened) {
             portFailed = true;
             break;
         }
-        const QString reply = get_Btl_DzM();
         if (reply.size() == 10 && (found = parseBtlDzMReply(Link.RxBuf))) {
             foundCode = code;
             break;
@@ -146,10 +146,12 @@ void Form1Link::Find_BtlDzM()
     }
 }
 
-QString Form1Link::get_Btl_DzM()
+QString Form1Link::get_Btl_DzM(bool *opened)
 {
     DbMode = 0;
     Transaction t(*this, Transaction::ClearReply | Transaction::EchoAtEnd);
+    if (opened)
+        *opened = t.isOpen();
     if (!t.isOpen())
         return {}; // nothing is sent on a port that stayed closed
     t.send(readBackFrame());
