@@ -4,6 +4,7 @@
 #include "link/ComLink.h"
 #include "link/Commands.h"
 #include "link/Frames.h"
+#include "link/PortSession.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
@@ -30,14 +31,13 @@ void writeDrained(ComLink &link, const QByteArray &bytes)
 
 bool sendCharFrame(ComLink &link, const QByteArray &frame)
 {
-    link.Open_Com();
-    if (!link.comm().PortOpen())
+    PortSession port(link);
+    if (!port.isOpen())
         return false;
     writeDrained(link, frame);
     const bool ok = link.Get_RxHex(1, kCharReplyMs) == kCharDone;
     if (!ok)
-        MsgBox(QStringLiteral("通信错误！"));
-    link.Close_Com();
+        MsgBox(QStringLiteral("通信错误！")); // before the close
     return ok;
 }
 
@@ -64,24 +64,29 @@ ZkDownloadResult downloadZkFile(ComLink &link, const QByteArray &zkFileBuf, int 
         return ZkDownloadResult::TooShort;
     }
     processPendingEvents();
-    link.Open_Com();
-    if (!link.comm().PortOpen())
-        return ZkDownloadResult::NoPort;
-    for (int b = 0; b < kZkBlocks; ++b) {
-        processPendingEvents();
-        writeDrained(link, zkBlockHeader(std::uint8_t(b)));
-        writeDrained(link, zkBlockData(zkFileBuf, b));
-        if (link.Get_RxHex(1, kBlockReplyMs) != kBlockTaken) {
-            link.Close_Com();
-            if (failedBlock)
-                *failedBlock = b;
-            MsgBox(QStringLiteral("返回错误2  ") + QString::number(b), MsgButtons::Ok,
-                   MsgIcon::Critical, QStringLiteral("错误"));
-            return ZkDownloadResult::NotTaken;
+    int failed = -1; // the first block not taken
+    {
+        PortSession port(link);
+        if (!port.isOpen())
+            return ZkDownloadResult::NoPort;
+        for (int b = 0; b < kZkBlocks; ++b) {
+            processPendingEvents();
+            writeDrained(link, zkBlockHeader(std::uint8_t(b)));
+            writeDrained(link, zkBlockData(zkFileBuf, b));
+            if (link.Get_RxHex(1, kBlockReplyMs) != kBlockTaken) {
+                failed = b;
+                break;
+            }
+            Sleep(kBlockPauseMs);
         }
-        Sleep(kBlockPauseMs);
+    } // the port is closed before either message
+    if (failed >= 0) {
+        if (failedBlock)
+            *failedBlock = failed;
+        MsgBox(QStringLiteral("返回错误2  ") + QString::number(failed), MsgButtons::Ok,
+               MsgIcon::Critical, QStringLiteral("错误"));
+        return ZkDownloadResult::NotTaken;
     }
-    link.Close_Com();
     MsgBox(QStringLiteral("下载完成"), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("ok"));
     return ZkDownloadResult::Done;
 }

@@ -3,6 +3,7 @@
 #include "link/ComLink.h"
 #include "link/Commands.h"
 #include "link/Frames.h"
+#include "link/PortSession.h"
 #include "link/VerifySend.h"
 #include "tests/ReplyParts.h"
 
@@ -208,8 +209,8 @@ QString zmInfoReport(const QString &addressText, const QByteArray &head, const Q
 ZmInfoReply readZmInfo(ComLink &link, std::uint8_t address)
 {
     ZmInfoReply reply;
-    link.Open_Com();
-    if (!link.comm().PortOpen())
+    PortSession port(link);
+    if (!port.isOpen())
         return reply; // the error has been shown
     sendRequest(link, readZmFrame(address, kCurrentScrollRecord));
     // Head and body are one stream: the head read keeps what came with it.
@@ -227,7 +228,6 @@ ZmInfoReply readZmInfo(ComLink &link, std::uint8_t address)
         }
     }
     parts.discard();
-    link.Close_Com();
     return reply;
 }
 
@@ -258,8 +258,8 @@ QString jzZmResult(std::uint8_t address, const QByteArray &head, const QByteArra
 
 QString Get_JzZm(ComLink &link, std::uint8_t Dzm)
 {
-    link.Open_Com();
-    if (!link.comm().PortOpen())
+    PortSession port(link);
+    if (!port.isOpen())
         return {}; // the error has been shown
     sendRequest(link, jiaoYanFrame(Dzm, kJzZmType));
     ReplyParts parts(link);
@@ -273,14 +273,14 @@ QString Get_JzZm(ComLink &link, std::uint8_t Dzm)
             text = link.RxBuf;
     }
     parts.discard();
-    link.Close_Com();
+    port.close();
     return jzZmResult(Dzm, head, text);
 }
 
 QString Get_ZmRecord(ComLink &link, std::uint8_t address, std::uint8_t p)
 {
-    link.Open_Com();
-    if (!link.comm().PortOpen())
+    PortSession port(link);
+    if (!port.isOpen())
         return {}; // the error has been shown
     sendRequest(link, readZmFrame(address, p));
     ReplyParts parts(link);
@@ -294,6 +294,5 @@ QString Get_ZmRecord(ComLink &link, std::uint8_t address, std::uint8_t p)
             result = gbPairsText(link.RxBuf);
     }
     parts.discard();
-    link.Close_Com();
     return result;
 }

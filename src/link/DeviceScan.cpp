@@ -4,6 +4,7 @@
 #include "link/ComLink.h"
 #include "link/Commands.h"
 #include "link/Frames.h"
+#include "link/PortSession.h"
 #include "link/VerifySend.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
@@ -47,8 +48,8 @@ QByteArray readVerFrame()
 
 std::optional<ScanResult> scanDevices(ComLink &link, const QByteArray &queue)
 {
-    link.Open_Com();
-    if (!link.comm().PortOpen())
+    PortSession port(link);
+    if (!port.isOpen())
         return std::nullopt;
     ScanResult result;
     for (const char c : queue) {
@@ -64,7 +65,6 @@ std::optional<ScanResult> scanDevices(ComLink &link, const QByteArray &queue)
         }
         Sleep(51);
     }
-    link.Close_Com();
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include "link/BaudRate.h"
 #include "link/ComErrors.h"
 #include "link/Form1Link.h"
+#include "link/PortSession.h"
 #include "main/Form2.h"
 #include "main/MainServices.h"
 #include "main/SaveFiles.h"
@@ -111,12 +112,12 @@ bool Form2Link::Write_DzM(std::uint8_t n)
                QString::fromUtf8(kWriteDzMTitle)) != MsgAnswer::Yes)
         return false;
     ComLink &link = m_link.Link;
-    link.Open_Com();
-    if (!link.comm().PortOpen())
+    PortSession port(link);
+    if (!port.isOpen())
         return false; // the error has been shown; nothing is written
     link.write(writeDzMFrame(n));
     link.Wait_TxEnd();
-    link.Close_Com();
+    port.close();
     // The main window's target is the device's new address.
     m_link.Text1->setText(QString::number(n));
     return true;

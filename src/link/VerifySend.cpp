@@ -5,6 +5,7 @@
 #include "link/Commands.h"
 #include "link/DeviceList.h"
 #include "link/Frames.h"
+#include "link/PortSession.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 
@@ -48,8 +49,8 @@ QByteArray jiaoYanFrame(std::uint8_t address, std::uint8_t type)
 
 std::optional<QString> runSendCheck(ComLink &link, const QByteArray &addresses)
 {
-    link.Open_Com();
-    if (!link.comm().PortOpen())
+    PortSession port(link);
+    if (!port.isOpen())
         return std::nullopt;
     Sleep(10);
     QString fails;
@@ -61,7 +62,6 @@ std::optional<QString> runSendCheck(ComLink &link, const QByteArray &addresses)
         else if (link.RxBuf.at(0) != 0)
             fails += QString::number(a) + QStringLiteral(",");
     }
-    link.Close_Com();
     return fails;
 }
 
@@ -131,8 +131,8 @@ std::optional<QString> runJiaoYan(ComLink &link, std::uint8_t type,
                                   const std::optional<SumCount> &expected,
                                   const QByteArray &addresses, bool queueMode, int pauseMs)
 {
-    link.Open_Com();
-    if (!link.comm().PortOpen())
+    PortSession port(link);
+    if (!port.isOpen())
         return std::nullopt;
     if (pauseMs > 0)
         Sleep(quint32(pauseMs));
@@ -151,7 +151,6 @@ std::optional<QString> runJiaoYan(ComLink &link, std::uint8_t type,
         else
             break; // one device only
     }
-    link.Close_Com();
     return report;
 }
 

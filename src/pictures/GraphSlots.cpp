@@ -4,6 +4,7 @@
 #include "link/ComMB.h"
 #include "link/Commands.h"
 #include "link/Frames.h"
+#include "link/PortSession.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
@@ -92,30 +93,26 @@ QString slotMoveCaption(int slot)
 bool sendGraphSlot(ComLink &link, const QByteArray &header, const QByteArray &picBuf,
                    const std::function<void()> &echo)
 {
+    // Closed first, open or not (Close_Com pauses either way), then opened by the guard.
     link.Close_Com();
     link.comm().setRThreshold(1);
-    link.Open_Com();
-    if (!link.comm().PortOpen())
+    PortSession port(link);
+    if (!port.isOpen())
         return false; // the serial error has been shown
     link.write(header);
     link.Wait_TxEnd();
     if (echo)
         echo();
-    if (!ComMB(link.Get_RxHex(1, 3000))) {
-        link.Close_Com();
+    if (!ComMB(link.Get_RxHex(1, 3000)))
         return false; // the bitmap is not written
-    }
     Sleep(100);
     processPendingEvents();
     link.comm().clearInBuffer();
     link.comm().setRThreshold(1);
     link.write(picBuf);
     link.Wait_TxEnd();
-    if (!ComMB(link.Get_RxHex(1, 3000))) {
-        link.Close_Com();
+    if (!ComMB(link.Get_RxHex(1, 3000)))
         return false;
-    }
-    MsgBox(QString::fromUtf8(kSlotDownloadOk));
-    link.Close_Com();
+    MsgBox(QString::fromUtf8(kSlotDownloadOk)); // before the close
     return true;
 }

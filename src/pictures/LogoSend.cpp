@@ -1,6 +1,7 @@
 #include "pictures/LogoSend.h"
 
 #include "link/ComLink.h"
+#include "link/PortSession.h"
 #include "platform/Clock.h"
 
 bool sendLogoPicture(ComLink &link, const QByteArray &request, const QByteArray &picBuf)
@@ -19,8 +20,8 @@ bool sendLogoPicture(ComLink &link, const QByteArray &request, const QByteArray 
 
 bool sendLogoLook(ComLink &link, const QByteArray &request, const QByteArray &queue)
 {
-    link.Open_Com();
-    if (!link.comm().PortOpen())
+    PortSession port(link);
+    if (!port.isOpen())
         return false;
     link.Fs_Data64(request);
     link.Wait_TxEnd();
@@ -28,6 +29,5 @@ bool sendLogoLook(ComLink &link, const QByteArray &request, const QByteArray &qu
         link.Fs_Data64(queue);
         link.Wait_TxEnd();
     }
-    link.Close_Com();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "link/ComLink.h"
 #include "link/Commands.h"
 #include "link/Frames.h"
+#include "link/PortSession.h"
 #include "platform/Clock.h"
 
 #include <optional>
@@ -83,25 +84,20 @@ std::optional<QByteArray> readPart(ComLink &link, std::uint8_t part, int length,
 ScreenRead readScreenDump(ComLink &link, const ScreenReadHooks &hooks, QByteArray &dump)
 {
     dump.clear();
-    link.Open_Com();
-    if (!link.comm().PortOpen())
+    PortSession port(link);
+    if (!port.isOpen())
         return ScreenRead::PortNotOpen;
     link.comm().clearInBuffer();
     const auto part0 = readPart(link, 0, kScreenPart0Bytes, hooks);
-    if (!part0) {
-        link.Close_Com();
+    if (!part0)
         return ScreenRead::Part0Missing;
-    }
     Sleep(500);
     // Bytes of part 0 that came after its wait would open part 1: they are dropped.
     link.comm().clearInBuffer();
     const auto part1 = readPart(link, 1, kScreenPart1Bytes, hooks);
-    if (!part1) {
-        link.Close_Com();
+    if (!part1)
         return ScreenRead::Part1Missing;
-    }
     dump = assembleScreenDump(*part0, *part1);
     link.RxBuf = dump;
-    link.Close_Com();
     return ScreenRead::Done;
 }

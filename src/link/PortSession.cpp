@@ -1,0 +1,27 @@
+#include "link/PortSession.h"
+
+#include "link/ComLink.h"
+
+PortSession::PortSession(ComLink &link) : m_link(link)
+{
+    reopen();
+}
+
+PortSession::~PortSession()
+{
+    close();
+}
+
+void PortSession::close()
+{
+    if (!m_open)
+        return;
+    m_link.Close_Com();
+    m_open = false;
+}
+
+void PortSession::reopen()
+{
+    m_link.Open_Com();
+    m_open = m_link.comm().PortOpen();
+}
