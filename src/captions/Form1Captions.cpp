@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <array>
 
@@ -141,7 +142,7 @@ const std::array<ControlSpec, 15> kCaptionControls{{
      .height = 300,
      .visible = false,
      .enabled = false},
-    {.name = "Frame15",
+    {.BIND_NAMED(Frame15),
      .kind = ControlKind::Frame,
      .left = 12600,
      .top = 5760,
@@ -155,22 +156,22 @@ const std::array<ControlSpec, 15> kCaptionControls{{
 
 // The scroll parameter panel; its lists start without a selection.
 const std::array<ControlSpec, 19> kScrollParamControls{{
-    {"Combo7(1)", nullptr, ControlKind::DropList, "Frame15", 3480, 720, 1335, 300, nullptr,
+    {BIND_AT(Combo7, 1), ControlKind::DropList, "Frame15", 3480, 720, 1335, 300, nullptr,
      kBrightnessItems},
-    {"Combo7(2)", nullptr, ControlKind::DropList, "Frame15", 5280, 720, 1575, 300, nullptr,
+    {BIND_AT(Combo7, 2), ControlKind::DropList, "Frame15", 5280, 720, 1575, 300, nullptr,
      kBackgroundItems},
-    {"Combo7(3)", nullptr, ControlKind::DropList, "Frame15", 7440, 720, 1695, 300},
-    {"Combo7(4)", nullptr, ControlKind::DropList, "Frame15", 9720, 720, 1695, 300},
-    {"Combo7(5)", nullptr, ControlKind::DropList, "Frame15", 240, 1680, 1095, 300, nullptr,
+    {BIND_AT(Combo7, 3), ControlKind::DropList, "Frame15", 7440, 720, 1695, 300},
+    {BIND_AT(Combo7, 4), ControlKind::DropList, "Frame15", 9720, 720, 1695, 300},
+    {BIND_AT(Combo7, 5), ControlKind::DropList, "Frame15", 240, 1680, 1095, 300, nullptr,
      kSpeedItems},
-    {"Combo7(6)", nullptr, ControlKind::DropList, "Frame15", 1920, 1680, 1095, 300},
-    {"Combo7(7)", nullptr, ControlKind::DropList, "Frame15", 3480, 1680, 1335, 300, nullptr,
+    {BIND_AT(Combo7, 6), ControlKind::DropList, "Frame15", 1920, 1680, 1095, 300},
+    {BIND_AT(Combo7, 7), ControlKind::DropList, "Frame15", 3480, 1680, 1335, 300, nullptr,
      kVideoItems, false},
-    {"Combo7(8)", nullptr, ControlKind::DropList, "Frame15", 4440, 1200, 975, 300, nullptr,
+    {BIND_AT(Combo7, 8), ControlKind::DropList, "Frame15", 4440, 1200, 975, 300, nullptr,
      kScreenItems, false},
-    {"Text17", nullptr, ControlKind::TextBox, "Frame15", 5280, 1680, 1575, 270, "30"},
-    {"Check6", nullptr, ControlKind::Check, "Frame15", 10920, 1800, 735, 255, "保存"},
-    {"Command45", nullptr, ControlKind::Button, "Frame15", 9720, 1560, 1095, 615, "设置"},
+    {BIND(Text17), ControlKind::TextBox, "Frame15", 5280, 1680, 1575, 270, "30"},
+    {BIND(Check6), ControlKind::Check, "Frame15", 10920, 1800, 735, 255, "保存"},
+    {BIND(Command45), ControlKind::Button, "Frame15", 9720, 1560, 1095, 615, "设置"},
     {"Command10(0)", nullptr, ControlKind::Button, "Frame15", 8520, 1560, 975, 615, "返回"},
     {"Label12(4)", nullptr, ControlKind::Label, "Frame15", 480, 360, 1335, 255, "Label12"},
     {"Label12(5)", nullptr, ControlKind::Label, "Frame15", 9720, 480, 1335, 255, "Label12"},
@@ -183,18 +184,12 @@ const std::array<ControlSpec, 19> kScrollParamControls{{
      nullptr, false},
 }};
 
-// Lists whose entries are the numbers first to last.
+// A list whose entries are the numbers first to last.
 struct NumberList
 {
-    const char *name;
+    QComboBox *box;
     int first, last;
 };
-const std::array<NumberList, 4> kNumberLists{{
-    {"Combo5", 0, 16},
-    {"Combo7(3)", 0, 45},
-    {"Combo7(4)", 0, 45},
-    {"Combo7(6)", 0, 63},
-}};
 
 } // namespace
 
@@ -209,13 +204,18 @@ void Form1Captions::setupCaptions(QWidget *window, ControlMap &controls)
 {
     buildControls(window, kCaptionControls, controls, this);
     buildControls(window, kScrollParamControls, controls, this);
-    for (const NumberList &list : kNumberLists) {
-        auto *box = control<QComboBox>(controls, QString::fromUtf8(list.name));
+    const std::array<NumberList, 4> numberLists{{
+        {Combo5, 0, 16},
+        {Combo7[3], 0, 45},
+        {Combo7[4], 0, 45},
+        {Combo7[6], 0, 63},
+    }};
+    for (const NumberList &list : numberLists) {
         for (int n = list.first; n <= list.last; ++n)
-            box->addItem(QString::number(n));
-        box->setCurrentIndex(-1);
+            list.box->addItem(QString::number(n));
+        list.box->setCurrentIndex(-1);
     }
-    control<QCheckBox>(controls, QStringLiteral("Check6"))->setChecked(true);
+    Check6->setChecked(true);
 
     // The two lists' entries come from the tables their handlers read.
     Combo8->addItems(sendModeTexts());
@@ -230,8 +230,9 @@ void Form1Captions::setupCaptions(QWidget *window, ControlMap &controls)
 
     connect(Combo8, &QComboBox::activated, this, &Form1Captions::Combo8_Click);
     connect(Combo20, &QComboBox::activated, this, &Form1Captions::Combo20_Click);
-    connect(RichTextBox1[0], &QPlainTextEdit::textChanged, this, &Form1Captions::RichTextBox1_Change);
+    connect(RichTextBox1[0], &QPlainTextEdit::textChanged, this,
+            &Form1Captions::RichTextBox1_Change);
     connect(Timer4, &QTimer::timeout, this, &Form1Captions::Timer4_Timer);
     setupOperationsMenu(window, controls);
-    setupScrollParams(controls);
+    setupScrollParams();
 }

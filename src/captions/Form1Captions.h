@@ -34,15 +34,15 @@ public:
     QString RichTextBox1_Text() const override;
     void setRichTextBox1_Text(const QString &text) override;
 
-    QGroupBox *Frame4 = nullptr;               // caption entry panel "滚动界面"
+    QGroupBox *Frame4 = nullptr; // caption entry panel "滚动界面"
     // Both boxes hold plain text only, and a caption file may run to hundreds of
     // thousands of lines: a plain text box lays out only the lines it shows.
     std::array<QPlainTextEdit *, 1> RichTextBox1{}; // the caption being composed
-    QCheckBox *Check5 = nullptr;               // "并保存为开机信息", shown in modes 0-3
-    QComboBox *Combo8 = nullptr;               // send mode (hidden)
-    QComboBox *Combo20 = nullptr;              // start-up display items (hidden, in Frame1)
-    QPlainTextEdit *RichTextBox4 = nullptr;         // picture-text message
-    QLineEdit *Text18 = nullptr;               // automatic close time (hidden)
+    QCheckBox *Check5 = nullptr;            // "并保存为开机信息", shown in modes 0-3
+    QComboBox *Combo8 = nullptr;            // send mode (hidden)
+    QComboBox *Combo20 = nullptr;           // start-up display items (hidden, in Frame1)
+    QPlainTextEdit *RichTextBox4 = nullptr; // picture-text message
+    QLineEdit *Text18 = nullptr;            // automatic close time (hidden)
     // The static caption parameter row Frame7 (hidden): line spacing, horizontal
     // offset, vertical position, brightness, background.
     QComboBox *Combo5 = nullptr;
@@ -76,6 +76,7 @@ public:
 
     // The scroll parameter panel Frame15 ("滚动参数设置"): its button "设置" sends the
     // parameters to the send target, saves them in GDCS.txt and verifies the send.
+    QGroupBox *Frame15 = nullptr;
     std::array<QComboBox *, 9> Combo7{}; // (1) to (8); (0) is the pictures' unit list
     QLineEdit *Text17 = nullptr;         // cycle interval in seconds
     QCheckBox *Check6 = nullptr;         // "保存"
@@ -93,7 +94,7 @@ public:
 private:
     void setupCaptions(QWidget *window, ControlMap &controls);
     void setupOperationsMenu(QWidget *window, ControlMap &controls);
-    void setupScrollParams(ControlMap &controls);
+    void setupScrollParams();
 
     LinkServices &m_link;
     MainServices &m_main;

@@ -19,10 +19,12 @@
 
 namespace {
 
+using Self = Form1Captions;
+
 // An empty list of the main window, right of the start-up window; only the rate item
 // touches it, to hide it.
 const std::array<ControlSpec, 1> kMenuControls{{
-    {.name = "Combo3",
+    {.BIND_NAMED(Combo3),
      .kind = ControlKind::ComboBox,
      .left = 13800,
      .top = 3360,
@@ -41,8 +43,7 @@ QPoint twipsPos(const QWidget *widget)
 
 void Form1Captions::setupOperationsMenu(QWidget *window, ControlMap &controls)
 {
-    buildControls(window, kMenuControls, controls);
-    Combo3 = control<QComboBox>(controls, QStringLiteral("Combo3"));
+    buildControls(window, kMenuControls, controls, this);
     Combo3->setEditText(QStringLiteral("Combo3"));
 }
 

@@ -19,13 +19,8 @@
 // 14-byte parameter block, the panel's values in GDCS.txt, and the verify after the send.
 // No reply is read and nothing is echoed.
 
-void Form1Captions::setupScrollParams(ControlMap &controls)
+void Form1Captions::setupScrollParams()
 {
-    for (int k = 1; k <= 8; ++k)
-        Combo7[std::size_t(k)] = control<QComboBox>(controls, QStringLiteral("Combo7(%1)").arg(k));
-    Text17 = control<QLineEdit>(controls, QStringLiteral("Text17"));
-    Check6 = control<QCheckBox>(controls, QStringLiteral("Check6"));
-    Command45 = control<QPushButton>(controls, QStringLiteral("Command45"));
     connect(Command45, &QPushButton::clicked, this, &Form1Captions::Command45_Click);
 }
 

@@ -128,7 +128,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void bindControls();
     void connectHandlers();
     // The generators' buffers, the picture boxes they show in and their buttons.
     void setupGenerators();

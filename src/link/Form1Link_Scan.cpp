@@ -11,10 +11,12 @@
 
 namespace {
 
+using Self = Form1Link;
+
 // The scan button below the device list's editor, and the hidden switch of the verify
 // operations beside "发送后校验是否成功".
 const std::array<ControlSpec, 2> kNetworkControls{{
-    {.name = "Command28",
+    {.BIND_NAMED(Command28),
      .kind = ControlKind::Button,
      .parent = "Frame13",
      .left = 3720,
@@ -22,7 +24,7 @@ const std::array<ControlSpec, 2> kNetworkControls{{
      .width = 1335,
      .height = 435,
      .caption = "扫描连接的设备"},
-    {.name = "Check8",
+    {.BIND_NAMED(Check8),
      .kind = ControlKind::Check,
      .left = 13320,
      .top = 1620,
@@ -36,9 +38,7 @@ const std::array<ControlSpec, 2> kNetworkControls{{
 
 void Form1Link::setupNetwork(QWidget *window, ControlMap &controls)
 {
-    buildControls(window, kNetworkControls, controls);
-    Command28 = control<QPushButton>(controls, QStringLiteral("Command28"));
-    Check8 = control<QCheckBox>(controls, QStringLiteral("Check8"));
+    buildControls(window, kNetworkControls, controls, this);
     connect(Command28, &QPushButton::clicked, this, &Form1Link::Command28_Click);
     Form2Dialogs = new Form2Link(*this, m_main);
 }

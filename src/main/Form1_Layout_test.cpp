@@ -1,14 +1,17 @@
 #include "platform/Colours.h"
 #include "testing/FormFixture.h"
 
-#include <QPlainTextEdit>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QTreeWidget>
 
 namespace {
 
@@ -20,8 +23,7 @@ protected:
     int chosenTarget() const
     {
         for (int k = 0; k < 3; ++k) {
-            const auto *button = ctl<QRadioButton>(QStringLiteral("Option2(%1)").arg(k));
-            if (button && button->isChecked())
+            if (form->link().Option2[k]->isChecked())
                 return k;
         }
         return -1;
@@ -39,38 +41,37 @@ protected:
 TEST_F(Layout, StartUpWindowShowsTheTestAndReticlePanelsOnly)
 {
     load();
-    const QStringList inside = {"Frame10",   "Frame12",   "Text32",    "Label25", "Command11(0)",
-                                "Command36", "Command27", "Command31", "Frame22"};
-    for (const QString &name : inside) {
-        if (const auto *w = ctl<QWidget>(name)) {
-            EXPECT_TRUE(seen(w)) << name.toStdString();
-        }
-    }
+    const Form1Link &link = form->link();
+    const Form1Tests &tests = form->tests();
+    const Form1Pictures &pictures = form->pictures();
+    const Form1Captions &captions = form->captions();
+    const Form1FontTool &fontTool = form->fontTool();
+    const QList<const QWidget *> inside = {form->Frame10,      pictures.Frame12,   link.Text32,
+                                           link.Label25,       link.Command11[0],  form->Command36,
+                                           pictures.Command27, pictures.Command31, tests.Frame22};
+    for (const QWidget *w : inside)
+        EXPECT_TRUE(seen(w)) << w->objectName().toStdString();
     // Beyond the right or bottom edge, or hidden.
-    const QStringList outside = {
-        "Frame4",    "Frame13",  "Frame15",    "Frame6",    "Frame14",      "Frame8",  "Label8",
-        "Text11",    "Picture3", "Combo28",    "Combo6",    "Combo15",      "Combo16", "Combo17",
-        "Command20", "Check1",   "Command40",  "Command18", "RichTextBox4", "Frame1",  "Frame2",
-        "Frame23",   "Command3", "Combo1",     "Combo2",    "Combo4",       "Combo8",  "Combo30",
-        "ListView2", "Label19",  "Label2(20)", "Frame27"};
-    for (const QString &name : outside) {
-        if (const auto *w = ctl<QWidget>(name)) {
-            EXPECT_FALSE(seen(w)) << name.toStdString();
-        }
-    }
+    const QList<const QWidget *> outside = {
+        captions.Frame4,   link.Frame13,       captions.Frame15,      tests.Frame6,
+        pictures.Frame14,  pictures.Frame8,    form->Label8,          form->Text11,
+        pictures.Picture3, form->Combo28,      form->Combo6,          form->Combo15,
+        form->Combo16,     form->Combo17,      pictures.Command20,    link.Check1,
+        tests.Command40,   fontTool.Command18, captions.RichTextBox4, form->Frame1,
+        link.Frame2,       form->Frame23,      fontTool.Command3,     link.Combo1,
+        link.Combo2,       pictures.Combo4,    captions.Combo8,       tests.Combo30,
+        form->ListView2,   form->Label19,      form->Label2[20],      pictures.Frame27};
+    for (const QWidget *w : outside)
+        EXPECT_FALSE(seen(w)) << w->objectName().toStdString();
     // Those beyond the edges stay shown: the keyboard can reach them.
-    const QStringList beyond{"Frame4", "Frame14", "Label8", "Text11", "Command20"};
-    for (const QString &name : beyond) {
-        if (const auto *w = ctl<QWidget>(name)) {
-            EXPECT_TRUE(w->isVisibleTo(form.get())) << name.toStdString();
-        }
-    }
+    const QList<const QWidget *> beyond{captions.Frame4, pictures.Frame14, form->Label8,
+                                        form->Text11, pictures.Command20};
+    for (const QWidget *w : beyond)
+        EXPECT_TRUE(w->isVisibleTo(form.get())) << w->objectName().toStdString();
     EXPECT_EQ(form->Frame23->geometry(), form->pictures().Frame12->geometry());
     // The caption names the mode of the last resize, the first showing: the stored mode
     // and mode 5 are selected after it.
-    if (const auto *frame4 = ctl<QGroupBox>(QStringLiteral("Frame4"))) {
-        EXPECT_EQ(frame4->title(), QStringLiteral("当前发送模式 → 滚动—大号字"));
-    }
+    EXPECT_EQ(captions.Frame4->title(), QStringLiteral("当前发送模式 → 滚动—大号字"));
 }
 
 TEST_F(Layout, SendTargetRestoredAtEveryResize)
@@ -101,15 +102,11 @@ TEST_F(Layout, SendTargetRestoredAtEveryResize)
         if (c.content)
             writeSavefile(QStringLiteral("Gb_Dl_Dz.txt"), c.content);
         // The operator chose the one-address target in between.
-        if (auto *one = ctl<QRadioButton>(QStringLiteral("Option2(1)")))
-            one->setChecked(true);
+        form->link().Option2[1]->setChecked(true);
         form->Form_Resize();
         EXPECT_EQ(chosenTarget(), c.chosen == -1 ? 1 : c.chosen);
-        for (int k = 0; k < 3; ++k) {
-            if (const auto *b = ctl<QRadioButton>(QStringLiteral("Option2(%1)").arg(k))) {
-                EXPECT_TRUE(b->isEnabled());
-            }
-        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_TRUE(form->link().Option2[k]->isEnabled());
     }
     // At start-up too.
     form = std::make_unique<Form1>(comm);

@@ -3,8 +3,9 @@
 #include "platform/TextFile.h"
 #include "testing/FormFixture.h"
 
-#include <QPlainTextEdit>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 namespace {
@@ -47,14 +48,11 @@ TEST_F(Shutdown, PictureTextIsWrittenAsTheBoxHoldsIt)
 TEST_F(Shutdown, ChangedParametersAndModeAreSaved)
 {
     load();
-    if (auto *spacing = form->findControl<QComboBox>(QStringLiteral("Combo5")))
-        spacing->setCurrentIndex(16);
-    if (QWidget *offset = form->controls().value(QStringLiteral("Text4")))
-        setBoxText(offset, QStringLiteral("860"));
-    if (auto *background = form->findControl<QComboBox>(QStringLiteral("Combo21")))
-        background->setCurrentIndex(-1);
-    if (auto *mode = form->findControl<QComboBox>(QStringLiteral("Combo8")))
-        mode->setCurrentIndex(2);
+    Form1Captions &captions = form->captions();
+    captions.Combo5->setCurrentIndex(16);
+    setBoxText(captions.Text4, QStringLiteral("860"));
+    captions.Combo21->setCurrentIndex(-1);
+    captions.Combo8->setCurrentIndex(2);
     form->close();
     EXPECT_EQ(readSavefile("jz_char_cs.txt"), "16\r\n860\r\n150\r\n0\r\n-1");
     EXPECT_EQ(readSavefile("end_fs_mode.txt"), "2");

@@ -9,15 +9,17 @@
 
 namespace {
 
+using Self = Form2;
+
 const std::array<ControlSpec, 5> kForm2Controls{{
-    {.name = "RichTextBox1",
+    {.BIND_NAMED(RichTextBox1),
      .kind = ControlKind::RichText,
      .left = 120,
      .top = 120,
      .width = 4455,
      .height = 2895,
      .visible = false},
-    {.name = "Label2",
+    {.BIND_NAMED(Label2),
      .kind = ControlKind::Label,
      .left = 600,
      .top = 840,
@@ -27,14 +29,14 @@ const std::array<ControlSpec, 5> kForm2Controls{{
      .font = "宋体",
      .fontPt = 15.75,
      .bold = true},
-    {.name = "Label1",
+    {.BIND_NAMED(Label1),
      .kind = ControlKind::Label,
      .left = 1080,
      .top = 1680,
      .width = 3000,
      .height = 375,
      .caption = "正在加载设置，请稍候。。。"},
-    {.name = "Label3",
+    {.BIND_NAMED(Label3),
      .kind = ControlKind::Label,
      .left = 240,
      .top = 360,
@@ -42,7 +44,7 @@ const std::array<ControlSpec, 5> kForm2Controls{{
      .height = 255,
      .caption = "输入十进制0-254地址码：",
      .visible = false},
-    {.name = "Label4",
+    {.BIND_NAMED(Label4),
      .kind = ControlKind::Label,
      .left = 240,
      .top = 120,
@@ -60,12 +62,7 @@ Form2::Form2(QWidget *main, std::function<void(Form2 *)> unloaded)
     setWindowTitle(QString());
     setFont(QFont(QStringLiteral("宋体"), 9));
     setFixedSize(twipsToPixels(4680), twipsToPixels(3195));
-    buildControls(this, kForm2Controls, m_controls);
-    RichTextBox1 = control<QTextEdit>(m_controls, QStringLiteral("RichTextBox1"));
-    Label1 = control<QLabel>(m_controls, QStringLiteral("Label1"));
-    Label2 = control<QLabel>(m_controls, QStringLiteral("Label2"));
-    Label3 = control<QLabel>(m_controls, QStringLiteral("Label3"));
-    Label4 = control<QLabel>(m_controls, QStringLiteral("Label4"));
+    buildControls(this, kForm2Controls, m_controls, this);
     setupDialogs();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -10,12 +10,14 @@
 
 namespace {
 
+using Self = Form2;
+
 const char kDialogRates[] = "1200\n2400\n4800\n9600\n19200\n38400\n57600\n115200";
 
 // The address row beside Label3, and the factory-reset options below it. All hidden
 // until the operations menu opens one of the dialogs.
 const std::array<ControlSpec, 9> kForm2DialogControls{{
-    {.name = "Text1",
+    {.BIND_NAMED(Text1),
      .kind = ControlKind::TextBox,
      .left = 2820,
      .top = 300,
@@ -23,7 +25,7 @@ const std::array<ControlSpec, 9> kForm2DialogControls{{
      .height = 300,
      .caption = "0",
      .visible = false},
-    {.name = "Command1",
+    {.BIND_NAMED(Command1),
      .kind = ControlKind::Button,
      .left = 3660,
      .top = 240,
@@ -31,7 +33,7 @@ const std::array<ControlSpec, 9> kForm2DialogControls{{
      .height = 375,
      .caption = "写入地址",
      .visible = false},
-    {.name = "Frame1",
+    {.BIND_NAMED(Frame1),
      .kind = ControlKind::Frame,
      .left = 240,
      .top = 780,
@@ -39,7 +41,7 @@ const std::array<ControlSpec, 9> kForm2DialogControls{{
      .height = 2055,
      .caption = "请选择恢复出厂选项",
      .visible = false},
-    {.name = "Check1(0)",
+    {.BIND_NAMED_AT(Check1, 0),
      .kind = ControlKind::Check,
      .parent = "Frame1",
      .left = 120,
@@ -47,7 +49,7 @@ const std::array<ControlSpec, 9> kForm2DialogControls{{
      .width = 3975,
      .height = 255,
      .caption = "删除所有连接设备的开机字幕"},
-    {.name = "Check1(1)",
+    {.BIND_NAMED_AT(Check1, 1),
      .kind = ControlKind::Check,
      .parent = "Frame1",
      .left = 120,
@@ -55,7 +57,7 @@ const std::array<ControlSpec, 9> kForm2DialogControls{{
      .width = 3975,
      .height = 255,
      .caption = "修改所有连接设备的通信波特率为："},
-    {.name = "Combo1",
+    {.BIND_NAMED(Combo1),
      .kind = ControlKind::DropList,
      .parent = "Frame1",
      .left = 360,
@@ -64,7 +66,7 @@ const std::array<ControlSpec, 9> kForm2DialogControls{{
      .height = 300,
      .items = kDialogRates,
      .enabled = false},
-    {.name = "Label5",
+    {.BIND_NAMED(Label5),
      .kind = ControlKind::Label,
      .parent = "Frame1",
      .left = 1800,
@@ -72,7 +74,7 @@ const std::array<ControlSpec, 9> kForm2DialogControls{{
      .width = 1455,
      .height = 255,
      .caption = "115200BPS"},
-    {.name = "Command2(0)",
+    {.BIND_NAMED_AT(Command2, 0),
      .kind = ControlKind::Button,
      .parent = "Frame1",
      .left = 1080,
@@ -80,7 +82,7 @@ const std::array<ControlSpec, 9> kForm2DialogControls{{
      .width = 1095,
      .height = 375,
      .caption = "退出"},
-    {.name = "Command2(1)",
+    {.BIND_NAMED_AT(Command2, 1),
      .kind = ControlKind::Button,
      .parent = "Frame1",
      .left = 2400,
@@ -94,18 +96,7 @@ const std::array<ControlSpec, 9> kForm2DialogControls{{
 
 void Form2::setupDialogs()
 {
-    buildControls(this, kForm2DialogControls, m_controls);
-    Text1 = control<QLineEdit>(m_controls, QStringLiteral("Text1"));
-    Command1 = control<QPushButton>(m_controls, QStringLiteral("Command1"));
-    Frame1 = control<QGroupBox>(m_controls, QStringLiteral("Frame1"));
-    for (int i = 0; i < int(Check1.size()); ++i)
-        Check1[std::size_t(i)] =
-            control<QCheckBox>(m_controls, QStringLiteral("Check1(%1)").arg(i));
-    Combo1 = control<QComboBox>(m_controls, QStringLiteral("Combo1"));
-    Label5 = control<QLabel>(m_controls, QStringLiteral("Label5"));
-    for (int i = 0; i < int(Command2.size()); ++i)
-        Command2[std::size_t(i)] =
-            control<QPushButton>(m_controls, QStringLiteral("Command2(%1)").arg(i));
+    buildControls(this, kForm2DialogControls, m_controls, this);
 
     Text1->setAlignment(Qt::AlignCenter);
     // "写入地址" is the window's default button: Enter in the address box presses it.

@@ -225,19 +225,15 @@ TEST_F(BoxValidation, TypingKeyByKey)
 
     // The seconds of the alternating QR display are not checked.
     messages.clear();
-    for (const char *name : {"Text24(2)", "Text24(3)"}) {
-        if (QLineEdit *seconds = box(name))
-            seconds->setText(QStringLiteral("abc"));
-    }
+    for (QLineEdit *seconds : {form->pictures().Text24[2], form->pictures().Text24[3]})
+        seconds->setText(QStringLiteral("abc"));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(BoxValidation, DescriptionChangeChecksTheAddress)
 {
-    QLineEdit *address = box("Text8(0)");
-    QLineEdit *description = box("Text8(1)");
-    if (!address || !description)
-        GTEST_SKIP() << "the device list editor is not on the window yet";
+    QLineEdit *address = form->link().Text8[0];
+    QLineEdit *description = form->link().Text8[1];
     address->blockSignals(true);
     address->setText(QStringLiteral("300"));
     address->blockSignals(false);

@@ -139,7 +139,7 @@ public:
 
 private:
     void setupPictures(QWidget *window, ControlMap &controls);
-    void setupPictureSenders(ControlMap &controls);
+    void setupPictureSenders();
     void setupReticle(const ControlMap &controls);
 
     // The test panel's controls that the reticle reads: the type list is placed by the
@@ -148,7 +148,7 @@ private:
     std::array<QLineEdit *, 4> m_testBoxes{}; // Text34 to Text37
     QRadioButton *m_option30 = nullptr;       // Option3(0)
     int chosenSlot() const;                   // the index of the Option7 button that is on
-    void setupLogo(ControlMap &controls);
+    void setupLogo();
 
     LinkServices &m_link;
     MainServices &m_main;

@@ -38,22 +38,8 @@ void setStateNormal(QWidget *window)
 
 } // namespace
 
-void Form1Pictures::setupLogo(ControlMap &controls)
+void Form1Pictures::setupLogo()
 {
-    const auto button = [&controls](const char *name) {
-        return control<QPushButton>(controls, QString::fromUtf8(name));
-    };
-    const auto box = [&controls](const char *name) {
-        return control<QLineEdit>(controls, QString::fromUtf8(name));
-    };
-    Command1 = {button("Command1(0)"), button("Command1(1)")};
-    Command2[0] = button("Command2(0)");
-    Text14 = {box("Text14(0)"), box("Text14(1)")};
-    Text24 = {box("Text24(0)"), box("Text24(1)"), box("Text24(2)"), box("Text24(3)")};
-    Text2 = box("Text2");
-    Text45 = box("Text45");
-    Command39 = button("Command39");
-
     for (int i = 0; i < int(Command1.size()); ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     connect(Command2[0], &QPushButton::clicked, this, [this] { Command2_Click(0); });

@@ -6,33 +6,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
-namespace {
-
-// The elements "Name(0)", "Name(1)" ... of a control array.
-template <typename T, std::size_t N>
-void bindElements(const ControlMap &map, const char *name, std::array<T *, N> &array)
-{
-    for (std::size_t i = 0; i < N; ++i)
-        array[i] = control<T>(map, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i));
-}
-
-} // namespace
-
 void Form1Pictures::setupReticle(const ControlMap &controls)
 {
-    bindElements(controls, "Option5", Option5);
-    bindElements(controls, "Command34", Command34);
-    bindElements(controls, "Command21", Command21);
-    bindElements(controls, "Text25", Text25);
-    bindElements(controls, "Command29", Command29);
-    Text12 = control<QLineEdit>(controls, QStringLiteral("Text12"));
-    Text2 = control<QLineEdit>(controls, QStringLiteral("Text2"));
-    Command25 = control<QPushButton>(controls, QStringLiteral("Command25"));
-    Command15 = control<QPushButton>(controls, QStringLiteral("Command15"));
-    Text43 = control<QLineEdit>(controls, QStringLiteral("Text43"));
-    Command20 = control<QPushButton>(controls, QStringLiteral("Command20"));
-    Text44 = control<QLineEdit>(controls, QStringLiteral("Text44"));
-
     // The test panel is built before this one.
     m_frame22 = control<QGroupBox>(controls, QStringLiteral("Frame22"));
     const char *testBoxes[] = {"Text34", "Text35", "Text36", "Text37"};
