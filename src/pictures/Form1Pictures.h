@@ -148,6 +148,10 @@ private:
     std::array<QLineEdit *, 4> m_testBoxes{}; // Text34 to Text37
     QRadioButton *m_option30 = nullptr;       // Option3(0)
     int chosenSlot() const;                   // the index of the Option7 button that is on
+    // The picture senders' first steps: the operator picks a picture file, it is fitted
+    // into Picture1 under the height limit and its size shown in Label37. False when the
+    // dialog was cancelled or the picture could not be read (its message shown).
+    bool choosePicture(int heightLimit);
     void setupLogo();
 
     LinkServices &m_link;

@@ -9,11 +9,8 @@
 #include "pictures/DotBitmap.h"
 #include "pictures/GraphSlots.h"
 #include "pictures/PicDownload.h"
-#include "pictures/PictureFile.h"
 #include "platform/Events.h"
-#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
-#include "platform/ProgramFolder.h"
 #include "platform/TimerHold.h"
 #include "tests/BoxNumbers.h"
 
@@ -107,22 +104,10 @@ void Form1Pictures::Fs_GraphPic()
         return;
     }
 
-    Picture1.Cls();
-    const QString file =
-        openFileName(qtFileFilter(QString::fromUtf8(kPictureFilter)), programFolder());
-    if (file.isEmpty())
+    if (!choosePicture(*limit))
         return;
-    Label37->show();
-    const PicLoad load = Load_PicFit(Picture1, *limit, file, false);
-    if (!load.ok) {
-        // Nothing goes on the line for a picture that is not there.
-        MsgBox(load.message);
-        return;
-    }
     const int W = Picture1.width();
     const int H = Picture1.height();
-    Label37->setText(pictureSizeText(W, H));
-    processPendingEvents();
     m_main.Show_Busy(QString::fromUtf8(kBusyNote));
     if (const QString refusal = limitMessage(kGraphSlotLimits, W, H); !refusal.isEmpty()) {
         m_main.hideTip();

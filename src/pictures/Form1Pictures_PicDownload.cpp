@@ -30,22 +30,10 @@ void Form1Pictures::Command30_Click()
     }
     const PicDownloadInputs &inputs = *check.inputs;
 
-    Picture1.Cls();
-    const QString file =
-        openFileName(qtFileFilter(QString::fromUtf8(kPictureFilter)), programFolder());
-    if (file.isEmpty())
+    if (!choosePicture(inputs.heightLimit))
         return;
-    Label37->show();
-    const PicLoad load = Load_PicFit(Picture1, inputs.heightLimit, file, false);
-    if (!load.ok) {
-        // Never a blank or stale bitmap on the wire: the port is not touched.
-        MsgBox(load.message);
-        return;
-    }
     const int W = Picture1.width();
     const int H = Picture1.height();
-    Label37->setText(pictureSizeText(W, H));
-    processPendingEvents();
     m_main.Show_Busy(QStringLiteral("正在发送 …"));
     if (const QString refusal = limitMessage(kPicDownloadLimits, W, H); !refusal.isEmpty()) {
         m_main.hideTip();
@@ -77,4 +65,23 @@ void Form1Pictures::Command30_Click()
     m_link.Command26_Click();
     MsgBox(QString::fromUtf8(taken ? kPicDownloadOk : kPicDownloadFailed));
     m_link.Link.Close_Com();
+}
+
+bool Form1Pictures::choosePicture(int heightLimit)
+{
+    Picture1.Cls();
+    const QString file =
+        openFileName(qtFileFilter(QString::fromUtf8(kPictureFilter)), programFolder());
+    if (file.isEmpty())
+        return false;
+    Label37->show();
+    const PicLoad load = Load_PicFit(Picture1, heightLimit, file, false);
+    if (!load.ok) {
+        // Never a blank or stale bitmap on the wire: the port is not touched.
+        MsgBox(load.message);
+        return false;
+    }
+    Label37->setText(pictureSizeText(Picture1.width(), Picture1.height()));
+    processPendingEvents();
+    return true;
 }
