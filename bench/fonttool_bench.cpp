@@ -1,6 +1,7 @@
 // The 24 x 24 build without its files: every GB2312 character rendered and read back,
 // then the text of ZK24.C assembled and written (to a temporary folder).
 #include "fonttool/Zk24Library.h"
+#include "platform/TextFile.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -20,7 +21,7 @@ int main(int argc, char **argv)
         const QByteArray library = Make_Zk24(font, {});
         const qint64 rendered = timer.elapsed();
         const QByteArray text = Write_Zk24C(library);
-        writeBinaryFile(dir.filePath("ZK24.C"), text);
+        writeWholeFile(dir.filePath("ZK24.C"), text);
         const qint64 total = timer.elapsed();
         std::printf("run %d: 8178 glyphs rendered and read back %lld ms, ZK24.C (%lld bytes) "
                     "written, total %lld ms\n",

@@ -4,9 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 Message toolMessage(const QString &text, MsgIcon icon)
 {
@@ -65,26 +63,6 @@ std::optional<QString> mypicFolder(const QString &programFolder)
 QString toolFile(const QString &programFolder, const QString &name)
 {
     return pathNoCase(programFolder, name);
-}
-
-std::optional<QByteArray> readBinaryFile(const QString &path)
-{
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
-bool writeBinaryFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 Message missingFolderMessage(const QString &path)

@@ -61,13 +61,6 @@ QString mypicPath(const QString &programFolder);
 // A file of `programFolder`, its name matched without regard to case.
 QString toolFile(const QString &programFolder, const QString &name);
 
-// Reads a whole binary input file; nullopt when it is missing or unreadable.
-std::optional<QByteArray> readBinaryFile(const QString &path);
-
-// Writes `bytes` to `path` whole, through a temporary file renamed at the end, so a
-// failed write leaves the old file (or none). False when it failed.
-bool writeBinaryFile(const QString &path, const QByteArray &bytes);
-
 // The messages of the checks the tool adds around its files (each names its path).
 Message missingFolderMessage(const QString &path);          // "文件夹不存在：" + path
 Message missingFileMessage(const QString &path);            // "文件不存在：" + path

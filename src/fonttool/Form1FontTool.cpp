@@ -7,6 +7,7 @@
 #include "link/LinkServices.h"
 #include "main/MainServices.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TextFile.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -85,7 +86,7 @@ void Form1FontTool::Command18_Click()
     m_main.captionServices().setRichTextBox1_Text(path);
     if (!QFileInfo(path).isFile())
         return;
-    const auto bytes = readFontFile(path);
+    const auto bytes = readWholeFile(path);
     if (!bytes)
         return;
     ZkFileBuf = *bytes;

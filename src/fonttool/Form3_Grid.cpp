@@ -4,6 +4,7 @@
 #include "fonttool/FontFrames.h"
 #include "fonttool/GlyphBits.h"
 #include "platform/Events.h"
+#include "platform/TextFile.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -128,7 +129,7 @@ void Form3::Command2_Click(int Index)
 void Form3::Command4_Click()
 {
     // A missing or unreadable file leaves the buffer and the buttons as they were.
-    const auto bytes = readFontFile(zk16xPath());
+    const auto bytes = readWholeFile(zk16xPath());
     if (!bytes)
         return;
     ZkBuf = *bytes;
@@ -157,7 +158,7 @@ void Form3::Command7_Click()
     // Without a buffer there is nothing to save; the file stays as it is.
     if (ZkBuf.isEmpty())
         return;
-    saveFontFile(zk16xPath(), ZkBuf);
+    writeWholeFile(zk16xPath(), ZkBuf);
 }
 
 void Form3::Label26_DragOver(int Index)

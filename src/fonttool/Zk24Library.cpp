@@ -192,7 +192,7 @@ ToolOutcome buildZk24Library(const QString &programFolder, const QString &fontNa
     zk24Out = Make_Zk24(fontName, feedback);
 
     const QString mergePath = toolFile(programFolder, QString::fromUtf8(kZk24MergeFile));
-    const auto merge = readBinaryFile(mergePath);
+    const auto merge = readWholeFile(mergePath);
     if (!merge) {
         outcome.messages.append(toolMessage(QStringLiteral("error\n") + nativePath(mergePath)));
         return outcome;
@@ -211,7 +211,7 @@ ToolOutcome buildZk24Library(const QString &programFolder, const QString &fontNa
     mergeZk24(zk24Out, zk24Conv);
 
     const QString donePath = toolFile(programFolder, QString::fromUtf8(kZk24DoneFile));
-    if (!writeBinaryFile(donePath, zk24Out)) {
+    if (!writeWholeFile(donePath, zk24Out)) {
         outcome.messages.append(writeFailedMessage(donePath));
         return outcome;
     }
@@ -219,7 +219,7 @@ ToolOutcome buildZk24Library(const QString &programFolder, const QString &fontNa
         zk24Out, [&feedback](qsizetype index) { feedback.showProgress(QString::number(index)); });
     feedback.showProgress(QString::number(zk24Out.size() - 1));
     const QString cPath = pathNoCase(*ramFolder, "ZK24.C");
-    if (!writeBinaryFile(cPath, text)) {
+    if (!writeWholeFile(cPath, text)) {
         outcome.messages.append(writeFailedMessage(cPath));
         return outcome;
     }
@@ -233,7 +233,7 @@ ToolOutcome convertZk32Library(const QString &programFolder, QByteArray &zkBuf,
 {
     ToolOutcome outcome;
     const QString sourcePath = toolFile(programFolder, QString::fromUtf8(kZk32SourceFile));
-    const auto source = readBinaryFile(sourcePath);
+    const auto source = readWholeFile(sourcePath);
     if (source) {
         if (source->size() < kZk32Bytes) {
             outcome.messages.append(shortFileMessage(sourcePath, kZk32Bytes));
@@ -252,7 +252,7 @@ ToolOutcome convertZk32Library(const QString &programFolder, QByteArray &zkBuf,
 
     zk24Conv = Convert_Zk24(zkBuf);
     const QString convPath = toolFile(programFolder, QString::fromUtf8(kZk24ConvFile));
-    if (!writeBinaryFile(convPath, zk24Conv)) {
+    if (!writeWholeFile(convPath, zk24Conv)) {
         outcome.messages.append(writeFailedMessage(convPath));
         return outcome;
     }

@@ -77,10 +77,27 @@ std::optional<QString> readFirstLine(const QString &path)
 
 bool writeAnsiFile(const QString &path, const QString &text)
 {
+    return writeWholeFile(path, encodeCp936(text));
+}
+
+std::optional<QByteArray> readWholeFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+bool writeWholeFile(const QString &path, const QByteArray &bytes)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = encodeCp936(text);
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;

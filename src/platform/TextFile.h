@@ -27,3 +27,10 @@ std::optional<QString> readFirstLine(const QString &path);
 // goes to a temporary file that is then renamed, so a failure never leaves half a file.
 // False when it failed (the old file, if any, is kept).
 bool writeAnsiFile(const QString &path, const QString &text);
+
+// The whole file as bytes; nullopt when it is missing, not a file, or could not be read
+// to its end.
+std::optional<QByteArray> readWholeFile(const QString &path);
+// Replaces the file whole with the bytes, through a temporary file as writeAnsiFile
+// does; false when it failed (the old file, if any, is kept).
+bool writeWholeFile(const QString &path, const QByteArray &bytes);
