@@ -1,7 +1,7 @@
 #include "pictures/PictureBox.h"
 
-#include <QImageWriter>
-#include <QSaveFile>
+#include "pictures/PictureFile.h"
+
 #include <cmath>
 
 void PictureBox::setSize(int width, int height)
@@ -45,14 +45,5 @@ qint32 PictureBox::Point(double x, double y) const
 
 bool PictureBox::SavePicture(const QString &path) const
 {
-    // Written whole or not at all: an older file of that name survives a failure.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(m_image)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return saveBmpFile(m_image, path);
 }

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSaveFile>
 #include <QStringList>
 
 const char kPicMissing[] = "图片文件不存在！";
@@ -60,4 +61,10 @@ QString qtFileFilter(const QString &filter)
         entries.append(QStringLiteral("%1 (%2)").arg(description, patterns.trimmed()));
     }
     return entries.join(QStringLiteral(";;"));
+}
+
+bool saveBmpFile(const QImage &image, const QString &path)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && image.save(&file, "BMP") && file.commit();
 }

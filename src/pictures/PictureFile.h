@@ -17,6 +17,10 @@ struct PictureFile
 
 PictureFile readPictureFile(const QString &path);
 
+// Saves the image as a Windows bitmap, written whole or not at all: an older file of
+// that name survives a failure. False when it could not be written.
+bool saveBmpFile(const QImage &image, const QString &path);
+
 // The operator's messages of a picture that cannot be used.
 extern const char kPicMissing[];    // the file does not exist
 extern const char kPicUnreadable[]; // not a picture, or a broken one

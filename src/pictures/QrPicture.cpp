@@ -1,6 +1,7 @@
 #include "pictures/QrPicture.h"
 
-#include <QSaveFile>
+#include "pictures/PictureFile.h"
+
 #include <qrencode.h>
 
 #include <memory>
@@ -95,8 +96,7 @@ QString Save_EwmPic(const QString &text, int height, const QString &path)
     const QrPicture picture = makeQrPicture(text, height);
     if (!picture.error.isEmpty())
         return picture.error;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !picture.image.save(&file, "BMP") || !file.commit())
+    if (!saveBmpFile(picture.image, path))
         return QStringLiteral("二维码图片无法保存：%1").arg(path);
     return {};
 }

@@ -1,12 +1,12 @@
 #include "pictures/ScreenPic.h"
 
+#include "pictures/PictureFile.h"
 #include "pictures/ScreenDump.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 #include <cmath>
 
 namespace {
@@ -18,13 +18,6 @@ constexpr int kSmallPen = 3;
 constexpr int kPreviewWidthCap = 880;
 
 const QString kBackgroundName = QStringLiteral("1280X800.jpg");
-
-// A picture written whole as BMP; false when it could not be.
-bool saveBmp(const QImage &image, const QString &path)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && image.save(&file, "BMP") && file.commit();
-}
 
 } // namespace
 
@@ -123,11 +116,11 @@ QString Save_ScreenPic(const QByteArray &dump, int rows, int bytesPerRow,
     }
     const QImage large =
         screenPreview(drawScreenDots(background, dump, rows, bytesPerRow, kLargePen), kLargeRows);
-    if (!saveBmp(large, files.large))
+    if (!saveBmpFile(large, files.large))
         return QStringLiteral("图片%1无法保存").arg(files.large);
     const QImage small =
         screenPreview(drawScreenDots(background, dump, rows, bytesPerRow, kSmallPen), kSmallRows);
-    if (!saveBmp(small, files.small))
+    if (!saveBmpFile(small, files.small))
         return QStringLiteral("图片%1无法保存").arg(files.small);
     return {};
 }
