@@ -59,13 +59,6 @@ protected:
         echoBefore = form->link().Text32->toPlainText();
     }
 
-    QList<QByteArray> hexWrites() const
-    {
-        QList<QByteArray> list;
-        for (const auto &w : comm.writes)
-            list.append(w.bytes.toHex());
-        return list;
-    }
     // Reopens the port to look at the output queue as the close left it.
     bool allDrainedAtClose()
     {
@@ -108,7 +101,7 @@ protected:
         SCOPED_TRACE(sender.name);
         resetRecords();
         sender.run(*form);
-        EXPECT_EQ(hexWrites(), frames);
+        EXPECT_EQ(comm.hexWrites(), frames);
         EXPECT_EQ(comm.opens, 1);
         EXPECT_EQ(comm.closes, 1);
         EXPECT_FALSE(comm.PortOpen());
@@ -177,7 +170,7 @@ TEST_F(DisplaySwitch, SingleSwitchCodes)
         EXPECT_TRUE(sent);
         QByteArray frame = QByteArray::fromHex("5a5bff1300");
         frame.append(char(code)).append(char(0));
-        EXPECT_EQ(hexWrites(), QList<QByteArray>{frame.toHex()});
+        EXPECT_EQ(comm.hexWrites(), QList<QByteArray>{frame.toHex()});
     }
     // The switches show no tip of their own: the menu shows it.
     EXPECT_EQ(messages.beeps, 0);
@@ -191,7 +184,7 @@ TEST_F(DisplaySwitch, Broadcast)
         expectSent(senders()[i], {frames[i]});
     resetRecords();
     form->captions().Fs_ZmOnOff(0);
-    EXPECT_EQ(hexWrites(), QList<QByteArray>{"5a5bff190000"});
+    EXPECT_EQ(comm.hexWrites(), QList<QByteArray>{"5a5bff190000"});
 }
 
 TEST_F(DisplaySwitch, OneAddress)

@@ -41,13 +41,6 @@ protected:
         comm.opens = comm.closes = 0;
         messages.clear();
     }
-    QList<QByteArray> hexWrites() const
-    {
-        QList<QByteArray> list;
-        for (const auto &w : comm.writes)
-            list.append(w.bytes.toHex());
-        return list;
-    }
     void chooseTarget(int mode)
     {
         // The window restores the choice from this file whenever it is resized.
@@ -90,7 +83,7 @@ TEST_F(OperationsMenu, SendingItemsBroadcast)
         SCOPED_TRACE(c.index);
         resetRecords();
         click(c.index);
-        EXPECT_EQ(hexWrites(), QList<QByteArray>{c.frame});
+        EXPECT_EQ(comm.hexWrites(), QList<QByteArray>{c.frame});
         EXPECT_EQ(comm.opens, 1);
         EXPECT_FALSE(comm.PortOpen());
         EXPECT_TRUE(tipShown());
@@ -122,7 +115,7 @@ TEST_F(OperationsMenu, Label19NamesTheLastOperation)
 TEST_F(OperationsMenu, ClickOnTheLabelRunsTheItem)
 {
     QTest::mouseClick(form->Label2[13], Qt::LeftButton);
-    EXPECT_EQ(hexWrites(), QList<QByteArray>{"5a5bff13000d00"});
+    EXPECT_EQ(comm.hexWrites(), QList<QByteArray>{"5a5bff13000d00"});
     EXPECT_EQ(label19(), QStringLiteral(" 最后一次操作 →  打开静止字幕"));
 }
 
@@ -131,15 +124,15 @@ TEST_F(OperationsMenu, OneAddressAndQueue)
     chooseTarget(1);
     form->link().Text1->setText(QStringLiteral("5"));
     click(2);
-    EXPECT_EQ(hexWrites(), QList<QByteArray>{"5a5b05190000"});
+    EXPECT_EQ(comm.hexWrites(), QList<QByteArray>{"5a5b05190000"});
 
     chooseQueue({{"3", "", true}, {"7", "", false}, {"12", "", true}});
     resetRecords();
     click(12); // the switch carries its queue inline
-    EXPECT_EQ(hexWrites(), QList<QByteArray>{"5a5bff13000c02030c"});
+    EXPECT_EQ(comm.hexWrites(), QList<QByteArray>{"5a5bff13000c02030c"});
     resetRecords();
     click(4); // the restart sends it after its head
-    EXPECT_EQ(hexWrites(), (QList<QByteArray>{"5a5bff150502", "030c"}));
+    EXPECT_EQ(comm.hexWrites(), (QList<QByteArray>{"5a5bff150502", "030c"}));
     EXPECT_TRUE(tipShown());
 }
 
@@ -238,7 +231,7 @@ TEST_F(OperationsMenu, DisplayItemsListDropsDownAndRunsEveryPick)
         items->setCurrentIndex(13);
         emit items->activated(13);
     }
-    EXPECT_EQ(hexWrites(), (QList<QByteArray>{"5a5bff13000400", "5a5bff13000400"}));
+    EXPECT_EQ(comm.hexWrites(), (QList<QByteArray>{"5a5bff13000400", "5a5bff13000400"}));
 }
 
 TEST_F(OperationsMenu, DeviceParamsAsksFirst)

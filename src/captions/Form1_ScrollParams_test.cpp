@@ -49,13 +49,6 @@ protected:
 
     Form1Captions &captions() const { return form->captions(); }
     Form1Tests &tests() const { return form->tests(); }
-    QList<QByteArray> hexWrites() const
-    {
-        QList<QByteArray> list;
-        for (const auto &w : comm.writes)
-            list.append(w.bytes.toHex());
-        return list;
-    }
     void chooseTarget(int mode)
     {
         writeSavefile("Gb_Dl_Dz.txt", QByteArray::number(mode));
@@ -83,7 +76,7 @@ const QByteArray kBlock = "0400550106"
 TEST_F(ScrollParamsPanel, BroadcastSendsHeaderThenBlockAndSaves)
 {
     captions().Command45->click();
-    EXPECT_EQ(hexWrites(), (QList<QByteArray>{"5a5bff2000", kBlock}));
+    EXPECT_EQ(comm.hexWrites(), (QList<QByteArray>{"5a5bff2000", kBlock}));
     EXPECT_EQ(readSavefile("GDCS.txt"), "02005501060A14083F0112");
     EXPECT_EQ(form->link().TxBuf.toHex(), kBlock);
     EXPECT_EQ(comm.opens, 1);
@@ -99,7 +92,7 @@ TEST_F(ScrollParamsPanel, HeadersOfOneAddressAndQueue)
     chooseTarget(1);
     form->link().Text1->setText(QStringLiteral("7"));
     captions().Command45_Click();
-    EXPECT_EQ(hexWrites(), (QList<QByteArray>{"5a5b072000", kBlock}));
+    EXPECT_EQ(comm.hexWrites(), (QList<QByteArray>{"5a5b072000", kBlock}));
 
     chooseTarget(2);
     form->link().ListView1->clear();
@@ -108,7 +101,7 @@ TEST_F(ScrollParamsPanel, HeadersOfOneAddressAndQueue)
             newEntryItem({QString::fromLatin1(address), {}, true}));
     comm.forgetWrites();
     captions().Command45_Click();
-    EXPECT_EQ(hexWrites(), (QList<QByteArray>{"5a5bff2003010cfe", kBlock}));
+    EXPECT_EQ(comm.hexWrites(), (QList<QByteArray>{"5a5bff2003010cfe", kBlock}));
 }
 
 TEST_F(ScrollParamsPanel, UntickedSaveWritesNoFile)
@@ -168,7 +161,7 @@ TEST_F(ScrollParamsPanel, HiddenListsWithoutChoiceSendFirstEntry)
     for (int k = 1; k <= 8; ++k)
         captions().Combo7[std::size_t(k)]->setCurrentIndex(indexes[k - 1]);
     captions().Command45_Click();
-    EXPECT_EQ(hexWrites(), (QList<QByteArray>{"5a5bff2000", "040055000000000800000100"
+    EXPECT_EQ(comm.hexWrites(), (QList<QByteArray>{"5a5bff2000", "040055000000000800000100"
                                                             "1e46"}));
     EXPECT_EQ(readSavefile("GDCS.txt"), "0200550000000008000000");
 }

@@ -64,6 +64,14 @@ public:
 
     // What the program did
     QList<Write> writes;
+    // Each write's bytes in lower-case hex, in order.
+    QList<QByteArray> hexWrites() const
+    {
+        QList<QByteArray> list;
+        for (const Write &w : writes)
+            list.append(w.bytes.toHex());
+        return list;
+    }
     int opens = 0;
     int closes = 0;
     QByteArray written() const; // every write joined
