@@ -1,7 +1,7 @@
 #include "link/DeviceListView.h"
 #include "platform/Colours.h"
-#include "platform/FileDialog.h"
 #include "platform/ProgramFolder.h"
+#include "testing/FileDialogRecorder.h"
 #include "testing/FormFixture.h"
 
 #include <QComboBox>
@@ -43,8 +43,7 @@ QByteArray xorOf(const QByteArray &bytes)
     return QByteArray(1, char(x));
 }
 
-// The open dialog answers with chosenFile every time it is asked.
-class LogoPanel : public FormFixture, public FileDialogService
+class LogoPanel : public FormFixture
 {
 protected:
     void SetUp() override
@@ -52,17 +51,6 @@ protected:
         FormFixture::SetUp();
         load();
         comm.forgetWrites();
-        setFileDialogs(this);
-    }
-    void TearDown() override
-    {
-        setFileDialogs(nullptr);
-        FormFixture::TearDown();
-    }
-    QString openFileName(const OpenFileRequest &request) override
-    {
-        dialogs.append({request.filter, request.folder});
-        return chosenFile;
     }
     Form1Pictures &pictures() { return form->pictures(); }
     void queueOf(const QStringList &addresses)
@@ -82,8 +70,7 @@ protected:
         return path;
     }
 
-    QString chosenFile;
-    QList<QStringList> dialogs;
+    FileDialogRecorder dialogs;
 };
 
 // A logo of 200 × 96 to a queue of three, with the start-up boxes: the request with its
@@ -97,11 +84,11 @@ TEST_F(LogoPanel, LogoToAQueueOfThree)
         return check ? QList<FakeSerialControl::Chunk>{{0, QByteArray(1, '\0')}}
                      : QList<FakeSerialControl::Chunk>{};
     });
-    chosenFile = halfBlackPicture();
+    dialogs.answers = {halfBlackPicture()};
     pictures().Command1[0]->click();
 
-    ASSERT_EQ(dialogs.size(), 1);
-    EXPECT_EQ(dialogs[0][1], programFolder());
+    ASSERT_EQ(dialogs.asked.size(), 1);
+    EXPECT_EQ(dialogs.asked[0].folder, programFolder());
     ASSERT_GE(comm.writes.size(), 3);
     const QByteArray fields = QByteArray::fromHex("1a006002d001d687020301009600000014");
     const QByteArray request = comm.writes[0].bytes;
@@ -162,7 +149,7 @@ TEST_F(LogoPanel, QrCodeOnTheWireDecodesToItsText)
             out.chop(1);
         EXPECT_EQ(out, expected);
     }
-    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_TRUE(dialogs.asked.isEmpty());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
 }
 
@@ -197,15 +184,16 @@ TEST_F(LogoPanel, RefusalsSendNothing)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("输入的参数非法！"));
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("错误"));
-    EXPECT_TRUE(dialogs.isEmpty());
+    EXPECT_TRUE(dialogs.asked.isEmpty());
     pictures().Text14[0]->setText(QStringLiteral("720"));
 
     messages.clear();
     pictures().Command1[0]->click(); // cancelled
     EXPECT_TRUE(messages.shown.isEmpty());
 
-    chosenFile = QDir(programFolder()).filePath(QStringLiteral("broken.jpg"));
-    QFile broken(chosenFile);
+    const QString brokenFile = QDir(programFolder()).filePath(QStringLiteral("broken.jpg"));
+    dialogs.answers = {brokenFile};
+    QFile broken(brokenFile);
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();
@@ -214,8 +202,9 @@ TEST_F(LogoPanel, RefusalsSendNothing)
 
     QImage wide(1000, 96, QImage::Format_RGB32);
     wide.fill(Qt::black);
-    chosenFile = QDir(programFolder()).filePath(QStringLiteral("wide.png"));
-    ASSERT_TRUE(wide.save(chosenFile));
+    const QString wideFile = QDir(programFolder()).filePath(QStringLiteral("wide.png"));
+    dialogs.answers = {wideFile};
+    ASSERT_TRUE(wide.save(wideFile));
     messages.clear();
     pictures().Command1[0]->click();
     ASSERT_EQ(messages.shown.size(), 1);
