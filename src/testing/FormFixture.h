@@ -32,6 +32,13 @@ protected:
     // Runs the start-up; the settings files may be prepared before.
     void load() { form->Form_Load(); }
 
+    // A control of the window by its designer name ("Combo1", "Command11(0)"), as the
+    // operator finds it on the screen; the test fails at once when it is missing.
+    template <typename T> T *ctl(const QString &name) const
+    {
+        return control<T>(form->controls(), name);
+    }
+
     VirtualClock clock;
     MessageRecorder messages;
     FakeSerialControl comm{clock};
