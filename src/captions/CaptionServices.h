@@ -9,8 +9,11 @@
 class CaptionServices
 {
 public:
-    // Starts the countdown of the seconds in Text15 when they are above 0.
+    // Starts the countdown of the seconds of Text15_Value() when they are above 0.
     virtual void startText15Countdown() = 0;
+    // The seconds Text15 stands for: while its countdown runs the box shows what is left,
+    // and this is the operator's value the countdown started from; else the box's text.
+    virtual QString Text15_Value() const = 0;
     // The restart request to the send target; false when it could not go out.
     virtual bool Reset() = 0;
     // The list index of Combo8 (6: the QR code or logo mode).

@@ -29,6 +29,7 @@ public:
 
     // CaptionServices.
     void startText15Countdown() override;
+    QString Text15_Value() const override;
     bool Reset() override;
     int Combo8_Index() const override;
     QString RichTextBox1_Text() const override;

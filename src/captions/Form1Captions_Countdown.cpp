@@ -45,15 +45,21 @@ qint32 wholeNumber(const QString &text)
 
 } // namespace
 
+QString Form1Captions::Text15_Value() const
+{
+    if (CountOnText15 && Timer4->isActive())
+        return QString::number(CountSecs);
+    const QLineEdit *Text15 = m_pictures.countdownBox();
+    return Text15 ? Text15->text() : QString();
+}
+
 void Form1Captions::startText15Countdown()
 {
     QLineEdit *Text15 = m_pictures.countdownBox();
     if (!Text15)
         return;
-    // While a countdown runs the box shows what is left of it; the operator's value is
-    // the one the running countdown started from.
-    const qint32 secs =
-        CountOnText15 && Timer4->isActive() ? CountSecs : wholeNumber(Text15->text());
+    // A countdown that runs starts again from the operator's value, not from what is left.
+    const qint32 secs = wholeNumber(Text15_Value());
     if (secs <= 0)
         return;
     CountOnText15 = true;

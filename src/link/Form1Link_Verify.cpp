@@ -41,6 +41,7 @@ std::optional<QString> Form1Link::runVerify(std::uint8_t type,
     }
     Sleep(waitMs);
     QByteArray targets;
+    QString name; // empty: the line names the address asked, 0 in broadcast
     const bool queue = FsMode() == FsMode_Dl;
     if (queue) {
         if (!Get_FsDzM())
@@ -54,10 +55,11 @@ std::optional<QString> Form1Link::runVerify(std::uint8_t type,
             if (!text1)
                 return std::nullopt;
             address = *text1;
+            name = Text1->text(); // the fail line names the device as the box holds it
         }
         targets = QByteArray(1, char(address));
     }
-    return runJiaoYan(Link, type, expected, targets, queue, pauseMs);
+    return runJiaoYan(Link, type, expected, targets, queue, pauseMs, name);
 }
 
 void Form1Link::endVerify(const QString &report)

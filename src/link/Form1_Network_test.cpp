@@ -303,6 +303,38 @@ TEST_F(Network, VerifyOperations)
     EXPECT_FALSE(form->form2()->isVisible());
 }
 
+// With one device the fail line names it as Text1 holds it ("07", not 7); broadcast
+// asks address 0 and names it 0.
+TEST_F(Network, VerifyFailLineNamesTheAddressAsTyped)
+{
+    link().Check8->setChecked(true);
+    const QByteArray block = QByteArray::fromHex("01020304050607080910FF1213");
+    const struct
+    {
+        int mode;
+        const char *text1;
+        const char *frame;
+        const char *line;
+    } cases[] = {
+        {1, "07", "5a5b07905504", "地址码为 07 的设备通信校验失败\n"},
+        {1, "7", "5a5b07905504", "地址码为 7 的设备通信校验失败\n"},
+        {1, "012", "5a5b0c905504", "地址码为 012 的设备通信校验失败\n"},
+        {0, "07", "5a5b00905504", "地址码为 0 的设备通信校验失败\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text1);
+        choose(c.mode);
+        ctl<QLineEdit>(QStringLiteral("Text1"))->setText(QString::fromLatin1(c.text1));
+        ASSERT_EQ(link().Text1->text(), QString::fromLatin1(c.text1));
+        comm.forgetWrites();
+        link().JiaoYan_Cs(block); // the device says nothing
+        EXPECT_EQ(hexWrites(), QStringList{QString::fromLatin1(c.frame)});
+        EXPECT_EQ(form->form2()->RichTextBox1->toPlainText(), QString::fromUtf8(c.line));
+        EXPECT_FALSE(comm.PortOpen());
+        form->form2()->unload();
+    }
+}
+
 TEST_F(Network, HiddenPortListReportsAMissingPort)
 {
     comm.failCommPort(5, ComError::NoSuchPort);

@@ -129,7 +129,8 @@ QString jiaoYanFailLine(const QString &addressText)
 
 std::optional<QString> runJiaoYan(ComLink &link, std::uint8_t type,
                                   const std::optional<SumCount> &expected,
-                                  const QByteArray &addresses, bool queueMode, int pauseMs)
+                                  const QByteArray &addresses, bool queueMode, int pauseMs,
+                                  const QString &oneAddressText)
 {
     PortSession port(link);
     if (!port.isOpen())
@@ -145,7 +146,8 @@ std::optional<QString> runJiaoYan(ComLink &link, std::uint8_t type,
         const bool ok = !reply.isEmpty() &&
                         (expected ? jiaoYanMatches(bytes, *expected) : jiaoYanType5Matches(bytes));
         if (!ok)
-            report += jiaoYanFailLine(QString::number(a));
+            report += jiaoYanFailLine(queueMode || oneAddressText.isEmpty() ? QString::number(a)
+                                                                            : oneAddressText);
         if (queueMode)
             Sleep(51);
         else

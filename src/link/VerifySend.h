@@ -68,10 +68,13 @@ QString jiaoYanFailLine(const QString &addressText);
 // with JiaoYan6T, the others with one 301 ms wait, 51 ms after each; otherwise the one
 // address waits with JiaoYan6T. `expected` nothing means type 5. Returns the report
 // (one fail line per failed device, "" when all matched), or nothing when the port could
-// not be opened.
+// not be opened. A queued device's line names its decimal value; the one device's line
+// names it as the operator typed it (oneAddressText, "07"), or by its value when that
+// is empty.
 std::optional<QString> runJiaoYan(ComLink &link, std::uint8_t type,
                                   const std::optional<SumCount> &expected,
-                                  const QByteArray &addresses, bool queueMode, int pauseMs);
+                                  const QByteArray &addresses, bool queueMode, int pauseMs,
+                                  const QString &oneAddressText = QString());
 
 // The read-address request that probes a device: 5A 5B a 12 00 00.
 QByteArray readDzMFrame(std::uint8_t address);

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 #include <array>
-#include <functional>
 
 class LinkServices;
 class MainServices;
@@ -128,13 +127,11 @@ public:
     // Index 0: only the position, brightness and background of the shown picture.
     void Command2_Click(int index);
 
-    // The overlay read-back of the further functions panel: the angle box, the hidden
-    // name box and the hidden button.
+    // The overlay read-back of the further functions panel: the hidden name box and the
+    // hidden button. It reads the reticle parameters first (Command25_Click), so that the
+    // graphic type and the angle name its pictures.
     QLineEdit *Text45 = nullptr;
     QPushButton *Command39 = nullptr;
-    // The reticle parameter read that the read-back runs first, so that the graphic type
-    // and the angle name its pictures; nothing until it is set.
-    std::function<void()> reticleReadBack;
     void Command39_Click();
 
 private:

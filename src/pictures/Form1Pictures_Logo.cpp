@@ -70,13 +70,17 @@ void Form1Pictures::Command1_Click(int index)
     if (index < 0 || index > 1)
         return;
     const LogoButton button = LogoButton(index);
-    const LogoBoxCheck check = checkLogoPicBoxes(logoBoxTexts(*this), button);
+    CaptionServices &captions = m_main.captionServices();
+    LogoBoxTexts texts = logoBoxTexts(*this);
+    // During a countdown Text15 shows the seconds left; the request carries the value the
+    // countdown starts again from, so the device and the box count the same seconds.
+    texts.showNumber = captions.Text15_Value();
+    const LogoBoxCheck check = checkLogoPicBoxes(texts, button);
     if (!check.values) {
         showBoxRefusal(check.message);
         return;
     }
     const LogoValues &v = *check.values;
-    CaptionServices &captions = m_main.captionServices();
     const int mode = captions.Combo8_Index();
     auto *window = qobject_cast<QWidget *>(parent());
 

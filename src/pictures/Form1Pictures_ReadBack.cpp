@@ -12,10 +12,10 @@
 
 void Form1Pictures::Command39_Click()
 {
-    // The graphic type and the angle name the pictures: read them from the device first.
-    // The read-back goes on whether that read succeeded or not.
-    if (reticleReadBack)
-        reticleReadBack();
+    // The graphic type and the angle name the pictures: read them from the device first,
+    // on a port of that read's own. When it fails ("读出错！") the read-back goes on with
+    // the boxes as they were.
+    Command25_Click();
 
     ScreenReadHooks hooks;
     hooks.sent = [this](const QByteArray &frame) {

@@ -4,6 +4,7 @@
 #include "testing/DeviceFixture.h"
 #include "testing/FileDialogRecorder.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -98,7 +99,9 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
 }
 
-// The read-back at 115200 baud: both parts come whole and make the two pictures.
+// The read-back at 115200 baud: the reticle parameters first (the device's type 17
+// and angle 45 name the pictures, whatever the boxes held), then both parts come
+// whole and make the two pictures.
 TEST_F(LogoSim, OverlayReadBackAtTheHighRate)
 {
     connectDevice(115200);
@@ -109,14 +112,18 @@ TEST_F(LogoSim, OverlayReadBackAtTheHighRate)
     ASSERT_TRUE(background.save(folder.filePath(QStringLiteral("1280X800.jpg")), "JPG"));
     ASSERT_TRUE(folder.mkdir(QStringLiteral("Mypic")));
     ASSERT_TRUE(folder.mkdir(QStringLiteral("MypicX")));
+    setListIndex(form->pictures().Combo4, 1);
+    form->pictures().Text2->setText(QStringLiteral("0"));
     messages.clear();
     form->pictures().Command39_Click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("ok")});
-    EXPECT_EQ(requestsSeen().size(), 2);
+    EXPECT_EQ(framesSeen(), (QList<QByteArray>{"5a5b77ff89", "5a5b94ff006a", "5a5b94ff016b"}));
     const QStringList large = QDir(folder.filePath(QStringLiteral("Mypic"))).entryList(QDir::Files);
     ASSERT_EQ(large.size(), 1);
+    EXPECT_EQ(large[0], QStringLiteral("LJ17N1.jpg"));
     EXPECT_EQ(QImage(folder.filePath(QStringLiteral("Mypic/") + large[0])).size(), QSize(576, 450));
-    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("MypicX"))).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("MypicX"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("SJ17N1.jpg")});
 }
 
 } // namespace

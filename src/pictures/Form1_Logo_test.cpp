@@ -213,6 +213,38 @@ TEST_F(LogoPanel, RefusalsSendNothing)
     EXPECT_FALSE(form->captions().Timer4->isActive());
 }
 
+// A download during a countdown: the request and the countdown take the same value, the
+// operator's (the one the countdown starts again from), not the seconds the box shows.
+TEST_F(LogoPanel, DownloadDuringACountdownSendsTheOperatorsValue)
+{
+    form->link().Option2[0]->setChecked(true);
+    QLineEdit *text15 = ctl<QLineEdit>(QStringLiteral("Text15"));
+    QPushButton *logo = ctl<QPushButton>(QStringLiteral("Command1(0)"));
+    text15->setText(QStringLiteral("20"));
+    dialogs.answers = {halfBlackPicture(), halfBlackPicture()};
+    logo->click();
+    ASSERT_FALSE(comm.writes.isEmpty());
+    EXPECT_EQ(comm.writes[0].bytes.mid(15, 2).toHex(), QByteArray("0014"));
+    ASSERT_TRUE(form->captions().Timer4->isActive());
+    for (int i = 0; i < 5; ++i)
+        form->captions().Timer4_Timer();
+    ASSERT_EQ(text15->text(), QStringLiteral("15"));
+
+    comm.forgetWrites();
+    logo->click();
+    ASSERT_FALSE(comm.writes.isEmpty());
+    const QByteArray request = comm.writes[0].bytes;
+    EXPECT_EQ(request.mid(15, 2).toHex(), QByteArray("0014"));
+    EXPECT_EQ(request.at(21), xorOf(request.mid(4, 17)).at(0));
+    EXPECT_EQ(form->captions().CountSecs, 20);
+    EXPECT_EQ(form->captions().CountTicks, 0);
+    for (int i = 0; i < 20 && form->captions().Timer4->isActive(); ++i)
+        form->captions().Timer4_Timer();
+    EXPECT_FALSE(form->captions().Timer4->isActive());
+    EXPECT_EQ(text15->text(), QStringLiteral("20"));
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
+}
+
 // The look request with the start-up boxes, broadcast, then to a queue of two.
 TEST_F(LogoPanel, LookRequest)
 {

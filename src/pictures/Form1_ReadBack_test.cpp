@@ -8,9 +8,12 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
+
+using Chunks = QList<FakeSerialControl::Chunk>;
 
 class OverlayReadBack : public FormFixture
 {
@@ -19,7 +22,20 @@ protected:
     {
         FormFixture::SetUp();
         load();
+        // The device: the reticle record to the parameter read, the parts of `screen`
+        // to the two screen reads; what it does not hold it does not answer.
+        comm.setResponder([this](const QByteArray &written, const QString &) {
+            QByteArray answer;
+            if (written.toHex() == "5a5b77ff89")
+                answer = reticle;
+            else if (written.toHex() == "5a5b94ff006a")
+                answer = screen.left(32767);
+            else if (written.toHex() == "5a5b94ff016b")
+                answer = screen.mid(32767);
+            return answer.isEmpty() ? Chunks{} : Chunks{{100, answer}};
+        });
         comm.forgetWrites();
+        comm.opens = comm.closes = 0;
         messages.clear();
         QImage background(1280, 800, QImage::Format_RGB32);
         background.fill(qRgb(40, 40, 40));
@@ -28,7 +44,7 @@ protected:
         ASSERT_TRUE(folder().mkdir(QStringLiteral("MypicX")));
     }
     static QDir folder() { return QDir(programFolder()); }
-    Form1Pictures &pictures() { return form->pictures(); }
+    void readBack() { ctl<QPushButton>(QStringLiteral("Command39"))->click(); }
     // A whole dump: a block of dots in the top left corner, `rowBytes` at byte 65280.
     static QByteArray dump(int rowBytes)
     {
@@ -39,29 +55,41 @@ protected:
         bytes[65280] = char(rowBytes);
         return bytes;
     }
-    void deviceAnswers(const QByteArray &bytes)
+    // The reticle parameter record: eight words (the angle fifth), the type word, five
+    // unused words and the XOR of the 28 bytes.
+    static QByteArray reticleRecord(int angle, int type)
     {
-        comm.replyNext(bytes.left(32767), 100);
-        comm.replyNext(bytes.mid(32767), 100);
+        const std::array<int, 8> values{480, 260, 400, 400, angle, 300, 300, 150};
+        QByteArray r;
+        for (const int v : values)
+            r.append(char(v >> 8)).append(char(v & 0xFF));
+        r.append(char(0)).append(char(type)).append(QByteArray(10, '\0'));
+        std::uint8_t x = 0;
+        for (const char c : r)
+            x ^= std::uint8_t(c);
+        return r.append(char(x));
     }
+
+    QByteArray reticle = reticleRecord(45, 17);
+    QByteArray screen = dump(120);
 };
 
-// The reticle read first, the two parts, then both pictures under the names of the
-// graphic type (start-up: "17.圆形+...") and the angle ("45": J).
+// The reticle read first, then the two parts, then both pictures under the names of
+// the graphic type and the angle the device reported (17, and 45: J), not those the
+// boxes held before.
 TEST_F(OverlayReadBack, TwoPartsMakeBothPictures)
 {
-    int reticleReads = 0;
-    pictures().reticleReadBack = [&] {
-        ++reticleReads;
-        EXPECT_TRUE(comm.writes.isEmpty());
-    };
-    deviceAnswers(dump(120));
-    pictures().Command39->click();
+    QComboBox *type = ctl<QComboBox>(QStringLiteral("Combo4"));
+    QLineEdit *angle = ctl<QLineEdit>(QStringLiteral("Text2"));
+    setListIndex(type, 1);
+    angle->setText(QStringLiteral("0"));
+    messages.clear();
+    readBack();
 
-    EXPECT_EQ(reticleReads, 1);
-    ASSERT_EQ(comm.writes.size(), 2);
-    EXPECT_EQ(comm.writes[0].bytes.toHex(), QByteArray("5a5b94ff006a"));
-    EXPECT_EQ(comm.writes[1].bytes.toHex(), QByteArray("5a5b94ff016b"));
+    EXPECT_EQ(comm.hexWrites(), (QList<QByteArray>{"5a5b77ff89", "5a5b94ff006a", "5a5b94ff016b"}));
+    EXPECT_EQ(comm.opens, 2) << "the reticle read opens and closes the port itself";
+    EXPECT_EQ(type->currentIndex(), 18);
+    EXPECT_EQ(angle->text(), QStringLiteral("45"));
     EXPECT_EQ(form->link().TxBuf.toHex(), QByteArray("5a5b94ff016b"));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("ok")});
     EXPECT_FALSE(comm.PortOpen());
@@ -81,19 +109,31 @@ TEST_F(OverlayReadBack, TwoPartsMakeBothPictures)
         EXPECT_GT(qGray(image.pixel(5, 5)), 200);
         EXPECT_LT(qGray(image.pixel(image.width() - 5, image.height() - 5)), 80);
     }
+    EXPECT_EQ(QDir(folder().filePath(QStringLiteral("Mypic"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("LJ17N1.jpg")});
 }
 
-// The angle box at "0" and the type list at its first entry name the pictures "  N1".
+// A reticle read that fails shows "读出错！" and the read-back goes on: the boxes as
+// they were name the pictures, the angle "0" and the type list's first entry "  N1".
 TEST_F(OverlayReadBack, NamesFromTheTypeAndTheAngle)
 {
-    pictures().Text2->setText(QStringLiteral("0"));
-    setListIndex(pictures().Combo4, 0);
+    ctl<QLineEdit>(QStringLiteral("Text2"))->setText(QStringLiteral("0"));
+    setListIndex(ctl<QComboBox>(QStringLiteral("Combo4")), 0);
     messages.clear();
-    deviceAnswers(dump(120));
-    pictures().Command39->click();
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("ok")});
-    EXPECT_TRUE(QFile::exists(folder().filePath(QStringLiteral("Mypic/L  N1.jpg"))));
-    EXPECT_TRUE(QFile::exists(folder().filePath(QStringLiteral("MypicX/S  N1.jpg"))));
+    for (const QByteArray &bad : {QByteArray(), reticleRecord(0, 19)}) {
+        SCOPED_TRACE(bad.size());
+        reticle = bad;
+        messages.clear();
+        comm.forgetWrites();
+        readBack();
+        EXPECT_EQ(messages.texts(),
+                  (QStringList{QStringLiteral("读出错！"), QStringLiteral("ok")}));
+        EXPECT_EQ(comm.hexWrites(),
+                  (QList<QByteArray>{"5a5b77ff89", "5a5b94ff006a", "5a5b94ff016b"}));
+        EXPECT_TRUE(QFile::exists(folder().filePath(QStringLiteral("Mypic/L  N1.jpg"))));
+        EXPECT_TRUE(QFile::exists(folder().filePath(QStringLiteral("MypicX/S  N1.jpg"))));
+        EXPECT_FALSE(comm.PortOpen());
+    }
 }
 
 // What the device or the folder gets wrong gives a message and writes no picture.
@@ -104,22 +144,23 @@ TEST_F(OverlayReadBack, FaultsWriteNoPicture)
                QDir(programFolder() + QStringLiteral("/MypicX")).entryList(QDir::Files).size();
     };
     // No part 0; then part 0 only.
-    pictures().Command39->click();
-    comm.replyNext(dump(120).left(32767), 100);
-    pictures().Command39->click();
+    screen.clear();
+    readBack();
+    screen = dump(120).left(32767);
+    readBack();
     EXPECT_EQ(messages.texts(),
               (QStringList{QStringLiteral("通信错误1！"), QStringLiteral("通信错误2！")}));
     // More bytes a row than the dots hold.
     messages.clear();
-    deviceAnswers(dump(121));
-    pictures().Command39->click();
+    screen = dump(121);
+    readBack();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_NE(messages.shown[0].text, QStringLiteral("ok"));
     // No background picture.
     ASSERT_TRUE(QFile::remove(folder().filePath(QStringLiteral("1280X800.jpg"))));
     messages.clear();
-    deviceAnswers(dump(120));
-    pictures().Command39->click();
+    screen = dump(120);
+    readBack();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_NE(messages.shown[0].text, QStringLiteral("ok"));
     EXPECT_EQ(written(), 0);
