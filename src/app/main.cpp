@@ -1,30 +1,27 @@
 #include "fonttool/Form1FontTool.h"
 #include "main/AppSetup.h"
+#include "main/CommandLine.h"
 #include "main/Form1.h"
 #include "platform/QtSerialControl.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QTimer>
 
 int main(int argc, char **argv)
 {
+    // --help and --version, and a missing display, are answered before the window
+    // system is opened.
+    CommandLine options;
+    if (const auto exitCode = options.answerBeforeWindows(argc, argv))
+        return *exitCode;
     QApplication app(argc, argv);
-    QCommandLineParser options;
-    options.setApplicationDescription(QStringLiteral("Temvane 视频字符图形叠加器测试软件"));
-    options.addHelpOption();
-    const QCommandLineOption fontTool(
-        QStringLiteral("font-tool"),
-        QStringLiteral("Also opens the font library tool once the main window is up (its button "
-                       "\"生成字库\" is hidden in the main window)."));
-    options.addOption(fontTool);
     options.process(app);
 
     installFontSubstitutes();
     QtSerialControl comm;
     Form1 form(comm);
     form.Form_Load();
-    if (options.isSet(fontTool))
+    if (options.fontTool())
         QTimer::singleShot(0, &form, [&form] { form.fontTool().Command3_Click(); });
     return app.exec();
 }

@@ -4,8 +4,8 @@
 
 // What the other subsystems use of the captions: the countdown after a logo or QR code
 // send, the restart request Reset, the send mode of the hidden list Combo8, the
-// caption being composed in RichTextBox1(0) and the captions switched on again after a
-// verify.
+// caption being composed in RichTextBox1(0), the captions switched on again after a
+// verify and the static caption row's position and look.
 class CaptionServices
 {
 public:
@@ -25,6 +25,11 @@ public:
     // Captions on again (code 10) for the send target, after a verify; false when
     // nothing went out.
     virtual bool Fs_ZmOnOff10() = 0;
+    // The static caption row Frame7: the text of the vertical position box Text21 and
+    // the list indexes of the brightness list Combo26 and the background list Combo21.
+    virtual QString Text21_Text() const = 0;
+    virtual int Combo26_Index() const = 0;
+    virtual int Combo21_Index() const = 0;
 
 protected:
     ~CaptionServices() = default;

@@ -34,6 +34,9 @@ public:
     int Combo8_Index() const override;
     QString RichTextBox1_Text() const override;
     void setRichTextBox1_Text(const QString &text) override;
+    QString Text21_Text() const override;
+    int Combo26_Index() const override;
+    int Combo21_Index() const override;
 
     QGroupBox *Frame4 = nullptr; // caption entry panel "滚动界面"
     // Both boxes hold plain text only, and a caption file may run to hundreds of

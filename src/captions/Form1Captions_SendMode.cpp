@@ -95,6 +95,21 @@ QString Form1Captions::RichTextBox1_Text() const
     return richBoxText(RichTextBox1[0]);
 }
 
+QString Form1Captions::Text21_Text() const
+{
+    return Text21->text();
+}
+
+int Form1Captions::Combo26_Index() const
+{
+    return Combo26->currentIndex();
+}
+
+int Form1Captions::Combo21_Index() const
+{
+    return Combo21->currentIndex();
+}
+
 void Form1Captions::setRichTextBox1_Text(const QString &text)
 {
     RichTextBox1[0]->setPlainText(text);

@@ -36,6 +36,7 @@ public:
         FsDzMCount = 0;
         return true;
     }
+    int FsMode() const override { return FsMode_Gb; }
     QString TX_msgbox() override { return {}; }
     bool SetBTL(const QString &) override { return true; }
     QString Combo2_Text() const override { return QStringLiteral("9600"); }

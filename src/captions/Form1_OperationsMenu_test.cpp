@@ -169,6 +169,50 @@ TEST_F(OperationsMenu, HelpItem)
     form->form2()->hide();
 }
 
+// The help item sits in its tab, the shape Shape3: the operator's click on the text,
+// delivered through the window to whatever lies at that point, opens the help.
+TEST_F(OperationsMenu, HelpItemTakesTheClickInItsTab)
+{
+    form->Label8_Click(); // the panel opens, with its tab
+    QLabel *help = ctl<QLabel>(QStringLiteral("Label2(20)"));
+    const QFrame *tab = ctl<QFrame>(QStringLiteral("Shape3"));
+    ASSERT_TRUE(help->isVisible());
+    ASSERT_TRUE(tab->isVisible());
+    // The tab reaches beyond the right edge of the window: the click goes to the part
+    // of the text inside it.
+    const QRect seen = help->geometry().intersected(form->rect());
+    ASSERT_FALSE(seen.isEmpty());
+    const QPoint at = seen.center();
+    ASSERT_TRUE(tab->geometry().contains(at));
+    EXPECT_EQ(form->childAt(at), help);
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(form->form2()->windowTitle(), QStringLiteral("使用帮助---其他功能"));
+    EXPECT_TRUE(form->form2()->isVisible());
+    form->form2()->hide();
+}
+
+// Every shape and line of the window is drawn on its container under its labels and
+// never takes the mouse.
+TEST_F(OperationsMenu, ShapesAndLinesTakeNoMouse)
+{
+    int seen = 0;
+    for (QFrame *drawn : form->findChildren<QFrame *>()) {
+        const QString name = drawn->objectName();
+        if (!name.startsWith(QLatin1String("Shape")) && !name.startsWith(QLatin1String("Line")))
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        ++seen;
+        EXPECT_TRUE(drawn->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // Every label of the same container lies above it.
+        const QObjectList siblings = drawn->parentWidget()->children();
+        const qsizetype own = siblings.indexOf(drawn);
+        for (qsizetype i = 0; i < own; ++i)
+            EXPECT_FALSE(qobject_cast<QLabel *>(siblings[i]))
+                << siblings[i]->objectName().toStdString();
+    }
+    EXPECT_GE(seen, 15); // Shape1(0) to Shape1(3), Shape2 to Shape4, Line2 to Line9
+}
+
 TEST_F(OperationsMenu, BaudWarningsAnsweredNo)
 {
     QComboBox *rates = form->link().Combo2;

@@ -64,10 +64,7 @@ public:
 
     // The ticked entries of the device list as three-digit address groups ("005012254").
     static QString Get_DzMList(const QTreeWidget *list);
-    // The send-target mode: the index of the chosen Option2 button; any state other
-    // than broadcast or one address counts as the address queue.
-    enum { FsMode_Gb = 0, FsMode_Dz = 1, FsMode_Dl = 2 };
-    int FsMode() const;
+    int FsMode() const override;
     // The address in Text1 as a byte; a text that is not a whole number 0-255 shows the
     // box's own message and gives nothing.
     std::optional<std::uint8_t> Text1_Byte() override;

@@ -29,6 +29,10 @@ public:
     std::uint8_t FsDzMCount = 0;
     QByteArray FsDzMList;
     virtual bool Get_FsDzM() = 0;
+    // The send-target mode: the index of the chosen Option2 button; any state other
+    // than broadcast or one address counts as the address queue.
+    enum { FsMode_Gb = 0, FsMode_Dz = 1, FsMode_Dl = 2 };
+    virtual int FsMode() const = 0;
 
     // Echoes TxBuf as hexadecimal into Text32 and returns the echo.
     virtual QString TX_msgbox() = 0;

@@ -6,6 +6,7 @@
 #include "main/AppSetup.h"
 #include "main/BoxChecks.h"
 #include "main/Form2.h"
+#include "main/ProgramName.h"
 #include "pictures/Form1Pictures.h"
 #include "platform/MouseEvents.h"
 #include "tests/Form1Tests.h"
@@ -22,7 +23,7 @@ Form1::Form1(SerialControl &comm, QWidget *parent) : QWidget(parent)
 {
     useListPopups();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1"));
+    setWindowTitle(programTitle());
     // A fixed single border with no maximise button.
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

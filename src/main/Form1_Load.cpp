@@ -5,6 +5,7 @@
 #include "link/Form1Link.h"
 #include "main/BoxChecks.h"
 #include "main/Form2.h"
+#include "main/ProgramName.h"
 #include "main/SaveFiles.h"
 #include "main/StartLists.h"
 #include "pictures/Form1Pictures.h"
@@ -135,7 +136,7 @@ void Form1::Form_Load()
     setListIndex(captions.Combo5, 5);
     setListIndex(Combo6, 0);
     // 39 - 43. The title; the countdown stays off; the window skin is Qt's own.
-    setWindowTitle(QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1"));
+    setWindowTitle(programTitle());
     m_link->Combo1->hide();
     const auto title = readFirstLine(programFile(QStringLiteral("SoFtwareName.TXT")));
     if (title && !title->isEmpty())

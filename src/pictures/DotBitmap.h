@@ -60,6 +60,11 @@ PicLoad Load_PicFit(PictureBox &box, qint32 heightLimit, const QString &path, bo
 // is drawn at its full fitted width, so its right fifth lies beyond the box.
 PicLoad Load_PicFit880(PictureBox &box, qint32 heightLimit, const QString &path);
 
+// Loads the picture file at its own size as the box's picture: the box takes the
+// picture's size (the scale is pixels again) and the picture is drawn unscaled over
+// the white background. No fit, no width rounding.
+PicLoad loadPictureAtOwnSize(PictureBox &box, const QString &path);
+
 // Loads source with Load_PicFit880 and saves the box as a Windows bitmap at target.
 PicLoad Save_ScaledPic(PictureBox &box, const QString &source, const QString &target,
                        qint32 heightLimit);

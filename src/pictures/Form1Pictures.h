@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <cstdint>
 
 class LinkServices;
 class MainServices;
@@ -95,6 +96,26 @@ public:
     // The change handler of the picture-text box RichTextBox4: nothing to do.
     void RichTextBox4_Change() {}
 
+    // Older forms of the picture download, which no control runs: the static picture
+    // at its own size, the fitted dots with their header Fs_PicHead88 (W′ and H of the
+    // bitmap in PicBuf), and a bitmap in 2048-byte blocks. None reads a reply.
+    void Fs_JzPic();
+    void Fs_PicDots();
+    void Fs_PicHead88(qint32 width, qint32 height);
+    void Fs_PicBlocks();
+    // What the older forms read that the window sets nowhere, at its start values.
+    struct OlderPicForms
+    {
+        QString Text20;              // the dots form's grey adjustment; empty counts as 0
+        std::uint8_t background = 0; // the background code of the dots header
+        int modeValue = 0;           // the start-up mode value behind its bytes 11 and 13
+        bool Check7 = false;         // the hidden tick "并设为开机"
+        QByteArray blockBuf;         // the block form's bitmap buffer
+        std::array<std::uint8_t, 3> blockSizes{}; // its three size values
+        QString blockNote; // the block note of the hidden panel "操作提示" (RichTextBox2)
+    };
+    OlderPicForms olderForms;
+
     // The graphic slots, Frame27.
     QLabel *Label50 = nullptr, *Label51 = nullptr, *Label53 = nullptr, *Label54 = nullptr;
     std::array<QLineEdit *, 2> Text46{};      // X, Y of the slot picture
@@ -144,11 +165,15 @@ private:
     QGroupBox *m_frame22 = nullptr;
     std::array<QLineEdit *, 4> m_testBoxes{}; // Text34 to Text37
     QRadioButton *m_option30 = nullptr;       // Option3(0)
+    QComboBox *m_combo25 = nullptr;           // the window's hidden number list
     int chosenSlot() const;                   // the index of the Option7 button that is on
     // The picture senders' first steps: the operator picks a picture file, it is fitted
     // into Picture1 under the height limit and its size shown in Label37. False when the
     // dialog was cancelled or the picture could not be read (its message shown).
     bool choosePicture(int heightLimit);
+    // The operator picks a picture file in the open dialog, in the program folder; ""
+    // when the dialog was cancelled.
+    static QString pictureFileName();
     void setupLogo();
 
     LinkServices &m_link;

@@ -67,11 +67,15 @@ void Form1Pictures::Command30_Click()
     m_link.Link.Close_Com();
 }
 
+QString Form1Pictures::pictureFileName()
+{
+    return openFileName(qtFileFilter(QString::fromUtf8(kPictureFilter)), programFolder());
+}
+
 bool Form1Pictures::choosePicture(int heightLimit)
 {
     Picture1.Cls();
-    const QString file =
-        openFileName(qtFileFilter(QString::fromUtf8(kPictureFilter)), programFolder());
+    const QString file = pictureFileName();
     if (file.isEmpty())
         return false;
     Label37->show();

@@ -67,6 +67,14 @@ qint32 picThreshold(int grey)
     return PicThreshold + 4096 * grey;
 }
 
+std::optional<qint32> greyThreshold(const QString &text)
+{
+    const auto grey = inRange(text, -650, 650);
+    if (!grey)
+        return std::nullopt;
+    return picThreshold(*grey);
+}
+
 PicDownloadCheck checkPicDownload(const QString &text22, const QString &text9, int combo27Index,
                                   const QString &text5, const QString &text23)
 {
@@ -74,8 +82,8 @@ PicDownloadCheck checkPicDownload(const QString &text22, const QString &text9, i
     const auto x = inRange(text22, 0, 860);
     const auto y = inRange(text9, 0, 620);
     const auto limit = inRange(text5, 1, 550);
-    const auto grey = inRange(text23, -650, 650);
-    if (!x || !y || !limit || !grey || combo27Index < 0 || combo27Index > 1) {
+    const auto threshold = greyThreshold(text23);
+    if (!x || !y || !limit || !threshold || combo27Index < 0 || combo27Index > 1) {
         check.message = QString::fromUtf8(kBadInput);
         return check;
     }
@@ -84,7 +92,7 @@ PicDownloadCheck checkPicDownload(const QString &text22, const QString &text9, i
     in.yPos = std::uint16_t(*y);
     in.colour = std::uint8_t(combo27Index);
     in.heightLimit = *limit;
-    in.threshold = picThreshold(*grey);
+    in.threshold = *threshold;
     check.inputs = in;
     return check;
 }
@@ -126,6 +134,36 @@ std::optional<QString> picDownloadTransfer(ComLink &link, const QByteArray &head
     processPendingEvents();
     processPendingEvents();
     return link.Get_RxHex(1, 3000);
+}
+
+std::optional<JzPicInputs> checkJzPic(int combo25Index, const QString &text21, int combo26Index,
+                                      int combo21Index)
+{
+    const auto y = wordField(text21);
+    const int look = combo26Index * 32 + combo21Index;
+    if (!y || combo25Index < 0 || combo25Index > 255 || combo26Index < 0 || combo21Index < 0 ||
+        combo21Index > 31 || look > 255)
+        return std::nullopt;
+    return JzPicInputs{std::uint8_t(combo25Index), *y, std::uint8_t(look)};
+}
+
+std::optional<PicHead88Inputs> checkPicHead88(const QString &text22, const QString &text9,
+                                              int combo27Index)
+{
+    const auto x = byteField(text22);
+    const auto y = wordField(text9);
+    if (!x || !y || combo27Index < 0 || combo27Index > 1)
+        return std::nullopt;
+    return PicHead88Inputs{*x, *y, std::uint8_t(combo27Index)};
+}
+
+void writeHeadAndBitmap(ComLink &link, const QByteArray &header, const QByteArray &bitmap)
+{
+    link.write(header);
+    link.Wait_TxEnd();
+    Sleep(2);
+    link.write(bitmap);
+    link.Wait_TxEnd();
 }
 
 QByteArray jzPicHeadFrame(std::uint8_t target, std::uint8_t bytesPerRow, std::uint16_t H,
@@ -204,4 +242,19 @@ QList<PicBlock> picBlocks(const QByteArray &bitmap, std::uint8_t size1, std::uin
 QString picBlockNote(int blockNo, bool last)
 {
     return last ? QStringLiteral("%1余部分").arg(blockNo) : QString::number(blockNo);
+}
+
+void writePicBlocks(ComLink &link, const QList<PicBlock> &blocks,
+                    const std::function<void(const QString &)> &note)
+{
+    for (qsizetype number = 0; number < blocks.size(); ++number) {
+        const PicBlock &block = blocks[number];
+        const bool shorter = block.data.size() < kPicBlockSize;
+        note(picBlockNote(int(number), shorter));
+        link.write(block.header);
+        link.Wait_TxEnd();
+        link.write(block.data);
+        link.Wait_TxEnd();
+        Sleep(shorter ? 100 : 50);
+    }
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class ComLink;
@@ -46,6 +47,9 @@ PicDownloadCheck checkPicDownload(const QString &text22, const QString &text9, i
 
 // The threshold of a grey adjustment: PicThreshold + 4096 × grey.
 qint32 picThreshold(int grey);
+// The threshold of a grey adjustment box's text, a whole number from -650 to 650;
+// nothing for any other text.
+std::optional<qint32> greyThreshold(const QString &text);
 
 // The 18 + queueCount byte header: 5A 5B FF 88, bytes per row, H (16-bit), offset
 // (16-bit), position (16-bit), colour, five 00, the XOR of bytes 4 to 16, then one 00 a
@@ -64,7 +68,36 @@ bool picDownloadSucceeded(const QString &reply, std::uint8_t checkByte);
 std::optional<QString> picDownloadTransfer(ComLink &link, const QByteArray &header,
                                            const QByteArray &picBuf);
 
-// Older forms, which no control runs.
+// Older forms, which no control runs. Each puts on the wire what it builds: the header
+// and the bitmap at the drain waits of its transfer.
+
+// The static picture form's values once checked: the index of the number list Combo25,
+// the vertical position of the static caption box Text21 (16-bit) and the look byte,
+// brightness index (Combo26) × 32 + background index (Combo21). Nothing when one has
+// no form in its field.
+struct JzPicInputs
+{
+    std::uint8_t numberIndex = 0;
+    std::uint16_t yPos = 0;
+    std::uint8_t look = 0;
+};
+std::optional<JzPicInputs> checkJzPic(int combo25Index, const QString &text21, int combo26Index,
+                                      int combo21Index);
+
+// The dots form's header values once checked: the offset Text22 as one byte, the
+// position Text9 (16-bit) and the colour index of Combo27 (0 or 1).
+struct PicHead88Inputs
+{
+    std::uint8_t xOffset = 0;
+    std::uint16_t yPos = 0;
+    std::uint8_t colourIndex = 0;
+};
+std::optional<PicHead88Inputs> checkPicHead88(const QString &text22, const QString &text9,
+                                              int combo27Index);
+
+// The older forms' transfer on the open port: the header, drained, a 2 ms pause, the
+// bitmap, drained.
+void writeHeadAndBitmap(ComLink &link, const QByteArray &header, const QByteArray &bitmap);
 
 // The 14 + N byte header of the static picture form: 5A 5B, target, 88, bytes per row,
 // H (16-bit), the number list's index, the vertical position (16-bit), the look byte
@@ -101,3 +134,8 @@ struct PicBlock
 QList<PicBlock> picBlocks(const QByteArray &bitmap, std::uint8_t size1, std::uint8_t size2);
 // The block note: the number, with "余部分" after it for the last, shorter block.
 QString picBlockNote(int blockNo, bool last);
+// The block form's transfer on the open port: each block's header and data, each
+// drained (events run meanwhile), 50 ms after a full block and 100 ms after the last,
+// shorter one. `note` is given each block's note before the block goes.
+void writePicBlocks(ComLink &link, const QList<PicBlock> &blocks,
+                    const std::function<void(const QString &)> &note);

@@ -120,6 +120,23 @@ PicLoad Load_PicFit880(PictureBox &box, qint32 heightLimit, const QString &path)
     return loadFitted(box, heightLimit, path, kWidthCap880, BoxShape::FourFifths);
 }
 
+PicLoad loadPictureAtOwnSize(PictureBox &box, const QString &path)
+{
+    PictureFile file = readPictureFile(path);
+    if (file.image.isNull())
+        return fail(box, file.message);
+    PicLoad result;
+    result.width0 = file.image.width();
+    result.height0 = file.image.height();
+    result.fit = {double(result.width0), result.height0};
+    box.setSize(result.width0, result.height0);
+    QPainter painter(&box.image());
+    painter.drawImage(0, 0, file.image);
+    painter.end();
+    result.ok = true;
+    return result;
+}
+
 PicLoad Save_ScaledPic(PictureBox &box, const QString &source, const QString &target,
                        qint32 heightLimit)
 {

@@ -13,6 +13,8 @@ class QWidget;
 // in the window system's native events (X11); elsewhere the watcher does nothing.
 class CloseRequests : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit CloseRequests(QWidget *window);
     ~CloseRequests() override;

@@ -15,6 +15,18 @@
 
 namespace {
 
+// A shape or a line is drawn on its container: it never takes a mouse event (a click
+// goes to what lies under it) and lies under the container's other controls, so the
+// labels it frames show over it. Controls built later go above it too.
+QFrame *drawnOnContainer(QFrame::Shape shape, QWidget *parent)
+{
+    auto *drawn = new QFrame(parent);
+    drawn->setFrameShape(shape);
+    drawn->setAttribute(Qt::WA_TransparentForMouseEvents);
+    drawn->lower();
+    return drawn;
+}
+
 QWidget *makeWidget(const ControlSpec &spec, QWidget *parent)
 {
     const QString caption = spec.caption ? QString::fromUtf8(spec.caption) : QString();
@@ -67,16 +79,10 @@ QWidget *makeWidget(const ControlSpec &spec, QWidget *parent)
         list->setRootIsDecorated(false);
         return list;
     }
-    case ControlKind::Shape: {
-        auto *shape = new QFrame(parent);
-        shape->setFrameShape(QFrame::Box);
-        return shape;
-    }
-    case ControlKind::Line: {
-        auto *line = new QFrame(parent);
-        line->setFrameShape(QFrame::HLine);
-        return line;
-    }
+    case ControlKind::Shape:
+        return drawnOnContainer(QFrame::Box, parent);
+    case ControlKind::Line:
+        return drawnOnContainer(QFrame::HLine, parent);
     }
     return new QWidget(parent);
 }

@@ -49,6 +49,8 @@ enum class ControlKind {
     ListView, // list view with check boxes: QTreeWidget
     Shape,    // rectangle drawn around an area: QFrame
     Line,     // a line: QFrame
+    // A Shape or Line is drawn on its container: it lies under the container's other
+    // controls and is transparent to the mouse.
 };
 
 // Stores a built control into its member of the object that owns it (see BIND below);

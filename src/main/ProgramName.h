@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The program's name and version: the window title is the two together
+// ("Temvane 视频字符图形叠加器测试软件Kesh-V1.1"), and the command line prints them.
+inline constexpr char kProgramName[] = "Temvane 视频字符图形叠加器测试软件";
+inline constexpr char kProgramVersion[] = "Kesh-V1.1";
+
+inline QString programTitle()
+{
+    return QString::fromUtf8(kProgramName) + QString::fromUtf8(kProgramVersion);
+}
