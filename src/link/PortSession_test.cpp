@@ -1,6 +1,7 @@
 #include "link/PortSession.h"
 
 #include "link/ComLink.h"
+#include "testing/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 
@@ -9,18 +10,8 @@
 
 namespace {
 
-struct PortSessionFixture : ::testing::Test
+struct PortSessionFixture : ComLinkFixture
 {
-    VirtualClock clock;
-    FakeSerialControl comm{clock};
-    ComLink link{comm};
-    QList<int> errors;
-
-    void SetUp() override
-    {
-        link.showComErr = [this](int e) { errors.append(e); };
-    }
-
     // A sequence with an early exit: the port is closed on both paths.
     bool sequence(bool leaveEarly)
     {
