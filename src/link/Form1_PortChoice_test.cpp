@@ -146,6 +146,29 @@ TEST_F(PortChoice, TransactionEndsWhenThePortCannotOpen)
     EXPECT_TRUE(form->link().TX_msgbox().startsWith(QStringLiteral("这里显示")));
 }
 
+// A rate change closes the port, sets the rate and opens it again; when that open fails
+// (after its message) the guard still closes the port at the end, with Close_Com's
+// pauses, as after an open that succeeded.
+TEST_F(PortChoice, TransactionClosesAtTheEndAfterAReopenThatFailed)
+{
+    quint32 sleptBefore = 0;
+    {
+        Transaction t(form->link());
+        ASSERT_TRUE(t.isOpen());
+        t.close();
+        EXPECT_FALSE(t.isOpen());
+        comm.failOpen(2, 8005);
+        t.reopen();
+        EXPECT_TRUE(t.isOpen());
+        EXPECT_FALSE(comm.PortOpen());
+        ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("串口COM2已被其它程序占用")});
+        sleptBefore = clock.slept();
+    }
+    EXPECT_EQ(clock.slept() - sleptBefore, 105u);
+    EXPECT_EQ(comm.opens, 1);
+    EXPECT_FALSE(comm.PortOpen());
+}
+
 } // namespace
 
 namespace {

@@ -130,4 +130,22 @@ TEST_F(PortSessionFixture, AFailedReopenLeavesNothingToClose)
     EXPECT_EQ(clock.slept(), 5u + 105u);
 }
 
+TEST_F(PortSessionFixture, AFailedReopenIsClosedAtTheEndWhenAskedTo)
+{
+    {
+        PortSession port(link);
+        port.close();
+        comm.failOpen(1, 8005);
+        port.reopen(PortSession::AtEnd::CloseAlways);
+        EXPECT_TRUE(port.isOpen()) << "the guard will close it";
+        EXPECT_FALSE(comm.PortOpen());
+        EXPECT_EQ(errors, QList<int>{8005});
+        EXPECT_EQ(clock.slept(), 5u + 105u);
+    }
+    // Close_Com at the end, with its pauses, on the port that stayed closed.
+    EXPECT_EQ(comm.opens, 1);
+    EXPECT_EQ(comm.closes, 1);
+    EXPECT_EQ(clock.slept(), 5u + 2 * 105u);
+}
+
 } // namespace

@@ -10,8 +10,8 @@ Transaction::Transaction(LinkServices &link, unsigned options) : m_link(link), m
         m_link.setLastReply(QString());
         processPendingEvents();
     }
-    m_link.Link.Open_Com();
-    m_open = m_began = m_link.MSComm1.PortOpen();
+    m_port.emplace(m_link.Link);
+    m_began = m_port->isOpen();
 }
 
 Transaction::~Transaction()
@@ -51,16 +51,12 @@ bool Transaction::replied(std::uint8_t code, int ms)
 
 void Transaction::close()
 {
-    if (!m_open)
-        return;
-    m_link.Link.Close_Com();
-    m_open = false;
+    m_port->close();
 }
 
 void Transaction::reopen()
 {
-    m_link.Link.Open_Com();
-    m_open = true;
+    m_port->reopen(PortSession::AtEnd::CloseAlways);
 }
 
 void Transaction::echo()

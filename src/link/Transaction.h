@@ -1,17 +1,20 @@
 #pragma once
 
+#include "link/PortSession.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class LinkServices;
 
 // One transaction with the devices: the port is opened when the guard is made and
 // closed (100 ms pause before, 5 ms after) when it goes, on every path out of the
-// handler. In between the handler builds its frame, sends it (written whole, then
-// drained) and reads the reply. With EchoAtEnd the frame is echoed after the close.
-// When the port could not be opened (its message has been shown) nothing is sent,
-// nothing closed and nothing echoed.
+// handler; the port guard it holds (PortSession) does both. In between the handler
+// builds its frame, sends it (written whole, then drained) and reads the reply. With
+// EchoAtEnd the frame is echoed after the close. When the port could not be opened (its
+// message has been shown) nothing is sent, nothing closed and nothing echoed.
 class Transaction
 {
 public:
@@ -29,7 +32,7 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
     // The port is open; false when it could not be opened.
-    bool isOpen() const { return m_open; }
+    bool isOpen() const { return m_port->isOpen(); }
     // TxBuf becomes the frame; it is written whole and drained.
     void send(const QByteArray &frame);
     // Queued addresses after a head frame: in 64-byte slices, then drained.
@@ -41,7 +44,8 @@ public:
     bool replied(std::uint8_t code, int ms);
     // Close_Com now (before a rate change or a report that follows the close).
     void close();
-    // Open_Com again after close(); the guard closes it again at the end.
+    // Open_Com again after close(); the guard closes it again at the end, even when
+    // the open failed.
     void reopen();
     // TX_msgbox now.
     void echo();
@@ -49,6 +53,6 @@ public:
 private:
     LinkServices &m_link;
     unsigned m_options;
+    std::optional<PortSession> m_port;
     bool m_began = false;
-    bool m_open = false;
 };
