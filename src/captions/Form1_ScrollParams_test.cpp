@@ -78,7 +78,7 @@ TEST_F(ScrollParamsPanel, BroadcastSendsHeaderThenBlockAndSaves)
     captions().Command45->click();
     EXPECT_EQ(comm.hexWrites(), (QList<QByteArray>{"5a5bff2000", kBlock}));
     EXPECT_EQ(readSavefile("GDCS.txt"), "02005501060A14083F0112");
-    EXPECT_EQ(form->link().TxBuf.toHex(), kBlock);
+    EXPECT_EQ(form->link().txBuf().toHex(), kBlock);
     EXPECT_EQ(comm.opens, 1);
     EXPECT_FALSE(comm.PortOpen());
     EXPECT_EQ(form->Text11->toPlainText(), QStringLiteral("\n设置完成！"));

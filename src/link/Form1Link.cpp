@@ -252,7 +252,7 @@ constexpr int kDescriptionColumnTwips = 3735;
 } // namespace
 
 Form1Link::Form1Link(QWidget *window, SerialControl &comm, MainServices &main, ControlMap &controls)
-    : QObject(window), LinkServices(comm), m_main(main)
+    : QObject(window), MSComm1(comm), Link(comm), m_main(main)
 {
     Link.showComErr = [this](int error) { Show_ComErr(error); };
     setupLink(window, controls);

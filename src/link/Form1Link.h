@@ -33,7 +33,11 @@ public:
     Form1Link(QWidget *window, SerialControl &comm, MainServices &main, ControlMap &controls);
 
     // LinkServices.
-    bool Get_FsDzM() override;
+    ComLink &comLink() override { return Link; }
+    std::uint8_t dbMode() const override { return DbMode; }
+    void setDbMode(std::uint8_t mode) override { DbMode = mode; }
+    std::optional<SendTarget> Get_FsDzM() override;
+    QByteArray txBuf() const override { return TxBuf; }
     QString TX_msgbox() override;
     bool SetBTL(const QString &btl) override;
     QString Combo2_Text() const override;
@@ -47,6 +51,10 @@ public:
     QString Get_JzZm(std::uint8_t Dzm) override;
     void openAddressDialog() override;
     void openFactoryResetDialog() override;
+
+    // The serial control and the transport over it.
+    SerialControl &MSComm1;
+    ComLink Link;
 
     std::array<QPushButton *, 1> Command11{}; // "选择串口"
     QComboBox *Combo1 = nullptr;              // port list: "关闭", "COM1" ... "COM18"
@@ -169,5 +177,9 @@ private:
     // report.
     void endVerify(const QString &report);
 
+    void keepTxBuf(const QByteArray &frame) override { TxBuf = frame; }
+
+    QByteArray TxBuf;        // the frame being built and sent; the echo prints it
+    std::uint8_t DbMode = 0; // point-cast flag of the test frames
     MainServices &m_main;
 };

@@ -60,12 +60,13 @@ void Form1Link::Scan_DzM()
         if (oneAddress)
             Option2[FsMode_Dz]->setChecked(true);
     };
-    if (!Get_FsDzM()) {
+    const auto target = Get_FsDzM();
+    if (!target) {
         restoreMode(); // the queue message has been shown
         return;
     }
-    const auto result = scanDevices(Link, FsDzMList);
+    const auto result = scanDevices(Link, target->queue);
     restoreMode();
     if (result)
-        m_main.Show_Form2Msg(scanReport(FsDzMCount, *result));
+        m_main.Show_Form2Msg(scanReport(target->count, *result));
 }

@@ -41,20 +41,16 @@ QString Form1Link::noQueueMessage()
     return QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！");
 }
 
-bool Form1Link::Get_FsDzM()
+std::optional<SendTarget> Form1Link::Get_FsDzM()
 {
     switch (FsMode()) {
     case FsMode_Gb:
-        FsDzM = 255;
-        FsDzMCount = 0;
-        return true;
+        return SendTarget{255, 0, {}};
     case FsMode_Dz: {
         const auto address = Text1_Byte();
         if (!address)
-            return false;
-        FsDzM = *address;
-        FsDzMCount = 0;
-        return true;
+            return std::nullopt;
+        return SendTarget{*address, 0, {}};
     }
     default:
         break;
@@ -62,10 +58,11 @@ bool Form1Link::Get_FsDzM()
     const QString queue = Get_DzMList(ListView1);
     if (queue.isEmpty()) {
         MsgBox(noQueueMessage(), MsgButtons::Ok, MsgIcon::Critical);
-        return false;
+        return std::nullopt;
     }
-    FsDzMList = queueBytes(queue);
-    FsDzMCount = std::uint8_t(FsDzMList.size());
-    FsDzM = 255;
-    return true;
+    SendTarget target;
+    target.queue = queueBytes(queue);
+    target.count = std::uint8_t(target.queue.size());
+    target.address = 255;
+    return target;
 }

@@ -90,7 +90,7 @@ TEST_F(RateList, ChangeFromTheListAndItsThreeOutcomes)
         comm.setSettings(QStringLiteral("9600,N,8,1"));
         writeSavefile("BTL.TXT", "3");
         form->link().Text32->setPlainText(startEcho);
-        form->link().DbMode = 1; // the baud change goes to all devices whatever the point-cast
+        form->link().setDbMode(1); // the baud change goes to all devices whatever the point-cast
         forget();
         comm.replyNext(c.reply);
 
@@ -109,7 +109,7 @@ TEST_F(RateList, ChangeFromTheListAndItsThreeOutcomes)
         EXPECT_EQ(echo(), c.echoed ? QStringLiteral("5A 5B 90 FF A5 5A 04 95 ") : startEcho);
         EXPECT_EQ(form->link().Combo2->currentIndex(), 4);
         EXPECT_EQ(form->link().Label25->text(), QStringLiteral("串 口：COM1  波特率：19200BPS"));
-        EXPECT_EQ(form->link().DbMode, 0);
+        EXPECT_EQ(form->link().dbMode(), 0);
         EXPECT_FALSE(comm.PortOpen());
     }
 }
@@ -173,7 +173,7 @@ TEST_F(RateList, SetBTLForTheSlotDownload)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.settingsAfter);
-        form->link().DbMode = 1;
+        form->link().setDbMode(1);
         form->link().Text32->setPlainText(startEcho);
         forget();
         comm.replyNext(c.reply);
@@ -183,7 +183,7 @@ TEST_F(RateList, SetBTLForTheSlotDownload)
                   c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
         EXPECT_EQ(comm.Settings(), QString::fromLatin1(c.settingsAfter));
         // Nothing else of the window changes.
-        EXPECT_EQ(form->link().DbMode, 1);
+        EXPECT_EQ(form->link().dbMode(), 1);
         EXPECT_EQ(echo(), startEcho);
         EXPECT_EQ(form->link().Combo2->currentIndex(), 3);
         EXPECT_EQ(readSavefile("BTL.TXT"), "3");
@@ -194,7 +194,7 @@ TEST_F(RateList, SetBTLForTheSlotDownload)
 
 TEST_F(RateList, ReadBackFindsADeviceAt19200)
 {
-    form->link().DbMode = 1;
+    form->link().setDbMode(1);
     deviceAnswersReadBackAt(QStringLiteral("19200"), QByteArray::fromHex("0007030188"));
     form->link().Command24_Click();
 
@@ -211,7 +211,7 @@ TEST_F(RateList, ReadBackFindsADeviceAt19200)
     EXPECT_EQ(form->link().Label25->text(), QStringLiteral("串 口：COM1  波特率：19200BPS"));
     EXPECT_EQ(readSavefile("BTL.TXT"), "4");
     EXPECT_EQ(echo(), QStringLiteral("5A 5B 92 FF 6C "));
-    EXPECT_EQ(form->link().DbMode, 0);
+    EXPECT_EQ(form->link().dbMode(), 0);
     EXPECT_FALSE(form->link().BtlScanBusy);
     EXPECT_FALSE(comm.PortOpen());
 }

@@ -113,13 +113,13 @@ TEST_F(PortChoice, TestFrameTransaction)
 {
     for (int db : {0, 1}) {
         SCOPED_TRACE(db);
-        form->link().DbMode = std::uint8_t(db);
+        form->link().setDbMode(std::uint8_t(db));
         comm.forgetWrites();
         comm.replyNext(QByteArray::fromHex("88"), 40);
         {
             Transaction t(form->link(), Transaction::TestReply | Transaction::EchoAtEnd);
             ASSERT_TRUE(t.isOpen());
-            t.send(testFrame(0x60, form->link().DbMode));
+            t.send(testFrame(0x60, form->link().dbMode()));
             EXPECT_EQ(t.reply(1, 1000), QStringLiteral("88"));
             EXPECT_EQ(form->link().Label41->text(), QStringLiteral("88"));
         }

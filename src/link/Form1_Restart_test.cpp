@@ -40,7 +40,7 @@ TEST_F(RestartAndReset, FramesForBothPointCastModes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + std::to_string(c.dbMode));
-        form->link().DbMode = std::uint8_t(c.dbMode);
+        form->link().setDbMode(std::uint8_t(c.dbMode));
         comm.forgetWrites();
         comm.replyNext("\x88", 30);
         (form->link().*c.handler)();

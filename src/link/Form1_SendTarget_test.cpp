@@ -23,7 +23,15 @@ protected:
             item->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
         }
     }
-    QByteArray list() const { return form->link().FsDzMList.left(form->link().FsDzMCount).toHex(); }
+    // Get_FsDzM; the send target is kept for the checks.
+    bool resolve()
+    {
+        target = form->link().Get_FsDzM();
+        return target.has_value();
+    }
+    QByteArray list() const { return target->queue.left(target->count).toHex(); }
+
+    std::optional<::SendTarget> target;
 };
 
 TEST_F(SendTarget, BroadcastAndOneAddress)
@@ -44,10 +52,9 @@ TEST_F(SendTarget, BroadcastAndOneAddress)
         SCOPED_TRACE(c.text1);
         choose(c.mode);
         form->link().Text1->setText(QString::fromLatin1(c.text1));
-        form->link().FsDzMCount = 9;
-        ASSERT_TRUE(form->link().Get_FsDzM());
-        EXPECT_EQ(form->link().FsDzM, c.target);
-        EXPECT_EQ(form->link().FsDzMCount, 0);
+        ASSERT_TRUE(resolve());
+        EXPECT_EQ(target->address, c.target);
+        EXPECT_EQ(target->count, 0);
     }
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -68,7 +75,7 @@ TEST_F(SendTarget, OneAddressThatIsNoByteIsRefused)
         form->link().Text1->blockSignals(true); // past the box's own check
         form->link().Text1->setText(QString::fromLatin1(text));
         form->link().Text1->blockSignals(false);
-        EXPECT_FALSE(form->link().Get_FsDzM());
+        EXPECT_FALSE(resolve());
         ASSERT_EQ(messages.texts(), QStringList{QString::fromUtf8(message)});
         EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("错误"));
@@ -93,10 +100,10 @@ TEST_F(SendTarget, AddressQueue)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.queue);
         devices(c.devices);
-        ASSERT_TRUE(form->link().Get_FsDzM());
-        EXPECT_EQ(form->link().FsDzM, 255);
+        ASSERT_TRUE(resolve());
+        EXPECT_EQ(target->address, 255);
         EXPECT_EQ(list(), QByteArray(c.queue));
-        EXPECT_EQ(form->link().FsDzMCount, form->link().FsDzMList.size());
+        EXPECT_EQ(target->count, target->queue.size());
     }
     EXPECT_EQ(Form1Link::Get_DzMList(form->link().ListView1), QStringLiteral("005007009"));
 
@@ -105,15 +112,16 @@ TEST_F(SendTarget, AddressQueue)
     for (int a = 0; a <= 254; ++a)
         all.append({QString::number(a), true});
     devices(all);
-    ASSERT_TRUE(form->link().Get_FsDzM());
-    EXPECT_EQ(form->link().FsDzMCount, 255);
-    EXPECT_EQ(form->link().FsDzMList.size(), 255);
-    EXPECT_EQ(std::uint8_t(form->link().FsDzMList.at(254)), 254);
+    ASSERT_TRUE(resolve());
+    EXPECT_EQ(target->count, 255);
+    EXPECT_EQ(target->queue.size(), 255);
+    EXPECT_EQ(std::uint8_t(target->queue.at(254)), 254);
 
     // Back to broadcast: the count is 0 and the old queue is not used.
     choose(0);
-    ASSERT_TRUE(form->link().Get_FsDzM());
-    EXPECT_EQ(form->link().FsDzMCount, 0);
+    ASSERT_TRUE(resolve());
+    EXPECT_EQ(target->count, 0);
+    EXPECT_TRUE(target->queue.isEmpty());
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -126,7 +134,7 @@ TEST_F(SendTarget, EmptyQueueIsRefused)
           QList<std::pair<QString, bool>>{{"300", true}}}) {
         messages.clear();
         devices(list);
-        EXPECT_FALSE(form->link().Get_FsDzM());
+        EXPECT_FALSE(resolve());
         ASSERT_EQ(messages.texts(),
                   QStringList{QStringLiteral(
                       "你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！")});
@@ -170,8 +178,8 @@ TEST_F(SendTarget, ChoiceStoredInGbDlDz)
         writeSavefile("Lv1Checked.TXT", "101");
         load();
         messages.clear();
-        EXPECT_EQ(form->link().Get_FsDzM(), c.ready);
-        EXPECT_EQ(form->link().FsDzM, c.target);
+        ASSERT_EQ(resolve(), c.ready);
+        EXPECT_EQ(target->address, c.target);
         EXPECT_EQ(list(), QByteArray(c.queue));
         EXPECT_TRUE(messages.shown.isEmpty());
     }

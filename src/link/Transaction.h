@@ -35,6 +35,8 @@ public:
     bool isOpen() const { return m_port->isOpen(); }
     // TxBuf becomes the frame; it is written whole and drained.
     void send(const QByteArray &frame);
+    // TxBuf becomes a frame the handler sent through the transport itself.
+    void keep(const QByteArray &frame);
     // Queued addresses after a head frame: in 64-byte slices, then drained.
     void sendQueue(const QByteArray &queue);
     // Get_RxHex: exactly n reply bytes under a gap time-out of ms; "" when they did not
@@ -49,6 +51,10 @@ public:
     void reopen();
     // TX_msgbox now.
     void echo();
+
+    // For a sequence under a port guard of its own: TxBuf becomes the frame it sent,
+    // and TX_msgbox echoes it.
+    static void echoSent(LinkServices &link, const QByteArray &frame);
 
 private:
     LinkServices &m_link;

@@ -63,7 +63,7 @@ void Form1::Form_Load()
     tests.Text28->hide();
     // 6 - 9.
     ComboBoxSetHeight(m_pictures->Combo4, 400);
-    m_link->DbMode = 0;
+    m_link->setDbMode(0);
     m_pictures->Frame12->setTitle(QStringLiteral("画图：") +
                                   m_pictures->Combo4->currentText().mid(2));
     setListIndex(m_pictures->Combo7[0], 2);

@@ -37,7 +37,7 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_FALSE(form->link().Combo1->isVisible());
     EXPECT_FALSE(form->link().Combo2->isEnabled()) << "the rate list waits for Timer6";
     EXPECT_TRUE(form->Timer6->isActive());
-    EXPECT_EQ(form->link().DbMode, 0);
+    EXPECT_EQ(form->link().dbMode(), 0);
     EXPECT_EQ(form->link().Text1->text(), QStringLiteral("0"));
     EXPECT_TRUE(form->link().Text32->toPlainText().startsWith(
         QStringLiteral("这里显示发送的数据，供编程参考")));

@@ -62,7 +62,7 @@ TEST_F(OverlayReadBack, TwoPartsMakeBothPictures)
     ASSERT_EQ(comm.writes.size(), 2);
     EXPECT_EQ(comm.writes[0].bytes.toHex(), QByteArray("5a5b94ff006a"));
     EXPECT_EQ(comm.writes[1].bytes.toHex(), QByteArray("5a5b94ff016b"));
-    EXPECT_EQ(form->link().TxBuf.toHex(), QByteArray("5a5b94ff016b"));
+    EXPECT_EQ(form->link().txBuf().toHex(), QByteArray("5a5b94ff016b"));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("ok")});
     EXPECT_FALSE(comm.PortOpen());
 

@@ -188,7 +188,7 @@ TEST_F(TestReplies, AddressWriteAndDiagnosticReadLeaveTheFramesToAllDevices)
         pointCast(*form);
         reply = bytes("77"); // whatever the device answers
         resetting(*form);
-        EXPECT_EQ(form->link().DbMode, 0);
+        EXPECT_EQ(form->link().dbMode(), 0);
         // The switch still shows point-cast.
         EXPECT_TRUE(form->tests().Option6[1]->isChecked());
         EXPECT_EQ(form->tests().Label16->text(), QStringLiteral("点播测试只针对地址:0,1,2"));
