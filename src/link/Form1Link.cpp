@@ -29,8 +29,10 @@ const char kPortItems12[] = "关闭\nCOM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\nC
                             "COM11\nCOM12";
 const char kRateItems[] = "1200\n2400\n4800\n9600\n19200\n38400\n57600\n115200";
 
+} // namespace
+
 // The serial link's controls of the main window.
-const std::array<ControlSpec, 31> kLinkControls{{
+const std::array<ControlSpec, 31> Form1Link::kLinkControls{{
     {.BIND_NAMED_AT(Command11, 0),
      .kind = ControlKind::Button,
      .left = 120,
@@ -244,6 +246,8 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .height = 435,
      .caption = "帮助"},
 }};
+
+namespace {
 
 // The list view's columns: a narrow address column and a wide description column.
 constexpr int kAddressColumnTwips = 900;

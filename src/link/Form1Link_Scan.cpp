@@ -13,9 +13,11 @@ namespace {
 
 using Self = Form1Link;
 
+} // namespace
+
 // The scan button below the device list's editor, and the hidden switch of the verify
 // operations beside "发送后校验是否成功".
-const std::array<ControlSpec, 2> kNetworkControls{{
+const std::array<ControlSpec, 2> Form1Link::kNetworkControls{{
     {.BIND_NAMED(Command28),
      .kind = ControlKind::Button,
      .parent = "Frame13",
@@ -33,8 +35,6 @@ const std::array<ControlSpec, 2> kNetworkControls{{
      .caption = "校验发送是否正确",
      .visible = false},
 }};
-
-} // namespace
 
 void Form1Link::setupNetwork(QWidget *window, ControlMap &controls)
 {

@@ -4,6 +4,7 @@
 #include "link/DeviceListView.h"
 #include "platform/MessageBox.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -65,4 +66,24 @@ std::optional<SendTarget> Form1Link::Get_FsDzM()
     target.count = std::uint8_t(target.queue.size());
     target.address = 255;
     return target;
+}
+
+void Form1Link::resetTargetAddress()
+{
+    Text1->setText(QStringLiteral("0"));
+}
+
+void Form1Link::placeSendTargetPanel(int top)
+{
+    Frame2->move(Frame2->x(), top);
+}
+
+void Form1Link::restoreSendTarget(std::optional<int> mode)
+{
+    for (QRadioButton *button : Option2)
+        button->setEnabled(false);
+    if (mode)
+        Option2[std::size_t(*mode)]->setChecked(true);
+    for (QRadioButton *button : Option2)
+        button->setEnabled(true);
 }

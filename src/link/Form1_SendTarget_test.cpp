@@ -11,14 +11,18 @@ namespace {
 class SendTarget : public FormFixture
 {
 protected:
-    void choose(int mode) { form->link().Option2[std::size_t(mode)]->setChecked(true); }
+    void choose(int mode)
+    {
+        ctl<QRadioButton>(QStringLiteral("Option2(%1)").arg(mode))->setChecked(true);
+    }
     // The device list: address texts, ticked or not, in list order.
     void devices(const QList<std::pair<QString, bool>> &list)
     {
-        const QSignalBlocker block(form->link().ListView1); // not the operator's ticks
-        form->link().ListView1->clear();
+        QTreeWidget *view = ctl<QTreeWidget>("ListView1");
+        const QSignalBlocker block(view); // not the operator's ticks
+        view->clear();
         for (const auto &[address, ticked] : list) {
-            auto *item = new QTreeWidgetItem(form->link().ListView1, {address, QString()});
+            auto *item = new QTreeWidgetItem(view, {address, QString()});
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
         }
@@ -37,7 +41,8 @@ protected:
 TEST_F(SendTarget, BroadcastAndOneAddress)
 {
     // The design's state is the queue; a fresh installation chooses broadcast.
-    EXPECT_EQ(form->link().FsMode(), Form1Link::FsMode_Dl);
+    EXPECT_FALSE(ctl<QRadioButton>("Option2(0)")->isChecked());
+    EXPECT_FALSE(ctl<QRadioButton>("Option2(1)")->isChecked());
 
     struct Case
     {
@@ -51,7 +56,7 @@ TEST_F(SendTarget, BroadcastAndOneAddress)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text1);
         choose(c.mode);
-        form->link().Text1->setText(QString::fromLatin1(c.text1));
+        ctl<QLineEdit>("Text1")->setText(QString::fromLatin1(c.text1));
         ASSERT_TRUE(resolve());
         EXPECT_EQ(target->address, c.target);
         EXPECT_EQ(target->count, 0);
@@ -72,9 +77,9 @@ TEST_F(SendTarget, OneAddressThatIsNoByteIsRefused)
     for (const auto &[text, message] : cases) {
         SCOPED_TRACE(text);
         messages.clear();
-        form->link().Text1->blockSignals(true); // past the box's own check
-        form->link().Text1->setText(QString::fromLatin1(text));
-        form->link().Text1->blockSignals(false);
+        ctl<QLineEdit>("Text1")->blockSignals(true); // past the box's own check
+        ctl<QLineEdit>("Text1")->setText(QString::fromLatin1(text));
+        ctl<QLineEdit>("Text1")->blockSignals(false);
         EXPECT_FALSE(resolve());
         ASSERT_EQ(messages.texts(), QStringList{QString::fromUtf8(message)});
         EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
@@ -105,7 +110,7 @@ TEST_F(SendTarget, AddressQueue)
         EXPECT_EQ(list(), QByteArray(c.queue));
         EXPECT_EQ(target->count, target->queue.size());
     }
-    EXPECT_EQ(Form1Link::Get_DzMList(form->link().ListView1), QStringLiteral("005007009"));
+    EXPECT_EQ(Form1Link::Get_DzMList(ctl<QTreeWidget>("ListView1")), QStringLiteral("005007009"));
 
     // Every address of the network ticked: count FF, 255 bytes.
     QList<std::pair<QString, bool>> all;

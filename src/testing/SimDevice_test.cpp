@@ -64,7 +64,7 @@ TEST_F(SimDeviceEndToEnd, ClearScreenRoundTrip)
     EXPECT_EQ(requestsSeen(), QList<QByteArray>{bytes("5A5B60FF9E")});
     EXPECT_EQ(sim->opens(), 1);
     EXPECT_EQ(sim->closes(), 1);
-    EXPECT_EQ(form->link().Text32->toPlainText(), QStringLiteral("5A 5B 60 FF 9E "));
+    EXPECT_EQ(ctl<QPlainTextEdit>("Text32")->toPlainText(), QStringLiteral("5A 5B 60 FF 9E "));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 

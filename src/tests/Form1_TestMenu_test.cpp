@@ -203,7 +203,7 @@ TEST_F(TestMenu, ClickOnACoordinateLabel)
     QTest::mouseClick(form->tests().Label42[3], Qt::LeftButton);
     EXPECT_EQ(comm.written(), bytes("5A5B84FF03019001E9"));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("通信错误或输入非法参数！")});
-    EXPECT_EQ(form->link().Label41->text(), QStringLiteral("77"));
+    EXPECT_EQ(ctl<QLabel>("Label41")->text(), QStringLiteral("77"));
     EXPECT_FALSE(comm.PortOpen());
 }
 
