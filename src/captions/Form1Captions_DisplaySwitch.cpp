@@ -20,11 +20,11 @@ namespace {
 
 // The head frame, then, when the send target has a queue, the queued addresses that
 // the head counts, each drained.
-void sendHeadThenQueue(Transaction &t, LinkServices &link, const QByteArray &head)
+void sendHeadThenQueue(Transaction &t, const SendTarget &target, const QByteArray &head)
 {
     t.send(head);
-    if (link.FsDzMCount > 0)
-        t.sendQueue(link.FsDzMList.left(link.FsDzMCount));
+    if (target.count > 0)
+        t.sendQueue(target.queue.left(target.count));
 }
 
 } // namespace
@@ -36,59 +36,68 @@ void Form1Captions::Combo20_Click()
     if (m_main.form2()->isVisible() || !m_link.portChosen())
         return;
     const auto choice = displayChoiceOf(Combo20->currentIndex());
-    if (!choice || !m_link.Get_FsDzM())
+    if (!choice)
+        return;
+    const auto target = m_link.Get_FsDzM();
+    if (!target)
         return;
     Transaction t(m_link);
     if (!t.isOpen())
         return;
     sendHeadThenQueue(
-        t, m_link, displayItemsFrame(m_link.FsDzM, choice->save, choice->items, m_link.FsDzMCount));
+        t, *target, displayItemsFrame(target->address, choice->save, choice->items, target->count));
     m_main.Show_TipMs(QStringLiteral("操作完成"), 1000);
 }
 
 bool Form1Captions::Set_DisplaySwitch(int code)
 {
-    if (code < kFirstSwitchCode || code > kLastSwitchCode || !m_link.Get_FsDzM())
+    if (code < kFirstSwitchCode || code > kLastSwitchCode)
+        return false;
+    const auto target = m_link.Get_FsDzM();
+    if (!target)
         return false;
     Transaction t(m_link);
     if (!t.isOpen())
         return false;
     // The queued addresses ride inline in this frame.
-    t.send(displaySwitchFrame(m_link.FsDzM, std::uint8_t(code),
-                              m_link.FsDzMList.left(m_link.FsDzMCount)));
+    t.send(
+        displaySwitchFrame(target->address, std::uint8_t(code), target->queue.left(target->count)));
     return true;
 }
 
 bool Form1Captions::Fs_ZmOnOff(int p)
 {
-    if (!m_link.Get_FsDzM())
+    const auto target = m_link.Get_FsDzM();
+    if (!target)
         return false;
     Transaction t(m_link);
     if (!t.isOpen())
         return false;
-    sendHeadThenQueue(t, m_link, zmOnOffFrame(m_link.FsDzM, std::uint8_t(p), m_link.FsDzMCount));
+    sendHeadThenQueue(t, *target, zmOnOffFrame(target->address, std::uint8_t(p), target->count));
     return true;
 }
 
 bool Form1Captions::Fs_ZmOnOff10()
 {
-    if (!m_link.Get_FsDzM())
+    const auto target = m_link.Get_FsDzM();
+    if (!target)
         return false;
     Transaction t(m_link);
     if (!t.isOpen())
         return false;
-    sendHeadThenQueue(t, m_link, zmOnOffFrame(m_link.FsDzM, 0x10, m_link.FsDzMCount));
+    sendHeadThenQueue(t, *target, zmOnOffFrame(target->address, 0x10, target->count));
     Sleep(10);
     return true;
 }
 
 bool Form1Captions::Reset()
 {
-    if (!m_link.Get_FsDzM())
+    const auto target = m_link.Get_FsDzM();
+    if (!target)
         return false;
     Transaction t(m_link);
     if (!t.isOpen())
         return false;
-    sendHeadThenQueue(t, m_link, resetFrame(m_link.FsDzM, m_link.FsDzMCount));
+    sendHeadThenQueue(t, *target, resetFrame(target->address, target->count));
     return true;
 }

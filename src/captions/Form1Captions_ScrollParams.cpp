@@ -43,7 +43,8 @@ void Form1Captions::Command45_Click()
         return;
     }
     QDir().mkpath(savefilesFolder());
-    if (!m_link.Get_FsDzM())
+    const auto target = m_link.Get_FsDzM();
+    if (!target)
         return; // its message has been shown
     if (!saveGdcsFile(savefilesFolder(), *check.values)) {
         // The old file stays as it was; the parameters still go to the devices.
@@ -56,9 +57,9 @@ void Form1Captions::Command45_Click()
         if (!t.isOpen())
             return; // the port's message has been shown; nothing was sent
         const QByteArray block = GdCsBlock(*check.values);
-        sendGdCs(m_link.Link, gdCsHeader(m_link.FsDzM, m_link.FsDzMList.left(m_link.FsDzMCount)),
+        sendGdCs(m_link.comLink(), gdCsHeader(target->address, target->queue.left(target->count)),
                  block);
-        m_link.TxBuf = block;
+        t.keep(block);
         m_main.Show_TipMs(scrollDoneTip(), 1000);
     }
     // The verify shows its own report of the devices that did not confirm.

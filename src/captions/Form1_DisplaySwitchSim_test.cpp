@@ -40,7 +40,7 @@ protected:
                          SimDevice::silent()});
         sim->addCommand({SimDevice::Family::Address, AddrCmd::Cmd_DevCtl, countedQueue(1),
                          SimDevice::silent()});
-        form->link().Option2[0]->setChecked(true); // broadcast, as the window starts
+        ctl<QRadioButton>("Option2(0)")->setChecked(true); // broadcast, as the window starts
     }
 };
 
@@ -61,10 +61,10 @@ TEST_F(DisplaySwitchSim, BroadcastFrames)
 // The head and the queue that follows it make one whole frame on the line.
 TEST_F(DisplaySwitchSim, QueueFollowsItsHead)
 {
-    form->link().Option2[2]->setChecked(true);
+    ctl<QRadioButton>("Option2(2)")->setChecked(true);
     for (const char *address : {"3", "12"})
-        form->link().ListView1->addTopLevelItem(
-            newEntryItem({QString::fromLatin1(address), {}, true}));
+        ctl<QTreeWidget>("ListView1")
+            ->addTopLevelItem(newEntryItem({QString::fromLatin1(address), {}, true}));
     setListIndex(form->captions().Combo20, 7);
     form->captions().Reset();
     EXPECT_EQ(framesSeen(2), (QList<QByteArray>{"5a5bff13010702030c", "5a5bff150502030c"}));

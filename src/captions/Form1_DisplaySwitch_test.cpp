@@ -56,7 +56,7 @@ protected:
             comm.setOutBacklog(3);
             return QList<FakeSerialControl::Chunk>{};
         });
-        echoBefore = form->link().Text32->toPlainText();
+        echoBefore = ctl<QPlainTextEdit>("Text32")->toPlainText();
     }
 
     // Reopens the port to look at the output queue as the close left it.
@@ -80,20 +80,20 @@ protected:
     {
         // The window restores the choice from this file whenever it is resized.
         writeSavefile("Gb_Dl_Dz.txt", QByteArray::number(mode));
-        form->link().Option2[std::size_t(mode)]->setChecked(true);
+        ctl<QRadioButton>(QStringLiteral("Option2(%1)").arg(mode))->setChecked(true);
     }
     void chooseOneAddress(const QString &address)
     {
         chooseTarget(1);
-        form->link().Text1->setText(address);
+        ctl<QLineEdit>("Text1")->setText(address);
     }
     // Devices of the list, ticked or not, in list order.
     void chooseQueue(const QList<DzMEntry> &devices)
     {
         chooseTarget(2);
-        form->link().ListView1->clear();
+        ctl<QTreeWidget>("ListView1")->clear();
         for (const DzMEntry &device : devices)
-            form->link().ListView1->addTopLevelItem(newEntryItem(device));
+            ctl<QTreeWidget>("ListView1")->addTopLevelItem(newEntryItem(device));
     }
 
     void expectSent(const Sender &sender, const QList<QByteArray> &frames)
@@ -109,7 +109,7 @@ protected:
         EXPECT_EQ(drainedBeforeWrite, QList<bool>(frames.size(), true));
         EXPECT_TRUE(allDrainedAtClose());
         // No reply is read and nothing is echoed.
-        EXPECT_EQ(form->link().Text32->toPlainText(), echoBefore);
+        EXPECT_EQ(ctl<QPlainTextEdit>("Text32")->toPlainText(), echoBefore);
     }
 
     QList<bool> drainedBeforeWrite;
@@ -147,7 +147,7 @@ TEST_F(DisplaySwitch, StartUpDisplayItemsIgnoredWithoutPortOrDuringStartUp)
     form->form2()->show();
     setListIndex(form->captions().Combo20, 13);
     form->form2()->hide();
-    form->link().Combo1->setCurrentIndex(0); // "关闭"
+    ctl<QComboBox>("Combo1")->setCurrentIndex(0); // "关闭"
     setListIndex(form->captions().Combo20, 13);
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(comm.opens, 0);

@@ -28,14 +28,13 @@ namespace {
 class RecordingLink : public LinkServices
 {
 public:
-    explicit RecordingLink(SerialControl &comm) : LinkServices(comm) {}
+    explicit RecordingLink(SerialControl &comm) : m_comm(comm), m_link(comm) {}
 
-    bool Get_FsDzM() override
-    {
-        FsDzM = target;
-        FsDzMCount = 0;
-        return true;
-    }
+    ComLink &comLink() override { return m_link; }
+    std::uint8_t dbMode() const override { return 0; }
+    void setDbMode(std::uint8_t) override {}
+    std::optional<SendTarget> Get_FsDzM() override { return SendTarget{target, 0, {}}; }
+    QByteArray txBuf() const override { return {}; }
     int FsMode() const override { return FsMode_Gb; }
     QString TX_msgbox() override { return {}; }
     bool SetBTL(const QString &) override { return true; }
@@ -54,7 +53,7 @@ public:
     }
     QString TestOK() override
     {
-        calls.append(QStringLiteral("TestOK open=%1").arg(MSComm1.PortOpen()));
+        calls.append(QStringLiteral("TestOK open=%1").arg(m_comm.PortOpen()));
         return QStringLiteral("7,");
     }
     QString Get_BtlDzMVer(int mode) override
@@ -80,6 +79,12 @@ public:
     std::optional<std::uint8_t> address = 7;
     bool port = true;
     QString report = QStringLiteral("(地址码 7 的设备)  无静止字幕！");
+
+private:
+    void keepTxBuf(const QByteArray &) override {}
+
+    SerialControl &m_comm;
+    ComLink m_link;
 };
 
 class RecordingMain : public MainServices, public TestServices, public PictureServices

@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         DeviceFixture::SetUp();
-        form->link().Option2[0]->setChecked(true); // broadcast, as the window starts
+        ctl<QRadioButton>("Option2(0)")->setChecked(true); // broadcast, as the window starts
     }
 };
 
@@ -41,9 +41,9 @@ TEST_F(CaptionsSim, DisplaySwitchItem)
 TEST_F(CaptionsSim, ScrollParametersWithVerify)
 {
     sim->setAddress(7);
-    form->link().Option2[1]->setChecked(true);
-    form->link().Text1->setText(QStringLiteral("7"));
-    form->link().Check1->setChecked(true);
+    ctl<QRadioButton>("Option2(1)")->setChecked(true);
+    ctl<QLineEdit>("Text1")->setText(QStringLiteral("7"));
+    ctl<QCheckBox>("Check1")->setChecked(true);
     form->tests().Text16->setText(QStringLiteral("85"));
     form->pictures().Combo7[0]->setCurrentIndex(2); // as start-up leaves it
     const int indexes[] = {0, 0, 0, 0, 8, 0, -1, -1};
@@ -70,12 +70,12 @@ TEST_F(CaptionsSim, ReadOutAndDialogItems)
     startUp(); // COM1 at 9600
     form->Timer6_Timer();
     sim->setAddress(4);
-    form->link().Text1->setText(QStringLiteral("4"));
+    ctl<QLineEdit>("Text1")->setText(QStringLiteral("4"));
 
     form->captions().Label2_Click(7); // "⒋ 读出设备参数", answered Yes
     ASSERT_EQ(messages.shown.size(), 2) << messages.texts().join(u'|').toStdString();
     EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("9600"))) << messages.shown[1].text.toStdString();
-    EXPECT_EQ(form->link().Text1->text(), QStringLiteral("4"));
+    EXPECT_EQ(ctl<QLineEdit>("Text1")->text(), QStringLiteral("4"));
     messages.clear();
 
     form->captions().Label2_Click(6); // "⒊ 指定地址静止字幕"

@@ -32,7 +32,7 @@ protected:
         writeSavefile("COM.TXT", "2");
         load();
         resetRecords();
-        echoBefore = form->link().Text32->toPlainText();
+        echoBefore = ctl<QPlainTextEdit>("Text32")->toPlainText();
     }
 
     void resetRecords()
@@ -45,14 +45,14 @@ protected:
     {
         // The window restores the choice from this file whenever it is resized.
         writeSavefile("Gb_Dl_Dz.txt", QByteArray::number(mode));
-        form->link().Option2[std::size_t(mode)]->setChecked(true);
+        ctl<QRadioButton>(QStringLiteral("Option2(%1)").arg(mode))->setChecked(true);
     }
     void chooseQueue(const QList<DzMEntry> &devices)
     {
         chooseTarget(2);
-        form->link().ListView1->clear();
+        ctl<QTreeWidget>("ListView1")->clear();
         for (const DzMEntry &device : devices)
-            form->link().ListView1->addTopLevelItem(newEntryItem(device));
+            ctl<QTreeWidget>("ListView1")->addTopLevelItem(newEntryItem(device));
     }
     void click(int index) { form->captions().Label2_Click(index); }
     QString label19() const { return form->Label19->text(); }
@@ -89,7 +89,7 @@ TEST_F(OperationsMenu, SendingItemsBroadcast)
         EXPECT_TRUE(tipShown());
         EXPECT_TRUE(messages.shown.isEmpty());
         // No reply is read and nothing is echoed.
-        EXPECT_EQ(form->link().Text32->toPlainText(), echoBefore);
+        EXPECT_EQ(ctl<QPlainTextEdit>("Text32")->toPlainText(), echoBefore);
     }
 }
 
@@ -122,7 +122,7 @@ TEST_F(OperationsMenu, ClickOnTheLabelRunsTheItem)
 TEST_F(OperationsMenu, OneAddressAndQueue)
 {
     chooseTarget(1);
-    form->link().Text1->setText(QStringLiteral("5"));
+    ctl<QLineEdit>("Text1")->setText(QStringLiteral("5"));
     click(2);
     EXPECT_EQ(comm.hexWrites(), QList<QByteArray>{"5a5b05190000"});
 
@@ -215,7 +215,7 @@ TEST_F(OperationsMenu, ShapesAndLinesTakeNoMouse)
 
 TEST_F(OperationsMenu, BaudWarningsAnsweredNo)
 {
-    QComboBox *rates = form->link().Combo2;
+    QComboBox *rates = ctl<QComboBox>("Combo2");
     const QRect placeBefore = rates->geometry();
     const bool enabledBefore = rates->isEnabled();
     for (int noAt = 0; noAt < 2; ++noAt) {
@@ -246,12 +246,12 @@ TEST_F(OperationsMenu, BaudWarningsAnsweredNo)
 TEST_F(OperationsMenu, BaudRateListDropsDownBesideTheItem)
 {
     click(5);
-    QComboBox *rates = form->link().Combo2;
+    QComboBox *rates = ctl<QComboBox>("Combo2");
     EXPECT_TRUE(rates->isEnabled());
     // Label2(5) stands at 120, 720 in its group; the list at +150, -70 on the window.
     EXPECT_EQ(rates->pos(), QPoint(270 / 15, 650 / 15));
     EXPECT_FALSE(rates->isVisibleTo(form.get()));
-    EXPECT_FALSE(form->link().Combo1->isVisibleTo(form.get()));
+    EXPECT_FALSE(ctl<QComboBox>("Combo1")->isVisibleTo(form.get()));
     EXPECT_FALSE(form->captions().Combo3->isVisibleTo(form.get()));
     EXPECT_TRUE(rates->view()->isVisible());
     rates->hidePopup();
@@ -281,14 +281,14 @@ TEST_F(OperationsMenu, DisplayItemsListDropsDownAndRunsEveryPick)
 TEST_F(OperationsMenu, DeviceParamsAsksFirst)
 {
     // Without a port: the one message.
-    form->link().Combo1->setCurrentIndex(0);
+    ctl<QComboBox>("Combo1")->setCurrentIndex(0);
     click(7);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("还没选择串口！")});
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
     EXPECT_EQ(label19(), QStringLiteral(" 最后一次操作 →  读出设备参数"));
 
     // With a port, No to the question: no read-out.
-    form->link().Combo1->setCurrentIndex(2);
+    ctl<QComboBox>("Combo1")->setCurrentIndex(2);
     resetRecords();
     messages.answers = {MsgAnswer::No};
     click(7);
@@ -302,7 +302,7 @@ TEST_F(OperationsMenu, DeviceParamsAsksFirst)
 
 TEST_F(OperationsMenu, StaticCaptionNeedsAByteAddress)
 {
-    form->link().Text1->setText(QStringLiteral("-3"));
+    ctl<QLineEdit>("Text1")->setText(QStringLiteral("-3"));
     click(6);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("地址码必须为0-255的十进制数")});
     EXPECT_EQ(comm.opens, 0);

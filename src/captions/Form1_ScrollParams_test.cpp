@@ -32,7 +32,7 @@ protected:
     {
         chooseTarget(0);
         // The verify is a separate operation; here it stays off.
-        form->link().Check1->setChecked(false);
+        ctl<QCheckBox>("Check1")->setChecked(false);
         captions().Check6->setChecked(true);
         tests().Text16->setText(QStringLiteral("85"));
         captions().Text17->setText(QStringLiteral("300"));
@@ -44,7 +44,7 @@ protected:
         comm.forgetWrites();
         comm.opens = comm.closes = 0;
         messages.clear();
-        echoBefore = form->link().Text32->toPlainText();
+        echoBefore = ctl<QPlainTextEdit>("Text32")->toPlainText();
     }
 
     Form1Captions &captions() const { return form->captions(); }
@@ -52,7 +52,7 @@ protected:
     void chooseTarget(int mode)
     {
         writeSavefile("Gb_Dl_Dz.txt", QByteArray::number(mode));
-        form->link().Option2[std::size_t(mode)]->setChecked(true);
+        ctl<QRadioButton>(QStringLiteral("Option2(%1)").arg(mode))->setChecked(true);
     }
     // Nothing was touched: no file, no port, no frame.
     void expectUntouched()
@@ -78,27 +78,27 @@ TEST_F(ScrollParamsPanel, BroadcastSendsHeaderThenBlockAndSaves)
     captions().Command45->click();
     EXPECT_EQ(comm.hexWrites(), (QList<QByteArray>{"5a5bff2000", kBlock}));
     EXPECT_EQ(readSavefile("GDCS.txt"), "02005501060A14083F0112");
-    EXPECT_EQ(form->link().TxBuf.toHex(), kBlock);
+    EXPECT_EQ(form->link().txBuf().toHex(), kBlock);
     EXPECT_EQ(comm.opens, 1);
     EXPECT_FALSE(comm.PortOpen());
     EXPECT_EQ(form->Text11->toPlainText(), QStringLiteral("\n设置完成！"));
     EXPECT_TRUE(messages.shown.isEmpty());
     // Nothing is echoed.
-    EXPECT_EQ(form->link().Text32->toPlainText(), echoBefore);
+    EXPECT_EQ(ctl<QPlainTextEdit>("Text32")->toPlainText(), echoBefore);
 }
 
 TEST_F(ScrollParamsPanel, HeadersOfOneAddressAndQueue)
 {
     chooseTarget(1);
-    form->link().Text1->setText(QStringLiteral("7"));
+    ctl<QLineEdit>("Text1")->setText(QStringLiteral("7"));
     captions().Command45_Click();
     EXPECT_EQ(comm.hexWrites(), (QList<QByteArray>{"5a5b072000", kBlock}));
 
     chooseTarget(2);
-    form->link().ListView1->clear();
+    ctl<QTreeWidget>("ListView1")->clear();
     for (const char *address : {"1", "12", "254"})
-        form->link().ListView1->addTopLevelItem(
-            newEntryItem({QString::fromLatin1(address), {}, true}));
+        ctl<QTreeWidget>("ListView1")
+            ->addTopLevelItem(newEntryItem({QString::fromLatin1(address), {}, true}));
     comm.forgetWrites();
     captions().Command45_Click();
     EXPECT_EQ(comm.hexWrites(), (QList<QByteArray>{"5a5bff2003010cfe", kBlock}));
@@ -133,7 +133,7 @@ TEST_F(ScrollParamsPanel, RefusalsTouchNothing)
         {"queue without a ticked device",
          [this] {
              chooseTarget(2);
-             form->link().ListView1->clear();
+             ctl<QTreeWidget>("ListView1")->clear();
          },
          "你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！"},
     };

@@ -1,6 +1,7 @@
 #include "fonttool/FontCommands.h"
 #include "fonttool/FontFrames.h"
 #include "link/ComLink.h"
+#include "testing/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/VirtualClock.h"
@@ -9,18 +10,9 @@
 
 namespace {
 
-struct FontCommandFixture : ::testing::Test
+struct FontCommandFixture : ComLinkFixture
 {
-    VirtualClock clock;
-    FakeSerialControl comm{clock};
-    ComLink link{comm};
     MessageRecorder messages;
-    QList<int> comErrors;
-
-    void SetUp() override
-    {
-        link.showComErr = [this](int e) { comErrors.append(e); };
-    }
 };
 
 QByteArray one(int byte)
@@ -81,7 +73,7 @@ TEST_F(FontCommandFixture, APortThatDoesNotOpenEndsTheCommand)
 {
     comm.failOpen(1, ComError::PortHeld);
     EXPECT_FALSE(clearCharDisplay(link));
-    EXPECT_EQ(comErrors, QList<int>{ComError::PortHeld});
+    EXPECT_EQ(errors, QList<int>{ComError::PortHeld});
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_TRUE(messages.shown.isEmpty()) << "only the port's own message";
     EXPECT_EQ(downloadZkFile(link, QByteArray(kZkDownloadBytes, '\0')), ZkDownloadResult::NoPort);

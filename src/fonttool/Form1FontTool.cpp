@@ -71,7 +71,7 @@ void Form1FontTool::Command3_Click()
     // An ordinary window of its own; once closed it is gone, and the next opening
     // loads it afresh.
     if (!m_form3) {
-        m_form3 = new Form3(m_link.Link);
+        m_form3 = new Form3(m_link.comLink());
         m_form3->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_form3->show();
@@ -90,5 +90,5 @@ void Form1FontTool::Command18_Click()
     if (!bytes)
         return;
     ZkFileBuf = *bytes;
-    downloadZkFile(m_link.Link, ZkFileBuf);
+    downloadZkFile(m_link.comLink(), ZkFileBuf);
 }

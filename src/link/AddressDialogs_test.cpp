@@ -2,6 +2,7 @@
 
 #include "link/ComLink.h"
 #include "link/GuardBytes.h"
+#include "testing/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 
@@ -59,17 +60,7 @@ TEST(AddressDialogs, MessageTexts)
     EXPECT_EQ(parts[4], QStringLiteral("           确定吗？"));
 }
 
-struct SweepFixture : ::testing::Test
-{
-    VirtualClock clock;
-    FakeSerialControl comm{clock};
-    ComLink link{comm};
-    QList<int> errors;
-    void SetUp() override
-    {
-        link.showComErr = [this](int e) { errors.append(e); };
-    }
-};
+using SweepFixture = ComLinkFixture;
 
 TEST_F(SweepFixture, EightFramesInRateOrder)
 {

@@ -1,6 +1,7 @@
 #include "link/CaptionRecords.h"
 
 #include "link/ComLink.h"
+#include "testing/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 
@@ -177,17 +178,7 @@ TEST(CaptionDecoders, StaticCaptionResults)
         EXPECT_EQ(jzZmResult(3, c.head, c.text), c.result) << c.what;
 }
 
-struct RecordFixture : ::testing::Test
-{
-    VirtualClock clock;
-    FakeSerialControl comm{clock};
-    ComLink link{comm};
-    QList<int> errors;
-    void SetUp() override
-    {
-        link.showComErr = [this](int e) { errors.append(e); };
-    }
-};
+using RecordFixture = ComLinkFixture;
 
 TEST_F(RecordFixture, CurrentCaptionInOneBurst)
 {

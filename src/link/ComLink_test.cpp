@@ -1,4 +1,5 @@
 #include "link/ComLink.h"
+#include "testing/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 
@@ -14,16 +15,11 @@ QByteArray bytes(std::initializer_list<int> list)
     return b;
 }
 
-struct LinkFixture : ::testing::Test
+struct LinkFixture : ComLinkFixture
 {
-    VirtualClock clock;
-    FakeSerialControl comm{clock};
-    ComLink link{comm};
-    QList<int> errors;
-
     void SetUp() override
     {
-        link.showComErr = [this](int e) { errors.append(e); };
+        ComLinkFixture::SetUp();
         link.Open_Com();
     }
     // Arrivals relative to now.

@@ -1,6 +1,7 @@
 #include "link/DeviceScan.h"
 
 #include "link/ComLink.h"
+#include "testing/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 
@@ -14,17 +15,7 @@ QByteArray hex(const char *digits)
     return QByteArray::fromHex(digits);
 }
 
-struct ScanFixture : ::testing::Test
-{
-    VirtualClock clock;
-    FakeSerialControl comm{clock};
-    ComLink link{comm};
-    QList<int> errors;
-    void SetUp() override
-    {
-        link.showComErr = [this](int e) { errors.append(e); };
-    }
-};
+using ScanFixture = ComLinkFixture;
 
 TEST_F(ScanFixture, OnlyADeviceAnsweringWithItsOwnAddressIsConnected)
 {

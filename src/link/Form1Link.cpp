@@ -29,8 +29,10 @@ const char kPortItems12[] = "关闭\nCOM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\nCOM7\nC
                             "COM11\nCOM12";
 const char kRateItems[] = "1200\n2400\n4800\n9600\n19200\n38400\n57600\n115200";
 
+} // namespace
+
 // The serial link's controls of the main window.
-const std::array<ControlSpec, 31> kLinkControls{{
+const std::array<ControlSpec, 31> Form1Link::kLinkControls{{
     {.BIND_NAMED_AT(Command11, 0),
      .kind = ControlKind::Button,
      .left = 120,
@@ -245,6 +247,8 @@ const std::array<ControlSpec, 31> kLinkControls{{
      .caption = "帮助"},
 }};
 
+namespace {
+
 // The list view's columns: a narrow address column and a wide description column.
 constexpr int kAddressColumnTwips = 900;
 constexpr int kDescriptionColumnTwips = 3735;
@@ -252,7 +256,7 @@ constexpr int kDescriptionColumnTwips = 3735;
 } // namespace
 
 Form1Link::Form1Link(QWidget *window, SerialControl &comm, MainServices &main, ControlMap &controls)
-    : QObject(window), LinkServices(comm), m_main(main)
+    : QObject(window), MSComm1(comm), Link(comm), m_main(main)
 {
     Link.showComErr = [this](int error) { Show_ComErr(error); };
     setupLink(window, controls);

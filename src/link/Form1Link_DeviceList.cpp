@@ -9,8 +9,11 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -231,4 +234,27 @@ void Form1Link::Select_DzM(const QString &text)
             return;
         }
     }
+}
+
+void Form1Link::layOutDeviceList(QPoint at)
+{
+    if (Option2[FsMode_Dl]->isChecked())
+        Label4->move(twipsToPixels(2448), Label4->y());
+    Frame13->move(at);
+}
+
+int Form1Link::deviceListTop() const
+{
+    return Frame13->y();
+}
+
+void Form1Link::hideForOtherPanel()
+{
+    Combo2->hide();
+    Frame13->hide();
+}
+
+void Form1Link::showDeviceList()
+{
+    Frame13->show();
 }

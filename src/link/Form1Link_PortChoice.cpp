@@ -108,3 +108,54 @@ void Form1Link::Show_ComErr(int error)
     MsgBox(comErrorText(error, Combo1->currentText()), MsgButtons::Ok, MsgIcon::Critical,
            QStringLiteral("警告！"));
 }
+
+void Form1Link::disablePortList()
+{
+    Combo1->setEnabled(false);
+}
+
+void Form1Link::hidePortList()
+{
+    Combo1->hide();
+}
+
+void Form1Link::loadPortAndRate()
+{
+    MSComm1.setSettings(QStringLiteral("9600,N,8,1"));
+    MSComm1.setInputLen(0);
+    MSComm1.setInputMode(1);
+    MSComm1.setRThreshold(1);
+    MSComm1.clearInBuffer();
+    // A missing or unreadable file gets its default again.
+    auto port = readSettingsNumber(QStringLiteral("COM.TXT"), 0, Combo1->count() - 1);
+    if (!port) {
+        writeSettingsFile(QStringLiteral("COM.TXT"), QStringLiteral("1"));
+        port = 1;
+    }
+    setListIndex(Combo1, *port);
+    // The rate list's handler ignores this selection: FormLoaded is still false.
+    auto rate = readSettingsNumber(QStringLiteral("BTL.TXT"), 0, Combo2->count() - 1);
+    if (!rate) {
+        writeSettingsFile(QStringLiteral("BTL.TXT"), QStringLiteral("3"));
+        rate = 3;
+    }
+    setListIndex(Combo2, *rate);
+    MSComm1.setSettings(Combo2->currentText() + QStringLiteral(",N,8,1"));
+    Label25->setText(portRateLine(false));
+}
+
+void Form1Link::testPort()
+{
+    if (Combo1->currentIndex() > 0) {
+        Link.Open_Com();
+        Link.Close_Com();
+    }
+}
+
+void Form1Link::hideDropLists()
+{
+    if (Combo1->isVisible() || Combo2->isVisible()) {
+        Combo1->hide();
+        Combo2->hide();
+    }
+}

@@ -1,6 +1,7 @@
 #include "link/Form1Link.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 void Form1Link::dropDownRateList(QPoint place)
 {
@@ -11,4 +12,15 @@ void Form1Link::dropDownRateList(QPoint place)
     Combo2->hide();
     Combo1->hide();
     Combo2->showPopup();
+}
+
+void Form1Link::loadDefaults()
+{
+    Label41->clear();
+    Combo2->setEnabled(false);
+}
+
+void Form1Link::enableRateList()
+{
+    Combo2->setEnabled(true);
 }

@@ -25,7 +25,7 @@ void runDeviceCommand(Form1Link &form, const DeviceCommand &command)
     Transaction t(form, Transaction::TestReply | Transaction::EchoAtEnd);
     if (!t.isOpen())
         return;
-    t.send(testFrame(command.cmd, form.DbMode, command.params));
+    t.send(testFrame(command.cmd, form.dbMode(), command.params));
     if (!t.replied(Reply::Reply_OK, 1000))
         MsgBox(QStringLiteral("通信错误！"));
 }

@@ -13,9 +13,11 @@ namespace {
 
 using Self = Form1Link;
 
+} // namespace
+
 // The scan button below the device list's editor, and the hidden switch of the verify
 // operations beside "发送后校验是否成功".
-const std::array<ControlSpec, 2> kNetworkControls{{
+const std::array<ControlSpec, 2> Form1Link::kNetworkControls{{
     {.BIND_NAMED(Command28),
      .kind = ControlKind::Button,
      .parent = "Frame13",
@@ -33,8 +35,6 @@ const std::array<ControlSpec, 2> kNetworkControls{{
      .caption = "校验发送是否正确",
      .visible = false},
 }};
-
-} // namespace
 
 void Form1Link::setupNetwork(QWidget *window, ControlMap &controls)
 {
@@ -60,12 +60,13 @@ void Form1Link::Scan_DzM()
         if (oneAddress)
             Option2[FsMode_Dz]->setChecked(true);
     };
-    if (!Get_FsDzM()) {
+    const auto target = Get_FsDzM();
+    if (!target) {
         restoreMode(); // the queue message has been shown
         return;
     }
-    const auto result = scanDevices(Link, FsDzMList);
+    const auto result = scanDevices(Link, target->queue);
     restoreMode();
     if (result)
-        m_main.Show_Form2Msg(scanReport(FsDzMCount, *result));
+        m_main.Show_Form2Msg(scanReport(target->count, *result));
 }

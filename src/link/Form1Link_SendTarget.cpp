@@ -4,6 +4,7 @@
 #include "link/DeviceListView.h"
 #include "platform/MessageBox.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -41,20 +42,16 @@ QString Form1Link::noQueueMessage()
     return QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！");
 }
 
-bool Form1Link::Get_FsDzM()
+std::optional<SendTarget> Form1Link::Get_FsDzM()
 {
     switch (FsMode()) {
     case FsMode_Gb:
-        FsDzM = 255;
-        FsDzMCount = 0;
-        return true;
+        return SendTarget{255, 0, {}};
     case FsMode_Dz: {
         const auto address = Text1_Byte();
         if (!address)
-            return false;
-        FsDzM = *address;
-        FsDzMCount = 0;
-        return true;
+            return std::nullopt;
+        return SendTarget{*address, 0, {}};
     }
     default:
         break;
@@ -62,10 +59,31 @@ bool Form1Link::Get_FsDzM()
     const QString queue = Get_DzMList(ListView1);
     if (queue.isEmpty()) {
         MsgBox(noQueueMessage(), MsgButtons::Ok, MsgIcon::Critical);
-        return false;
+        return std::nullopt;
     }
-    FsDzMList = queueBytes(queue);
-    FsDzMCount = std::uint8_t(FsDzMList.size());
-    FsDzM = 255;
-    return true;
+    SendTarget target;
+    target.queue = queueBytes(queue);
+    target.count = std::uint8_t(target.queue.size());
+    target.address = 255;
+    return target;
+}
+
+void Form1Link::resetTargetAddress()
+{
+    Text1->setText(QStringLiteral("0"));
+}
+
+void Form1Link::placeSendTargetPanel(int top)
+{
+    Frame2->move(Frame2->x(), top);
+}
+
+void Form1Link::restoreSendTarget(std::optional<int> mode)
+{
+    for (QRadioButton *button : Option2)
+        button->setEnabled(false);
+    if (mode)
+        Option2[std::size_t(*mode)]->setChecked(true);
+    for (QRadioButton *button : Option2)
+        button->setEnabled(true);
 }

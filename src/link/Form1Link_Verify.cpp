@@ -44,11 +44,11 @@ std::optional<QString> Form1Link::runVerify(std::uint8_t type,
     QString name; // empty: the line names the address asked, 0 in broadcast
     const bool queue = FsMode() == FsMode_Dl;
     if (queue) {
-        if (!Get_FsDzM())
+        const auto target = Get_FsDzM();
+        if (!target)
             return std::nullopt; // its message has been shown
-        targets = FsDzMList;
+        targets = target->queue;
     } else {
-        FsDzMCount = 1;
         std::uint8_t address = 0; // broadcast asks address 0
         if (FsMode() == FsMode_Dz) {
             const auto text1 = Text1_Byte();

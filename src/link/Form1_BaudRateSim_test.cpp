@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -34,7 +35,7 @@ protected:
 
 TEST_F(RateSim, BaudChangeIsAcknowledgedAtBothRates)
 {
-    setListIndex(form->link().Combo2, 4);
+    setListIndex(ctl<QComboBox>("Combo2"), 4);
     // The device switched after its first 88 and sent the second only at 19200.
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("修改成功！")});
     EXPECT_EQ(framesSeen(), QList<QByteArray>{"5a5b90ffa55a0495"});
@@ -42,12 +43,13 @@ TEST_F(RateSim, BaudChangeIsAcknowledgedAtBothRates)
     EXPECT_EQ(sim->replyBytes().size(), 2);
     EXPECT_EQ(comm->Settings(), QStringLiteral("19200,N,8,1"));
     EXPECT_EQ(btlTxt(), "4");
-    EXPECT_EQ(form->link().Text32->toPlainText(), QStringLiteral("5A 5B 90 FF A5 5A 04 95 "));
+    EXPECT_EQ(ctl<QPlainTextEdit>("Text32")->toPlainText(),
+              QStringLiteral("5A 5B 90 FF A5 5A 04 95 "));
     EXPECT_FALSE(comm->PortOpen());
 
     // Both talk at the new rate now: the read-back finds the device there first.
     messages.clear();
-    form->link().Command24_Click();
+    ctl<QPushButton>("Command24")->click();
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("波特率：19200\r\n")));
 }
@@ -56,7 +58,7 @@ TEST_F(RateSim, DeviceThatNeverAnswers)
 {
     sim->addCommand(
         {SimDevice::Family::Test, 0x90, SimDevice::fixedParams(3), SimDevice::silent()});
-    setListIndex(form->link().Combo2, 4);
+    setListIndex(ctl<QComboBox>("Combo2"), 4);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("通信错误1！")});
     EXPECT_EQ(sim->deviceRate(), 9600);
     EXPECT_EQ(comm->Settings(), QStringLiteral("9600,N,8,1"));
@@ -73,7 +75,7 @@ TEST_F(RateSim, DeviceThatAnswersOnlyAtTheOldRate)
                          reply.then = [rate](SimDevice &device) { device.setDeviceRate(rate); };
                          return reply;
                      }});
-    setListIndex(form->link().Combo2, 4);
+    setListIndex(ctl<QComboBox>("Combo2"), 4);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("通信错误2！")});
     // The PC talks at the new rate; the file keeps the old code for the next start.
     EXPECT_EQ(comm->Settings(), QStringLiteral("19200,N,8,1"));
@@ -84,13 +86,13 @@ TEST_F(RateSim, ReadBackFindsTheDeviceAt19200)
 {
     sim->setDeviceRate(19200);
     sim->setAddress(23);
-    form->link().Command24_Click();
+    ctl<QPushButton>("Command24")->click();
     EXPECT_EQ(sim->requests().size(), 1) << "only the probe at the device's rate is heard";
     EXPECT_EQ(messages.texts(),
               QStringList{QStringLiteral(
                   "波特率：19200\r\n\r\n地址码：23\r\n\r\n屏显格式：P16:9\r\n\r\n内/外频：外频")});
     EXPECT_EQ(comm->Settings(), QStringLiteral("19200,N,8,1"));
-    EXPECT_EQ(form->link().Combo2->currentIndex(), 4);
+    EXPECT_EQ(ctl<QComboBox>("Combo2")->currentIndex(), 4);
     EXPECT_EQ(btlTxt(), "4");
 }
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -41,31 +42,50 @@ protected:
     // "address|description|1" per entry.
     QStringList entries() const
     {
+        const QTreeWidget *view = ctl<QTreeWidget>("ListView1");
         QStringList list;
-        for (int i = 0; i < form->link().ListView1->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem *item = form->link().ListView1->topLevelItem(i);
+        for (int i = 0; i < view->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *item = view->topLevelItem(i);
             list.append(item->text(0) + u'|' + item->text(1) + u'|' +
                         (item->checkState(0) == Qt::Checked ? u'1' : u'0'));
         }
         return list;
     }
-    QString caption() const { return form->link().Frame13->title(); }
+    QString caption() const { return ctl<QGroupBox>("Frame13")->title(); }
     void select(int row)
     {
-        form->link().ListView1->clearSelection();
-        form->link().ListView1->topLevelItem(row)->setSelected(true);
+        QTreeWidget *view = ctl<QTreeWidget>("ListView1");
+        view->clearSelection();
+        view->topLevelItem(row)->setSelected(true);
     }
     void tick(int row, bool on)
     {
-        form->link().ListView1->topLevelItem(row)->setCheckState(0,
-                                                                 on ? Qt::Checked : Qt::Unchecked);
+        ctl<QTreeWidget>("ListView1")
+            ->topLevelItem(row)
+            ->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
     }
     void edit(const QString &address, const QString &description)
     {
-        form->link().Text8[0]->setText(address);
-        form->link().Text8[1]->setText(description);
+        ctl<QLineEdit>("Text8(0)")->setText(address);
+        ctl<QLineEdit>("Text8(1)")->setText(description);
     }
-    void rightClick() { form->link().ListView1_MouseUp(Qt::RightButton, {}, 0, 0); }
+    // The operator lets a mouse button go over the list.
+    void release(Qt::MouseButton button)
+    {
+        QTest::mouseRelease(ctl<QTreeWidget>("ListView1")->viewport(), button);
+    }
+    void rightClick() { release(Qt::RightButton); }
+    // The operator clicks entry `row` of the list on the shown window.
+    void clickEntry(int row)
+    {
+        form->resize(1400, 900);
+        ctl<QGroupBox>("Frame13")->move(0, 0);
+        ctl<QGroupBox>("Frame13")->show();
+        form->show();
+        QTreeWidget *list = ctl<QTreeWidget>("ListView1");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->topLevelItem(row)).center());
+    }
 };
 
 TEST_F(DeviceListPanel, StartUpLoad)
@@ -111,7 +131,7 @@ TEST_F(DeviceListPanel, NoDataTxtLoadsNothing)
     EXPECT_TRUE(entries().isEmpty());
     EXPECT_EQ(caption(), QString());
     EXPECT_EQ(readSavefile("Lv1Checked.TXT"), "111");
-    EXPECT_EQ(Form1Link::Get_Lv1Checked(form->link().ListView1), QString());
+    EXPECT_EQ(Form1Link::Get_Lv1Checked(ctl<QTreeWidget>("ListView1")), QString());
 }
 
 TEST_F(DeviceListPanel, WindowsFileIsWrittenBackByteForByte)
@@ -120,8 +140,8 @@ TEST_F(DeviceListPanel, WindowsFileIsWrittenBackByteForByte)
         encodeCp936(QStringLiteral("5\r\n一号楼大厅\r\n12\r\n\r\n254\r\n机房（备用）\r\n"));
     loadList(data);
     select(1);
-    form->link().ListView1_Click();
-    form->link().Command22_Click(); // modify with the same texts
+    clickEntry(1);
+    ctl<QPushButton>("Command22")->click(); // modify with the same texts
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(readData(), data);
 }
@@ -151,7 +171,7 @@ TEST_F(DeviceListPanel, Add)
         SCOPED_TRACE(c.address);
         messages.clear();
         edit(QString::fromLatin1(c.address), QStringLiteral("房间"));
-        form->link().Command19_Click();
+        ctl<QPushButton>("Command19")->click();
         if (c.message) {
             ASSERT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.message)});
         } else {
@@ -171,16 +191,16 @@ TEST_F(DeviceListPanel, MessagesOfTheChecks)
 {
     loadList("5\r\nA\r\n7\r\nB\r\n");
     edit(QStringLiteral("255"), QString());
-    form->link().Command19_Click();
+    ctl<QPushButton>("Command19")->click();
     edit(QStringLiteral("7"), QString());
-    form->link().Command19_Click();
+    ctl<QPushButton>("Command19")->click();
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("错误"));
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::None);
     EXPECT_EQ(messages.shown[1].title, QString());
     // The duplicate becomes the selected entry.
-    EXPECT_EQ(form->link().ListView1->selectedItems(),
-              QList<QTreeWidgetItem *>{form->link().ListView1->topLevelItem(1)});
+    EXPECT_EQ(ctl<QTreeWidget>("ListView1")->selectedItems(),
+              QList<QTreeWidgetItem *>{ctl<QTreeWidget>("ListView1")->topLevelItem(1)});
 }
 
 TEST_F(DeviceListPanel, DescriptionCutsAndLineBreaks)
@@ -189,18 +209,18 @@ TEST_F(DeviceListPanel, DescriptionCutsAndLineBreaks)
     const QString s33(33, u'甲');
     const QString s34(34, u'乙');
     edit(QStringLiteral("1"), s33);
-    form->link().Command19_Click();
+    ctl<QPushButton>("Command19")->click();
     edit(QStringLiteral("2"), s34);
-    form->link().Command19_Click();
+    ctl<QPushButton>("Command19")->click();
     // A line break would split the entry over more lines of data.txt.
     edit(QStringLiteral("3"), QStringLiteral("一\r\n二"));
-    form->link().Command19_Click();
+    ctl<QPushButton>("Command19")->click();
     EXPECT_EQ(entries(), (QStringList{"1|" + s33 + "|0", "2|" + s34.left(30) + "|0",
                                       QStringLiteral("3|一二|0")}));
 
     select(0);
     edit(QStringLiteral("1"), QString(61, u'丙'));
-    form->link().Command22_Click();
+    ctl<QPushButton>("Command22")->click();
     EXPECT_EQ(entries().first(), "1|" + QString(60, u'丙') + "|0");
     EXPECT_EQ(splitLines(decodeCp936(readData())).size(), 6);
 }
@@ -211,7 +231,7 @@ TEST_F(DeviceListPanel, Modify)
     // The entry keeps its address: no duplicate of itself.
     select(0);
     edit(QStringLiteral("7"), QStringLiteral("新说明"));
-    form->link().Command22_Click();
+    ctl<QPushButton>("Command22")->click();
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("7|新说明|0"), "8|B|1"}));
     EXPECT_EQ(caption(), QStringLiteral("共有2条记录"));
@@ -219,15 +239,15 @@ TEST_F(DeviceListPanel, Modify)
     // Another entry's address is a duplicate.
     select(0);
     edit(QStringLiteral("8"), QStringLiteral("x"));
-    form->link().Command22_Click();
+    ctl<QPushButton>("Command22")->click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("地址码已存在，不能重复！")});
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("7|新说明|0"), "8|B|1"}));
 
     // Without a selected entry nothing changes.
     messages.clear();
-    form->link().ListView1->clearSelection();
+    ctl<QTreeWidget>("ListView1")->clearSelection();
     edit(QStringLiteral("9"), QStringLiteral("y"));
-    form->link().Command22_Click();
+    ctl<QPushButton>("Command22")->click();
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(readData(), encodeCp936(QStringLiteral("7\r\n新说明\r\n8\r\nB\r\n")));
     EXPECT_EQ(readSavefile("Lv1Checked.TXT"), "01");
@@ -247,8 +267,8 @@ TEST_F(DeviceListPanel, DeleteKeepsTheTicksOfTheOthers)
 
     // Other buttons do nothing.
     messages.clear();
-    form->link().ListView1_MouseUp(Qt::LeftButton, {}, 0, 0);
-    form->link().ListView1_MouseUp(Qt::MiddleButton, {}, 0, 0);
+    release(Qt::LeftButton);
+    release(Qt::MiddleButton);
     EXPECT_TRUE(messages.shown.isEmpty());
 
     messages.answers = {MsgAnswer::Yes};
@@ -278,16 +298,16 @@ TEST_F(DeviceListPanel, TicksAndClicksFromTheMouse)
 {
     loadList("1\r\nA\r\n2\r\nB\r\n");
     form->resize(1400, 900);
-    form->link().Frame13->move(0, 0);
-    form->link().Frame13->show();
+    ctl<QGroupBox>("Frame13")->move(0, 0);
+    ctl<QGroupBox>("Frame13")->show();
     form->show();
-    QTreeWidget *list = form->link().ListView1;
+    QTreeWidget *list = ctl<QTreeWidget>("ListView1");
     const QRect second = list->visualItemRect(list->topLevelItem(1));
 
     // A click selects the entry and copies it into the editor.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
-    EXPECT_EQ(form->link().Text8[0]->text(), QStringLiteral("2"));
-    EXPECT_EQ(form->link().Text8[1]->text(), QStringLiteral("B"));
+    EXPECT_EQ(ctl<QLineEdit>("Text8(0)")->text(), QStringLiteral("2"));
+    EXPECT_EQ(ctl<QLineEdit>("Text8(1)")->text(), QStringLiteral("B"));
 
     // A tick rewrites the whole tick file at once.
     tick(1, true);
@@ -304,7 +324,7 @@ TEST_F(DeviceListPanel, TicksAndClicksFromTheMouse)
 
 TEST_F(DeviceListPanel, HelpViewer)
 {
-    form->link().Command23_Click();
+    ctl<QPushButton>("Command23")->click();
     Form2 *viewer = form->form2();
     EXPECT_EQ(viewer->windowTitle(), QStringLiteral("使用帮助---编辑设备地址"));
     EXPECT_TRUE(viewer->isVisible());

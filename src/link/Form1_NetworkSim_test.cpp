@@ -30,14 +30,15 @@ protected:
     Form1Link &link() const { return form->link(); }
     void queue(const QList<int> &addresses)
     {
-        const QSignalBlocker block(link().ListView1);
-        link().ListView1->clear();
+        QTreeWidget *view = ctl<QTreeWidget>("ListView1");
+        const QSignalBlocker block(view);
+        view->clear();
         for (const int a : addresses) {
-            auto *item = new QTreeWidgetItem(link().ListView1, {QString::number(a), QString()});
+            auto *item = new QTreeWidgetItem(view, {QString::number(a), QString()});
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Checked);
         }
-        link().Option2[Form1Link::FsMode_Dl]->setChecked(true);
+        ctl<QRadioButton>("Option2(2)")->setChecked(true);
     }
     QByteArray btlTxt() const
     {
@@ -65,7 +66,7 @@ TEST_F(NetworkSim, ScanReport)
 {
     sim->setAddress(2);
     queue({1, 2, 3});
-    link().Command28->click();
+    ctl<QPushButton>("Command28")->click();
     const QString report = form->form2()->RichTextBox1->toPlainText();
     EXPECT_TRUE(report.contains(QStringLiteral("已连接设备：1个\n未连接设备：2个\n")));
     EXPECT_TRUE(report.contains(QStringLiteral("已连接设备地址码包括：[2]、\n")));
@@ -81,7 +82,7 @@ TEST_F(NetworkSim, ReadOutAtTheDevicesRate)
     EXPECT_EQ(link().Get_BtlDzMVer(0),
               QStringLiteral("成功读出! 版本号V32、波特率19200BPS、地址码23 (十进制)"));
     EXPECT_EQ(comm->Settings(), QStringLiteral("19200,N,8,1"));
-    EXPECT_EQ(link().Combo2->currentIndex(), 4);
+    EXPECT_EQ(ctl<QComboBox>("Combo2")->currentIndex(), 4);
     EXPECT_EQ(btlTxt(), "4");
     // Only the two requests at 19200 reached the device.
     EXPECT_EQ(framesSeen(), (QList<QByteArray>{"5a5bff120000", "5a5bff100102"}));
@@ -90,7 +91,7 @@ TEST_F(NetworkSim, ReadOutAtTheDevicesRate)
 TEST_F(NetworkSim, CaptionReadOuts)
 {
     sim->setAddress(4);
-    link().Text1->setText(QStringLiteral("4"));
+    ctl<QLineEdit>("Text1")->setText(QStringLiteral("4"));
     EXPECT_EQ(link().Get_JzZm(4), QStringLiteral("(地址码 4 的设备)  无静止字幕！"));
     sim->setReadOut(SimCode::Verify, SimCode::StaticCaption,
                     QByteArray::fromHex("01200005D6D0FFCEC4"));
@@ -115,7 +116,7 @@ TEST_F(NetworkSim, AddressWriteAndRateSweep)
     form->form2()->Command1->click();
     ASSERT_TRUE(sim->waitForRequests(1, 2000));
     EXPECT_EQ(sim->address(), 9);
-    EXPECT_EQ(link().Text1->text(), QStringLiteral("9"));
+    EXPECT_EQ(ctl<QLineEdit>("Text1")->text(), QStringLiteral("9"));
 
     // The device listens at 2400; the change to 19200 reaches it there, and again at
     // 19200 once it has switched.
@@ -131,7 +132,7 @@ TEST_F(NetworkSim, AddressWriteAndRateSweep)
     EXPECT_EQ(comm->Settings(), QStringLiteral("19200,N,8,1"));
     EXPECT_EQ(btlTxt(), "4");
     // Both talk at 19200 now.
-    link().Option2[Form1Link::FsMode_Dz]->setChecked(true);
+    ctl<QRadioButton>("Option2(1)")->setChecked(true);
     EXPECT_EQ(link().TestOK(), QString());
 }
 

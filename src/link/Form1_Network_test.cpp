@@ -19,6 +19,12 @@ namespace {
 
 using Chunk = FakeSerialControl::Chunk;
 
+// The message of the address-queue mode without a ticked device.
+QString noQueueMessage()
+{
+    return QStringLiteral("你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！");
+}
+
 // The window after start-up on COM1 at 9600.
 class Network : public FormFixture
 {
@@ -33,14 +39,18 @@ protected:
         comm.opens = comm.closes = 0;
     }
     Form1Link &link() const { return form->link(); }
-    void choose(int mode) { link().Option2[std::size_t(mode)]->setChecked(true); }
+    void choose(int mode)
+    {
+        ctl<QRadioButton>(QStringLiteral("Option2(%1)").arg(mode))->setChecked(true);
+    }
     // The device list: address texts, ticked or not, in list order.
     void devices(const QList<std::pair<QString, bool>> &list)
     {
-        const QSignalBlocker block(link().ListView1);
-        link().ListView1->clear();
+        QTreeWidget *view = ctl<QTreeWidget>("ListView1");
+        const QSignalBlocker block(view);
+        view->clear();
         for (const auto &[address, ticked] : list) {
-            auto *item = new QTreeWidgetItem(link().ListView1, {address, QString()});
+            auto *item = new QTreeWidgetItem(view, {address, QString()});
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
         }
@@ -125,7 +135,7 @@ TEST_F(Network, TestOKListsTheDevicesThatDidNotConfirm)
         comm.forgetWrites();
         choose(c.mode);
         devices(c.list);
-        link().Text1->setText(QString::fromLatin1(c.text1));
+        ctl<QLineEdit>("Text1")->setText(QString::fromLatin1(c.text1));
         answer(c.replies);
         EXPECT_EQ(link().TestOK(), QString::fromUtf8(c.failText));
         EXPECT_EQ(hexWrites(), c.frames);
@@ -143,10 +153,10 @@ TEST_F(Network, TestOKListsTheDevicesThatDidNotConfirm)
 TEST_F(Network, TestOKAsksNothing)
 {
     // Unticked, broadcast, and a queue with nothing ticked.
-    link().Check1->setChecked(false);
+    ctl<QCheckBox>("Check1")->setChecked(false);
     choose(1);
     EXPECT_EQ(link().TestOK(), QString());
-    link().Check1->setChecked(true);
+    ctl<QCheckBox>("Check1")->setChecked(true);
     choose(0);
     EXPECT_EQ(link().TestOK(), QString());
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -154,7 +164,7 @@ TEST_F(Network, TestOKAsksNothing)
     choose(2);
     devices({{"1", false}});
     EXPECT_EQ(link().TestOK(), QString());
-    EXPECT_EQ(messages.texts(), QStringList{Form1Link::noQueueMessage()});
+    EXPECT_EQ(messages.texts(), QStringList{noQueueMessage()});
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(comm.opens, 0);
@@ -169,8 +179,8 @@ TEST_F(Network, ScanReportsAndRestoresTheSendMode)
         SCOPED_TRACE(mode);
         comm.forgetWrites();
         choose(mode);
-        link().Command28->click();
-        EXPECT_TRUE(link().Option2[std::size_t(mode)]->isChecked());
+        ctl<QPushButton>("Command28")->click();
+        EXPECT_TRUE(ctl<QRadioButton>(QStringLiteral("Option2(%1)").arg(mode))->isChecked());
         EXPECT_EQ(hexWrites(), (QStringList{"5a5b01160102", "5a5b02160102", "5a5b03160102"}));
         const QString report = form->form2()->RichTextBox1->toPlainText();
         EXPECT_TRUE(report.startsWith(QStringLiteral(
@@ -184,9 +194,9 @@ TEST_F(Network, ScanReportsAndRestoresTheSendMode)
     devices({{"1", false}});
     comm.forgetWrites();
     choose(1);
-    link().Scan_DzM();
-    EXPECT_TRUE(link().Option2[1]->isChecked());
-    EXPECT_EQ(messages.texts(), QStringList{Form1Link::noQueueMessage()});
+    ctl<QPushButton>("Command28")->click();
+    EXPECT_TRUE(ctl<QRadioButton>("Option2(1)")->isChecked());
+    EXPECT_EQ(messages.texts(), QStringList{noQueueMessage()});
     EXPECT_TRUE(comm.writes.isEmpty());
 }
 
@@ -195,12 +205,12 @@ TEST_F(Network, ReadOutFindsTheDeviceAtItsRate)
     answer({{"5a5bff120000", "\x17"}, {"5a5bff100102", "\x32"}}, QStringLiteral("38400"));
     EXPECT_EQ(link().Get_BtlDzMVer(0),
               QStringLiteral("成功读出! 版本号V32、波特率38400BPS、地址码23 (十进制)"));
-    EXPECT_EQ(link().Text1->text(), QStringLiteral("23"));
-    EXPECT_EQ(link().Label25->text(), QStringLiteral("串 口：COM1  波特率：38400BPS"));
+    EXPECT_EQ(ctl<QLineEdit>("Text1")->text(), QStringLiteral("23"));
+    EXPECT_EQ(ctl<QLabel>("Label25")->text(), QStringLiteral("串 口：COM1  波特率：38400BPS"));
     EXPECT_EQ(savefile("BTL.TXT"), "5");
     EXPECT_EQ(comm.Settings(), QStringLiteral("38400,N,8,1"));
     // The rate list shows the rate now in use, and no baud change was started.
-    EXPECT_EQ(link().Combo2->currentIndex(), 5);
+    EXPECT_EQ(ctl<QComboBox>("Combo2")->currentIndex(), 5);
     QStringList rates;
     for (const auto &w : comm.writes)
         rates.append(w.settings.section(QLatin1Char(','), 0, 0));
@@ -216,7 +226,7 @@ TEST_F(Network, ReadOutFailures)
     EXPECT_EQ(comm.writes.size(), 8);
     EXPECT_EQ(comm.Settings(), QStringLiteral("9600,N,8,1"));
     EXPECT_EQ(savefile("BTL.TXT"), "3");
-    EXPECT_EQ(link().Combo2->currentIndex(), 3);
+    EXPECT_EQ(ctl<QComboBox>("Combo2")->currentIndex(), 3);
 
     // A port that cannot be opened: its one message, nothing sent.
     comm.forgetWrites();
@@ -228,7 +238,7 @@ TEST_F(Network, ReadOutFailures)
 
     // No port chosen.
     messages.clear();
-    link().Combo1->setCurrentIndex(0);
+    ctl<QComboBox>("Combo1")->setCurrentIndex(0);
     EXPECT_EQ(link().Get_BtlDzMVer(0), QString());
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("还没选择串口！")});
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
@@ -237,14 +247,14 @@ TEST_F(Network, ReadOutFailures)
 TEST_F(Network, CaptionInformation)
 {
     // Refused for the broadcast address before anything is sent.
-    link().Text1->setText(QStringLiteral("255"));
+    ctl<QLineEdit>("Text1")->setText(QStringLiteral("255"));
     link().Read_ZmInfo();
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(kZmInfoBroadcast)});
     EXPECT_EQ(comm.opens, 0);
 
     // Head and body in one burst: "中文" in a small font.
     messages.clear();
-    link().Text1->setText(QStringLiteral("4"));
+    ctl<QLineEdit>("Text1")->setText(QStringLiteral("4"));
     QByteArray block(kZmCsBlockSize, '\0');
     block[0] = char(26); // scrolls without end
     answer({{"5a5b0484fe", QByteArray::fromHex("000401D6D0CEC4") + block}});
@@ -276,12 +286,12 @@ TEST_F(Network, CaptionInformation)
 TEST_F(Network, VerifyOperations)
 {
     choose(1);
-    link().Text1->setText(QStringLiteral("7"));
+    ctl<QLineEdit>("Text1")->setText(QStringLiteral("7"));
     // Unticked Check8: nothing is asked.
     link().JiaoYan_Type5();
     EXPECT_TRUE(comm.writes.isEmpty());
 
-    link().Check8->setChecked(true);
+    ctl<QCheckBox>("Check8")->setChecked(true);
     answer({{"5a5b07905505", QByteArray::fromHex("010203")}});
     link().JiaoYan_Type5();
     EXPECT_EQ(hexWrites(), QStringList{"5a5b07905505"});
@@ -338,9 +348,9 @@ TEST_F(Network, VerifyFailLineNamesTheAddressAsTyped)
 TEST_F(Network, HiddenPortListReportsAMissingPort)
 {
     comm.failCommPort(5, ComError::NoSuchPort);
-    setListIndex(link().Combo29, 5);
-    EXPECT_EQ(link().Combo29->currentIndex(), 0);
-    EXPECT_EQ(link().Label25->text(), QStringLiteral("  串 口：COM1  波特率：9600BPS"));
+    setListIndex(ctl<QComboBox>("Combo29"), 5);
+    EXPECT_EQ(ctl<QComboBox>("Combo29")->currentIndex(), 0);
+    EXPECT_EQ(ctl<QLabel>("Label25")->text(), QStringLiteral("  串 口：COM1  波特率：9600BPS"));
     ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("该串口不存在！")});
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("错误"));
@@ -349,7 +359,7 @@ TEST_F(Network, HiddenPortListReportsAMissingPort)
     // Any other error ends silently.
     messages.clear();
     comm.failCommPort(6, ComError::BadDevice);
-    setListIndex(link().Combo29, 6);
+    setListIndex(ctl<QComboBox>("Combo29"), 6);
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(savefile("COM.TXT"), "1");
 }

@@ -11,25 +11,38 @@ namespace {
 class SendTarget : public FormFixture
 {
 protected:
-    void choose(int mode) { form->link().Option2[std::size_t(mode)]->setChecked(true); }
+    void choose(int mode)
+    {
+        ctl<QRadioButton>(QStringLiteral("Option2(%1)").arg(mode))->setChecked(true);
+    }
     // The device list: address texts, ticked or not, in list order.
     void devices(const QList<std::pair<QString, bool>> &list)
     {
-        const QSignalBlocker block(form->link().ListView1); // not the operator's ticks
-        form->link().ListView1->clear();
+        QTreeWidget *view = ctl<QTreeWidget>("ListView1");
+        const QSignalBlocker block(view); // not the operator's ticks
+        view->clear();
         for (const auto &[address, ticked] : list) {
-            auto *item = new QTreeWidgetItem(form->link().ListView1, {address, QString()});
+            auto *item = new QTreeWidgetItem(view, {address, QString()});
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
         }
     }
-    QByteArray list() const { return form->link().FsDzMList.left(form->link().FsDzMCount).toHex(); }
+    // Get_FsDzM; the send target is kept for the checks.
+    bool resolve()
+    {
+        target = form->link().Get_FsDzM();
+        return target.has_value();
+    }
+    QByteArray list() const { return target->queue.left(target->count).toHex(); }
+
+    std::optional<::SendTarget> target;
 };
 
 TEST_F(SendTarget, BroadcastAndOneAddress)
 {
     // The design's state is the queue; a fresh installation chooses broadcast.
-    EXPECT_EQ(form->link().FsMode(), Form1Link::FsMode_Dl);
+    EXPECT_FALSE(ctl<QRadioButton>("Option2(0)")->isChecked());
+    EXPECT_FALSE(ctl<QRadioButton>("Option2(1)")->isChecked());
 
     struct Case
     {
@@ -43,11 +56,10 @@ TEST_F(SendTarget, BroadcastAndOneAddress)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text1);
         choose(c.mode);
-        form->link().Text1->setText(QString::fromLatin1(c.text1));
-        form->link().FsDzMCount = 9;
-        ASSERT_TRUE(form->link().Get_FsDzM());
-        EXPECT_EQ(form->link().FsDzM, c.target);
-        EXPECT_EQ(form->link().FsDzMCount, 0);
+        ctl<QLineEdit>("Text1")->setText(QString::fromLatin1(c.text1));
+        ASSERT_TRUE(resolve());
+        EXPECT_EQ(target->address, c.target);
+        EXPECT_EQ(target->count, 0);
     }
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -65,10 +77,10 @@ TEST_F(SendTarget, OneAddressThatIsNoByteIsRefused)
     for (const auto &[text, message] : cases) {
         SCOPED_TRACE(text);
         messages.clear();
-        form->link().Text1->blockSignals(true); // past the box's own check
-        form->link().Text1->setText(QString::fromLatin1(text));
-        form->link().Text1->blockSignals(false);
-        EXPECT_FALSE(form->link().Get_FsDzM());
+        ctl<QLineEdit>("Text1")->blockSignals(true); // past the box's own check
+        ctl<QLineEdit>("Text1")->setText(QString::fromLatin1(text));
+        ctl<QLineEdit>("Text1")->blockSignals(false);
+        EXPECT_FALSE(resolve());
         ASSERT_EQ(messages.texts(), QStringList{QString::fromUtf8(message)});
         EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("错误"));
@@ -93,27 +105,28 @@ TEST_F(SendTarget, AddressQueue)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.queue);
         devices(c.devices);
-        ASSERT_TRUE(form->link().Get_FsDzM());
-        EXPECT_EQ(form->link().FsDzM, 255);
+        ASSERT_TRUE(resolve());
+        EXPECT_EQ(target->address, 255);
         EXPECT_EQ(list(), QByteArray(c.queue));
-        EXPECT_EQ(form->link().FsDzMCount, form->link().FsDzMList.size());
+        EXPECT_EQ(target->count, target->queue.size());
     }
-    EXPECT_EQ(Form1Link::Get_DzMList(form->link().ListView1), QStringLiteral("005007009"));
+    EXPECT_EQ(Form1Link::Get_DzMList(ctl<QTreeWidget>("ListView1")), QStringLiteral("005007009"));
 
     // Every address of the network ticked: count FF, 255 bytes.
     QList<std::pair<QString, bool>> all;
     for (int a = 0; a <= 254; ++a)
         all.append({QString::number(a), true});
     devices(all);
-    ASSERT_TRUE(form->link().Get_FsDzM());
-    EXPECT_EQ(form->link().FsDzMCount, 255);
-    EXPECT_EQ(form->link().FsDzMList.size(), 255);
-    EXPECT_EQ(std::uint8_t(form->link().FsDzMList.at(254)), 254);
+    ASSERT_TRUE(resolve());
+    EXPECT_EQ(target->count, 255);
+    EXPECT_EQ(target->queue.size(), 255);
+    EXPECT_EQ(std::uint8_t(target->queue.at(254)), 254);
 
     // Back to broadcast: the count is 0 and the old queue is not used.
     choose(0);
-    ASSERT_TRUE(form->link().Get_FsDzM());
-    EXPECT_EQ(form->link().FsDzMCount, 0);
+    ASSERT_TRUE(resolve());
+    EXPECT_EQ(target->count, 0);
+    EXPECT_TRUE(target->queue.isEmpty());
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -126,7 +139,7 @@ TEST_F(SendTarget, EmptyQueueIsRefused)
           QList<std::pair<QString, bool>>{{"300", true}}}) {
         messages.clear();
         devices(list);
-        EXPECT_FALSE(form->link().Get_FsDzM());
+        EXPECT_FALSE(resolve());
         ASSERT_EQ(messages.texts(),
                   QStringList{QStringLiteral(
                       "你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！")});
@@ -170,8 +183,8 @@ TEST_F(SendTarget, ChoiceStoredInGbDlDz)
         writeSavefile("Lv1Checked.TXT", "101");
         load();
         messages.clear();
-        EXPECT_EQ(form->link().Get_FsDzM(), c.ready);
-        EXPECT_EQ(form->link().FsDzM, c.target);
+        ASSERT_EQ(resolve(), c.ready);
+        EXPECT_EQ(target->address, c.target);
         EXPECT_EQ(list(), QByteArray(c.queue));
         EXPECT_TRUE(messages.shown.isEmpty());
     }

@@ -22,6 +22,7 @@ public:
     void openAddressDialog();
     void openFactoryResetDialog();
 
+private:
     // Handlers of the window in use.
     void Command1_Click();
     void Text1_Change();
@@ -31,7 +32,6 @@ public:
     // Asks, then writes address n to all devices; true when the frame went out.
     bool Write_DzM(std::uint8_t n);
 
-private:
     Form2 *form(); // the window in use, its controls bound to the handlers
     void showAddressRow(Form2 *f);
 

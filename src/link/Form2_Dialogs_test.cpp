@@ -116,7 +116,7 @@ TEST_F(Dialogs, AddressWrite)
         SCOPED_TRACE(c.text);
         messages.clear();
         comm.forgetWrites();
-        form->link().Text1->setText(QStringLiteral("0"));
+        ctl<QLineEdit>("Text1")->setText(QStringLiteral("0"));
         form->link().openAddressDialog();
         Form2 *dialog = f();
         dialog->Text1->setText(QString::fromLatin1(c.text));
@@ -127,7 +127,7 @@ TEST_F(Dialogs, AddressWrite)
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("向设备写入地址码"));
         EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
         EXPECT_EQ(hexWrites(), c.frames);
-        EXPECT_EQ(form->link().Text1->text(), QString::fromLatin1(c.text1After));
+        EXPECT_EQ(ctl<QLineEdit>("Text1")->text(), QString::fromLatin1(c.text1After));
         // The dialog closes whatever the answer.
         EXPECT_NE(f(), dialog);
         EXPECT_FALSE(f()->isVisible());
@@ -185,8 +185,8 @@ TEST_F(Dialogs, FactoryResetSweepsEveryRate)
     EXPECT_EQ(btlTxt(), "4");
     EXPECT_EQ(comm.Settings(), QStringLiteral("19200,N,8,1"));
     // The rate list shows the new rate; no baud change of its own went out.
-    EXPECT_EQ(form->link().Combo2->currentIndex(), 4);
-    EXPECT_EQ(form->link().Label25->text(),
+    EXPECT_EQ(ctl<QComboBox>("Combo2")->currentIndex(), 4);
+    EXPECT_EQ(ctl<QLabel>("Label25")->text(),
               QStringLiteral("  串 口：COM1\r\n\r\n  波特率：19200BPS"));
     EXPECT_NE(f(), dialog);
     EXPECT_FALSE(comm.PortOpen());
@@ -232,7 +232,7 @@ TEST_F(Dialogs, FactoryResetStopsWhenThePortCannotOpen)
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(btlTxt(), "3");
     EXPECT_EQ(comm.Settings(), QStringLiteral("9600,N,8,1"));
-    EXPECT_EQ(form->link().Combo2->currentIndex(), 3);
+    EXPECT_EQ(ctl<QComboBox>("Combo2")->currentIndex(), 3);
     EXPECT_EQ(f(), dialog);
     EXPECT_TRUE(dialog->isVisible());
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "link/ComLink.h"
-#include "platform/SerialControl.h"
 
 #include <QByteArray>
 #include <QPoint>
@@ -9,31 +8,39 @@
 #include <cstdint>
 #include <optional>
 
-// What the other subsystems use of the serial link: the transport and the serial
-// control (through the transaction guard, link/Transaction.h), the frame buffer TxBuf
-// and its echo, the point-cast flag, the send target and the baud change. Form1Link
-// implements it.
+// The send target of the address-first frames, from the send mode, the address in
+// Text1 and the ticked devices: the target address FsDzM (255 for all devices and for
+// the address queue), the queue count FsDzMCount and the queued addresses FsDzMList
+// (count and queue are 0 and empty outside the address-queue mode).
+struct SendTarget
+{
+    std::uint8_t address = 255;
+    std::uint8_t count = 0;
+    QByteArray queue;
+};
+
+// What the other subsystems use of the serial link: the transport (through the
+// transaction guard, link/Transaction.h), the frame buffer TxBuf and its echo, the
+// point-cast flag, the send target and the baud change. Form1Link implements it.
 class LinkServices
 {
 public:
-    explicit LinkServices(SerialControl &comm) : MSComm1(comm), Link(comm) {}
+    // The transport over the main window's serial control.
+    virtual ComLink &comLink() = 0;
 
-    SerialControl &MSComm1;
-    ComLink Link;
-    QByteArray TxBuf;        // the frame being built and sent; the echo prints it
-    std::uint8_t DbMode = 0; // point-cast flag of the test frames
+    // The point-cast flag DbMode of the test frames.
+    virtual std::uint8_t dbMode() const = 0;
+    virtual void setDbMode(std::uint8_t mode) = 0;
 
-    // The send target of the address-first frames: target address, queue count and the
-    // queued addresses, set by Get_FsDzM from Option2, Text1 and the ticked devices.
-    std::uint8_t FsDzM = 255;
-    std::uint8_t FsDzMCount = 0;
-    QByteArray FsDzMList;
-    virtual bool Get_FsDzM() = 0;
+    // The send target Get_FsDzM: nothing when it cannot be resolved (after its message).
+    virtual std::optional<SendTarget> Get_FsDzM() = 0;
     // The send-target mode: the index of the chosen Option2 button; any state other
     // than broadcast or one address counts as the address queue.
     enum { FsMode_Gb = 0, FsMode_Dz = 1, FsMode_Dl = 2 };
     virtual int FsMode() const = 0;
 
+    // The frame buffer TxBuf: the frame last sent, as the transaction guard kept it.
+    virtual QByteArray txBuf() const = 0;
     // Echoes TxBuf as hexadecimal into Text32 and returns the echo.
     virtual QString TX_msgbox() = 0;
     // Changes devices and PC to the rate text btl ("115200"); true when both
@@ -73,4 +80,10 @@ public:
 
 protected:
     ~LinkServices() = default;
+
+private:
+    // TxBuf is written by the transaction guard only: it keeps each frame it sends, and
+    // the frames a sequence under a port guard hands it for the echo.
+    friend class Transaction;
+    virtual void keepTxBuf(const QByteArray &frame) = 0;
 };

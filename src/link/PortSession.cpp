@@ -20,8 +20,8 @@ void PortSession::close()
     m_open = false;
 }
 
-void PortSession::reopen()
+void PortSession::reopen(AtEnd atEnd)
 {
     m_link.Open_Com();
-    m_open = m_link.comm().PortOpen();
+    m_open = atEnd == AtEnd::CloseAlways || m_link.comm().PortOpen();
 }

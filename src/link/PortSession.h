@@ -19,9 +19,12 @@ public:
     // Close_Com now (before a report that follows the close, or a rate change); the
     // guard then closes nothing more. Does nothing when it is not open.
     void close();
-    // Open_Com again after close(); when the port opened, the guard closes it again at
-    // the end. Unlike Transaction::reopen, a failed reopen leaves nothing to close.
-    void reopen();
+    // What the guard closes at the end after a reopen whose open failed: nothing, or the
+    // port as after a successful open (Close_Com with its pauses).
+    enum class AtEnd { CloseIfOpened, CloseAlways };
+    // Open_Com again after close(); the guard closes it again at the end when the port
+    // opened, or in any case with CloseAlways (then isOpen() says so too).
+    void reopen(AtEnd atEnd = AtEnd::CloseIfOpened);
 
 private:
     ComLink &m_link;

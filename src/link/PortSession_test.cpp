@@ -1,6 +1,7 @@
 #include "link/PortSession.h"
 
 #include "link/ComLink.h"
+#include "testing/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 
@@ -9,18 +10,8 @@
 
 namespace {
 
-struct PortSessionFixture : ::testing::Test
+struct PortSessionFixture : ComLinkFixture
 {
-    VirtualClock clock;
-    FakeSerialControl comm{clock};
-    ComLink link{comm};
-    QList<int> errors;
-
-    void SetUp() override
-    {
-        link.showComErr = [this](int e) { errors.append(e); };
-    }
-
     // A sequence with an early exit: the port is closed on both paths.
     bool sequence(bool leaveEarly)
     {
@@ -137,6 +128,24 @@ TEST_F(PortSessionFixture, AFailedReopenLeavesNothingToClose)
     EXPECT_EQ(comm.opens, 1);
     EXPECT_EQ(comm.closes, 1);
     EXPECT_EQ(clock.slept(), 5u + 105u);
+}
+
+TEST_F(PortSessionFixture, AFailedReopenIsClosedAtTheEndWhenAskedTo)
+{
+    {
+        PortSession port(link);
+        port.close();
+        comm.failOpen(1, 8005);
+        port.reopen(PortSession::AtEnd::CloseAlways);
+        EXPECT_TRUE(port.isOpen()) << "the guard will close it";
+        EXPECT_FALSE(comm.PortOpen());
+        EXPECT_EQ(errors, QList<int>{8005});
+        EXPECT_EQ(clock.slept(), 5u + 105u);
+    }
+    // Close_Com at the end, with its pauses, on the port that stayed closed.
+    EXPECT_EQ(comm.opens, 1);
+    EXPECT_EQ(comm.closes, 1);
+    EXPECT_EQ(clock.slept(), 5u + 2 * 105u);
 }
 
 } // namespace

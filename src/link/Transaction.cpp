@@ -10,8 +10,8 @@ Transaction::Transaction(LinkServices &link, unsigned options) : m_link(link), m
         m_link.setLastReply(QString());
         processPendingEvents();
     }
-    m_link.Link.Open_Com();
-    m_open = m_began = m_link.MSComm1.PortOpen();
+    m_port.emplace(m_link.comLink());
+    m_began = m_port->isOpen();
 }
 
 Transaction::~Transaction()
@@ -25,20 +25,25 @@ Transaction::~Transaction()
 
 void Transaction::send(const QByteArray &frame)
 {
-    m_link.TxBuf = frame;
-    m_link.Link.write(m_link.TxBuf);
-    m_link.Link.Wait_TxEnd();
+    m_link.keepTxBuf(frame);
+    m_link.comLink().write(frame);
+    m_link.comLink().Wait_TxEnd();
+}
+
+void Transaction::keep(const QByteArray &frame)
+{
+    m_link.keepTxBuf(frame);
 }
 
 void Transaction::sendQueue(const QByteArray &queue)
 {
-    m_link.Link.Fs_Data64(queue);
-    m_link.Link.Wait_TxEnd();
+    m_link.comLink().Fs_Data64(queue);
+    m_link.comLink().Wait_TxEnd();
 }
 
 QString Transaction::reply(int n, int ms)
 {
-    const QString reply = m_link.Link.Get_RxHex(n, ms);
+    const QString reply = m_link.comLink().Get_RxHex(n, ms);
     if (m_options & KeepReply)
         m_link.setLastReply(reply);
     return reply;
@@ -51,19 +56,21 @@ bool Transaction::replied(std::uint8_t code, int ms)
 
 void Transaction::close()
 {
-    if (!m_open)
-        return;
-    m_link.Link.Close_Com();
-    m_open = false;
+    m_port->close();
 }
 
 void Transaction::reopen()
 {
-    m_link.Link.Open_Com();
-    m_open = true;
+    m_port->reopen(PortSession::AtEnd::CloseAlways);
 }
 
 void Transaction::echo()
 {
     m_link.TX_msgbox();
+}
+
+void Transaction::echoSent(LinkServices &link, const QByteArray &frame)
+{
+    link.keepTxBuf(frame);
+    link.TX_msgbox();
 }

@@ -2,6 +2,7 @@
 
 #include "captions/GbHex.h"
 #include "link/ComLink.h"
+#include "testing/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 
@@ -15,18 +16,14 @@ QByteArray hex(const char *digits)
     return QByteArray::fromHex(digits);
 }
 
-struct VerifyFixture : ::testing::Test
+struct VerifyFixture : ComLinkFixture
 {
-    VirtualClock clock;
-    FakeSerialControl comm{clock};
-    ComLink link{comm};
-    QList<int> errors;
     // Per address (byte 2 of the request): the reply and its delay; no entry, no reply.
     QHash<int, FakeSerialControl::Chunk> answers;
 
     void SetUp() override
     {
-        link.showComErr = [this](int e) { errors.append(e); };
+        ComLinkFixture::SetUp();
         comm.setResponder([this](const QByteArray &w, const QString &) {
             QList<FakeSerialControl::Chunk> chunks;
             if (w.size() >= 3 && answers.contains(std::uint8_t(w.at(2))))

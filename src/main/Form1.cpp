@@ -84,7 +84,7 @@ void Form1::finishMain()
 void Form1::Timer6_Timer()
 {
     Timer6->stop();
-    m_link->Combo2->setEnabled(true);
+    m_link->enableRateList();
 }
 
 void Form1::form2Unloaded(Form2 *form)

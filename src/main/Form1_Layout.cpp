@@ -55,13 +55,7 @@ void setLine(QFrame *line, int x1, int x2, int y, quint32 colour, int width)
 void Form1::Form_Resize()
 {
     // The send target of the address-first frames is restored at every resize.
-    const std::array<QRadioButton *, 3> &target = m_link->Option2;
-    for (QRadioButton *button : target)
-        button->setEnabled(false);
-    if (const auto index = storedSendTarget())
-        target[*index]->setChecked(true);
-    for (QRadioButton *button : target)
-        button->setEnabled(true);
+    m_link->restoreSendTarget(storedSendTarget());
     m_captions->Frame4->setTitle(QStringLiteral("当前发送模式 → ") +
                                  m_captions->Combo8->currentText());
     m_captions->RichTextBox1[0]->setVisible(true);
@@ -81,7 +75,6 @@ void Form1::Command36_Click()
 
 void Form1::Label8_Click()
 {
-    QGroupBox *frame13 = m_link->Frame13;
     if (Label8->text() != QString::fromUtf8(kFoldPanel)) {
         Label8->setText(QString::fromUtf8(kFoldPanel));
         Layout_OtherPanel();
@@ -93,7 +86,7 @@ void Form1::Label8_Click()
         return;
     }
     Label8->setText(QString::fromUtf8(kUnfoldPanel));
-    frame13->show();
+    m_link->showDeviceList();
     Frame9->show();
     Line3->hide();
     Line5->hide();
@@ -138,8 +131,7 @@ void Form1::Layout_OtherPanel()
     QFont bold = Label19->font();
     bold.setBold(true);
     Label19->setFont(bold);
-    QGroupBox *frame13 = m_link->Frame13;
-    const int frame13Top = frame13->y();
+    const int frame13Top = m_link->deviceListTop();
     setBackColour(Frame1, VbColour::InactiveTitleBar);
     Frame1->setGeometry(0, frame13Top + twipsToPixels(300), twipsToPixels(12000),
                         twipsToPixels(2550));
@@ -156,8 +148,7 @@ void Form1::Layout_OtherPanel()
     Label19->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Shape4->hide();
     Label19->hide();
-    m_link->Combo2->hide();
-    frame13->hide();
+    m_link->hideForOtherPanel();
     Frame9->hide();
 }
 
@@ -187,10 +178,7 @@ void Form1::Form_MouseMove()
 
 void Form1::Frame1_MouseMove()
 {
-    if (m_link->Combo1->isVisible() || m_link->Combo2->isVisible()) {
-        m_link->Combo1->hide();
-        m_link->Combo2->hide();
-    }
+    m_link->hideDropLists();
     Form_MouseMove();
 }
 

@@ -23,7 +23,7 @@ protected:
     int chosenTarget() const
     {
         for (int k = 0; k < 3; ++k) {
-            if (form->link().Option2[k]->isChecked())
+            if (ctl<QRadioButton>(QStringLiteral("Option2(%1)").arg(k))->isChecked())
                 return k;
         }
         return -1;
@@ -41,25 +41,27 @@ protected:
 TEST_F(Layout, StartUpWindowShowsTheTestAndReticlePanelsOnly)
 {
     load();
-    const Form1Link &link = form->link();
+    // The link's controls by their designer names.
+    const auto link = [this](const char *name) { return ctl<QWidget>(QString::fromLatin1(name)); };
     const Form1Tests &tests = form->tests();
     const Form1Pictures &pictures = form->pictures();
     const Form1Captions &captions = form->captions();
     const Form1FontTool &fontTool = form->fontTool();
-    const QList<const QWidget *> inside = {form->Frame10,      pictures.Frame12,   link.Text32,
-                                           link.Label25,       link.Command11[0],  form->Command36,
-                                           pictures.Command27, pictures.Command31, tests.Frame22};
+    const QList<const QWidget *> inside = {
+        form->Frame10,      pictures.Frame12,     link("Text32"),
+        link("Label25"),    link("Command11(0)"), form->Command36,
+        pictures.Command27, pictures.Command31,   tests.Frame22};
     for (const QWidget *w : inside)
         EXPECT_TRUE(seen(w)) << w->objectName().toStdString();
     // Beyond the right or bottom edge, or hidden.
     const QList<const QWidget *> outside = {
-        captions.Frame4,   link.Frame13,       captions.Frame15,      tests.Frame6,
+        captions.Frame4,   link("Frame13"),    captions.Frame15,      tests.Frame6,
         pictures.Frame14,  pictures.Frame8,    form->Label8,          form->Text11,
         pictures.Picture3, form->Combo28,      form->Combo6,          form->Combo15,
-        form->Combo16,     form->Combo17,      pictures.Command20,    link.Check1,
+        form->Combo16,     form->Combo17,      pictures.Command20,    link("Check1"),
         tests.Command40,   fontTool.Command18, captions.RichTextBox4, form->Frame1,
-        link.Frame2,       form->Frame23,      fontTool.Command3,     link.Combo1,
-        link.Combo2,       pictures.Combo4,    captions.Combo8,       tests.Combo30,
+        link("Frame2"),    form->Frame23,      fontTool.Command3,     link("Combo1"),
+        link("Combo2"),    pictures.Combo4,    captions.Combo8,       tests.Combo30,
         form->ListView2,   form->Label19,      form->Label2[20],      pictures.Frame27};
     for (const QWidget *w : outside)
         EXPECT_FALSE(seen(w)) << w->objectName().toStdString();
@@ -102,11 +104,11 @@ TEST_F(Layout, SendTargetRestoredAtEveryResize)
         if (c.content)
             writeSavefile(QStringLiteral("Gb_Dl_Dz.txt"), c.content);
         // The operator chose the one-address target in between.
-        form->link().Option2[1]->setChecked(true);
+        ctl<QRadioButton>("Option2(1)")->setChecked(true);
         form->Form_Resize();
         EXPECT_EQ(chosenTarget(), c.chosen == -1 ? 1 : c.chosen);
         for (int k = 0; k < 3; ++k)
-            EXPECT_TRUE(form->link().Option2[k]->isEnabled());
+            EXPECT_TRUE(ctl<QRadioButton>(QStringLiteral("Option2(%1)").arg(k))->isEnabled());
     }
     // At start-up too.
     form = std::make_unique<Form1>(comm);

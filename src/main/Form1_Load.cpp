@@ -44,8 +44,7 @@ void Form1::Form_Load()
     Form1Captions &captions = *m_captions;
 
     // 1. The test panel.
-    m_link->Label41->clear();
-    m_link->Combo2->setEnabled(false);
+    m_link->loadDefaults();
     tests.Option3[0]->hide();
     tests.Option3[1]->hide();
     for (int k = 0; k <= 12; ++k)
@@ -64,7 +63,7 @@ void Form1::Form_Load()
     tests.Text28->hide();
     // 6 - 9.
     ComboBoxSetHeight(m_pictures->Combo4, 400);
-    m_link->DbMode = 0;
+    m_link->setDbMode(0);
     m_pictures->Frame12->setTitle(QStringLiteral("画图：") +
                                   m_pictures->Combo4->currentText().mid(2));
     setListIndex(m_pictures->Combo7[0], 2);
@@ -107,12 +106,12 @@ void Form1::Form_Load()
     PicThreshold = 0xD64000;
     // 23. The video source list does nothing while the splash shows.
     tests.Combo30->setEnabled(false);
-    m_link->Combo1->setEnabled(false);
+    m_link->disablePortList();
     setListIndex(tests.Combo30, 0);
     // 24 - 29. The "其它" panel, closed.
     loadOtherPanel();
     // 30 - 38. Send target, caption texts and the lists of every panel.
-    m_link->Text1->setText(QStringLiteral("0"));
+    m_link->resetTargetAddress();
     m_captions->GddText.clear();
     m_captions->GdxText.clear();
     setListIndex(captions.Combo26, 0);
@@ -137,7 +136,7 @@ void Form1::Form_Load()
     setListIndex(Combo6, 0);
     // 39 - 43. The title; the countdown stays off; the window skin is Qt's own.
     setWindowTitle(programTitle());
-    m_link->Combo1->hide();
+    m_link->hidePortList();
     const auto title = readFirstLine(programFile(QStringLiteral("SoFtwareName.TXT")));
     if (title && !title->isEmpty())
         setWindowTitle(*title);
@@ -154,27 +153,7 @@ void Form1::Form_Load()
     m_link->Load_DeviceList();
 
     // 48 - 52. The serial control, the stored port and rate.
-    m_link->MSComm1.setSettings(QStringLiteral("9600,N,8,1"));
-    m_link->MSComm1.setInputLen(0);
-    m_link->MSComm1.setInputMode(1);
-    m_link->MSComm1.setRThreshold(1);
-    m_link->MSComm1.clearInBuffer();
-    // A missing or unreadable file gets its default again.
-    auto port = readSettingsNumber(QStringLiteral("COM.TXT"), 0, m_link->Combo1->count() - 1);
-    if (!port) {
-        writeSettingsFile(QStringLiteral("COM.TXT"), QStringLiteral("1"));
-        port = 1;
-    }
-    setListIndex(m_link->Combo1, *port);
-    // The rate list's handler ignores this selection: FormLoaded is still false.
-    auto rate = readSettingsNumber(QStringLiteral("BTL.TXT"), 0, m_link->Combo2->count() - 1);
-    if (!rate) {
-        writeSettingsFile(QStringLiteral("BTL.TXT"), QStringLiteral("3"));
-        rate = 3;
-    }
-    setListIndex(m_link->Combo2, *rate);
-    m_link->MSComm1.setSettings(m_link->Combo2->currentText() + QStringLiteral(",N,8,1"));
-    m_link->Label25->setText(m_link->portRateLine(false));
+    m_link->loadPortAndRate();
 
     // 53 - 56. The main window replaces the splash.
     show();
@@ -194,10 +173,7 @@ void Form1::Form_Load()
     FormLoaded = true;
 
     // 61. Open and close the chosen port once, as a test; an error shows its message.
-    if (m_link->Combo1->currentIndex() > 0) {
-        m_link->Link.Open_Com();
-        m_link->Link.Close_Com();
-    }
+    m_link->testPort();
 }
 
 void Form1::loadOtherPanel()
@@ -215,7 +191,7 @@ void Form1::loadOtherPanel()
     m_captions->RichTextBox1[0]->setContextMenuPolicy(Qt::DefaultContextMenu);
     // 26, 27.
     setListIndex(m_captions->Combo8, 0);
-    m_link->Frame2->move(m_link->Frame2->x(), twipsToPixels(785));
+    m_link->placeSendTargetPanel(twipsToPixels(785));
     m_captions->Frame4->move(m_captions->Frame4->x(), twipsToPixels(1020));
     // 28. The groups of the menu, borderless on the panel's background.
     for (int k = 0; k < 4; ++k) {

@@ -25,7 +25,7 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_EQ(comm.InputMode(), 1);
     EXPECT_EQ(comm.InputLen(), 0);
     EXPECT_EQ(comm.RThreshold(), 1);
-    EXPECT_EQ(form->link().Label25->text(), QStringLiteral("串 口：COM1  波特率：9600BPS"));
+    EXPECT_EQ(ctl<QLabel>("Label25")->text(), QStringLiteral("串 口：COM1  波特率：9600BPS"));
     // The port is opened and closed once, as a test; nothing is sent.
     EXPECT_EQ(comm.opens, 1);
     EXPECT_EQ(comm.closes, 1);
@@ -34,17 +34,17 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->form2()->isVisible());
-    EXPECT_FALSE(form->link().Combo1->isVisible());
-    EXPECT_FALSE(form->link().Combo2->isEnabled()) << "the rate list waits for Timer6";
+    EXPECT_FALSE(ctl<QComboBox>("Combo1")->isVisible());
+    EXPECT_FALSE(ctl<QComboBox>("Combo2")->isEnabled()) << "the rate list waits for Timer6";
     EXPECT_TRUE(form->Timer6->isActive());
-    EXPECT_EQ(form->link().DbMode, 0);
-    EXPECT_EQ(form->link().Text1->text(), QStringLiteral("0"));
-    EXPECT_TRUE(form->link().Text32->toPlainText().startsWith(
+    EXPECT_EQ(form->link().dbMode(), 0);
+    EXPECT_EQ(ctl<QLineEdit>("Text1")->text(), QStringLiteral("0"));
+    EXPECT_TRUE(ctl<QPlainTextEdit>("Text32")->toPlainText().startsWith(
         QStringLiteral("这里显示发送的数据，供编程参考")));
 
     form->Timer6_Timer();
     EXPECT_FALSE(form->Timer6->isActive());
-    EXPECT_TRUE(form->link().Combo2->isEnabled());
+    EXPECT_TRUE(ctl<QComboBox>("Combo2")->isEnabled());
 }
 
 TEST_F(StartUp, StoredPortAndRate)
@@ -72,7 +72,7 @@ TEST_F(StartUp, StoredPortAndRate)
         load();
         EXPECT_EQ(comm.CommPort(), c.port);
         EXPECT_EQ(comm.Settings(), QString::fromLatin1(c.settings));
-        EXPECT_EQ(form->link().Label25->text(), QString::fromUtf8(c.line));
+        EXPECT_EQ(ctl<QLabel>("Label25")->text(), QString::fromUtf8(c.line));
         EXPECT_EQ(comm.opens, c.opens);
         EXPECT_TRUE(comm.writes.isEmpty());
         comm.setCommPort(1);
@@ -104,9 +104,9 @@ TEST_F(StartUp, MissingPortIsReportedAndForgotten)
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("该串口不存在！"));
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("警告！"));
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
-    EXPECT_EQ(form->link().Combo1->currentIndex(), 0);
+    EXPECT_EQ(ctl<QComboBox>("Combo1")->currentIndex(), 0);
     EXPECT_EQ(readSavefile("COM.TXT"), "0");
-    EXPECT_EQ(form->link().Label25->text(), QStringLiteral("  串 口：关闭  波特率：9600BPS"));
+    EXPECT_EQ(ctl<QLabel>("Label25")->text(), QStringLiteral("  串 口：关闭  波特率：9600BPS"));
 }
 
 } // namespace
@@ -358,17 +358,17 @@ TEST_F(StartUpState, StoredRateNeverStartsABaudChange)
         EXPECT_TRUE(comm.writes.isEmpty());
         EXPECT_TRUE(messages.shown.isEmpty());
         EXPECT_EQ(readSavefile("BTL.TXT"), rate);
-        EXPECT_EQ(form->link().Combo2->currentIndex(), rate.toInt());
+        EXPECT_EQ(ctl<QComboBox>("Combo2")->currentIndex(), rate.toInt());
     }
     // Until the timer ticks the list stays disabled and a selection does nothing.
     form = std::make_unique<Form1>(comm);
     load();
     comm.forgetWrites();
-    setListIndex(form->link().Combo2, 6);
+    setListIndex(ctl<QComboBox>("Combo2"), 6);
     EXPECT_TRUE(comm.writes.isEmpty());
-    EXPECT_FALSE(form->link().Combo2->isEnabled());
+    EXPECT_FALSE(ctl<QComboBox>("Combo2")->isEnabled());
     form->Timer6_Timer();
-    EXPECT_TRUE(form->link().Combo2->isEnabled());
+    EXPECT_TRUE(ctl<QComboBox>("Combo2")->isEnabled());
     EXPECT_FALSE(form->Timer6->isActive());
 }
 

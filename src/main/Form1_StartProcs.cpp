@@ -60,11 +60,9 @@ void Form1::ComboBoxSetHeight(QComboBox *CB, qint32 newHeight)
 void Form1::Layout_Main(qint16 flag)
 {
     Q_UNUSED(flag);
-    QLabel *label4 = m_link->Label4;
-    if (m_link->Option2[Form1Link::FsMode_Dl]->isChecked())
-        label4->move(twipsToPixels(2448), label4->y());
     const QGroupBox *frame4 = m_captions->Frame4;
-    m_link->Frame13->move(frame4->x(), frame4->y() + frame4->height() + twipsToPixels(600));
+    m_link->layOutDeviceList(
+        QPoint(frame4->x(), frame4->y() + frame4->height() + twipsToPixels(600)));
     // Layout_OtherPanel widens it when the panel opens.
     Frame1->setGeometry(0, Frame1->y(), twipsToPixels(11700), Frame1->height());
     m_captions->Combo8_Click();

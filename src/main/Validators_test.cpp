@@ -232,8 +232,8 @@ TEST_F(BoxValidation, TypingKeyByKey)
 
 TEST_F(BoxValidation, DescriptionChangeChecksTheAddress)
 {
-    QLineEdit *address = form->link().Text8[0];
-    QLineEdit *description = form->link().Text8[1];
+    QLineEdit *address = ctl<QLineEdit>("Text8(0)");
+    QLineEdit *description = ctl<QLineEdit>("Text8(1)");
     address->blockSignals(true);
     address->setText(QStringLiteral("300"));
     address->blockSignals(false);

@@ -126,10 +126,8 @@ void Form1Pictures::Fs_GraphPic()
     Picture1View->show();
 
     const QByteArray header = graphPicFrame(*x, *y, W, H, chosenSlot());
-    sendGraphSlot(m_link.Link, header, PicBuf, [this, &header] {
-        m_link.TxBuf = header;
-        m_link.TX_msgbox();
-    });
+    sendGraphSlot(m_link.comLink(), header, PicBuf,
+                  [this, &header] { Transaction::echoSent(m_link, header); });
     Picture1View->hide();
 }
 
@@ -144,7 +142,7 @@ void Form1Pictures::Command47_Click(int index)
     Transaction t(m_link, Transaction::ClearReply | Transaction::EchoAtEnd);
     if (!t.isOpen())
         return;
-    t.send(callGraphFrame(m_link.DbMode, chosenSlot(), *x, *y, index == 1));
+    t.send(callGraphFrame(m_link.dbMode(), chosenSlot(), *x, *y, index == 1));
     ComMB(t.reply(1, 1000));
 }
 
@@ -158,7 +156,7 @@ void Form1Pictures::Command46_Click(int index)
     Transaction t(m_link, Transaction::ClearReply | Transaction::EchoAtEnd);
     if (!t.isOpen())
         return;
-    t.send(moveGraphSlotFrame(m_link.DbMode, *step, index, chosenSlot()));
+    t.send(moveGraphSlotFrame(m_link.dbMode(), *step, index, chosenSlot()));
     ComMB(t.reply(1, 1000));
 }
 
@@ -170,7 +168,7 @@ void Form1Pictures::Command43_Click()
     Transaction t(m_link, Transaction::TestReply | Transaction::EchoAtEnd);
     if (!t.isOpen())
         return;
-    t.send(graphBootFrame(m_link.DbMode, graphBootMask(ticks)));
+    t.send(graphBootFrame(m_link.dbMode(), graphBootMask(ticks)));
     if (!t.replied(Reply::Reply_OK, 1000))
         MsgBox(QStringLiteral("通信错误！"));
 }
@@ -180,7 +178,7 @@ void Form1Pictures::Command14_Click()
     Transaction t(m_link, Transaction::TestReply | Transaction::EchoAtEnd);
     if (!t.isOpen())
         return;
-    t.send(test7FFrame(m_link.DbMode));
+    t.send(test7FFrame(m_link.dbMode()));
     if (!t.replied(Reply::Reply_OK, 1000))
         MsgBox(QStringLiteral("通信错误！"));
 }

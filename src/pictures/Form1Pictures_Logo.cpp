@@ -127,12 +127,13 @@ void Form1Pictures::Command1_Click(int index)
     const int W16 = stretchScaleWidth(Picture1, 16);
     const QByteArray PicBuf = Make_DotBitmap(Picture1, W16, H, logoThreshold(button, v.grey));
 
-    if (!m_link.Get_FsDzM()) {
+    const auto target = m_link.Get_FsDzM();
+    if (!target) {
         m_main.hideTip();
         return;
     }
     LogoPicFields fields;
-    fields.target = m_link.FsDzM;
+    fields.target = target->address;
     fields.sampleWidth = W16;
     fields.lines = std::uint16_t(H);
     fields.hOffset = v.hOffset;
@@ -143,9 +144,8 @@ void Form1Pictures::Command1_Click(int index)
     fields.showNumber = v.showNumber;
     fields.interval = v.interval;
     fields.showing = v.showing;
-    const QByteArray queue =
-        m_link.FsDzMCount > 0 ? m_link.FsDzMList.left(m_link.FsDzMCount) : QByteArray();
-    if (!sendLogoPicture(m_link.Link, logoPicFrame(fields, queue), PicBuf)) {
+    const QByteArray queue = target->count > 0 ? target->queue.left(target->count) : QByteArray();
+    if (!sendLogoPicture(m_link.comLink(), logoPicFrame(fields, queue), PicBuf)) {
         m_main.hideTip();
         return;
     }
@@ -162,7 +162,7 @@ void Form1Pictures::Command1_Click(int index)
     setStateNormal(window);
 
     processPendingEvents();
-    m_link.Link.Close_Com();
+    m_link.comLink().Close_Com();
     m_link.TestOK(); // it reports the devices that failed itself
     captions.Reset();
     setStateNormal(window);
@@ -178,15 +178,15 @@ void Form1Pictures::Command2_Click(int index)
         showBoxRefusal(check.message);
         return;
     }
-    if (!m_link.Get_FsDzM())
+    const auto target = m_link.Get_FsDzM();
+    if (!target)
         return;
     const LogoValues &v = *check.values;
     const int mode = m_main.captionServices().Combo8_Index();
-    const QByteArray request = logoCsFrame(m_link.FsDzM, v.hOffset, v.vOffset, v.look,
-                                           logoModeCode(mode), m_link.FsDzMCount);
-    const QByteArray queue =
-        m_link.FsDzMCount > 0 ? m_link.FsDzMList.left(m_link.FsDzMCount) : QByteArray();
-    if (!sendLogoLook(m_link.Link, request, queue))
+    const QByteArray request = logoCsFrame(target->address, v.hOffset, v.vOffset, v.look,
+                                           logoModeCode(mode), target->count);
+    const QByteArray queue = target->count > 0 ? target->queue.left(target->count) : QByteArray();
+    if (!sendLogoLook(m_link.comLink(), request, queue))
         return;
     m_main.Show_TipMs(QStringLiteral("操作完成"), 1000);
 }

@@ -15,7 +15,7 @@ void Form1Pictures::Command29_Click(int Index)
     if (Index != 0)
         return;
     const CheckedFrame checked = measureFrame(Text43->text(), Text25[0]->text(), Text25[1]->text(),
-                                              Combo7[0]->currentIndex(), m_link.DbMode);
+                                              Combo7[0]->currentIndex(), m_link.dbMode());
     if (!checked) {
         MsgBox(checked.refusal->text, checked.refusal->buttons, checked.refusal->icon,
                checked.refusal->title);
@@ -47,9 +47,9 @@ void Form1Pictures::Timer1_Timer()
 {
     // Answers whatever arrived with the instrument frame; with nothing waiting the port
     // is left open for the next tick.
-    m_link.Link.Open_Com();
-    if (!m_link.MSComm1.PortOpen() || m_link.MSComm1.InBufferCount() <= 0)
+    m_link.comLink().Open_Com();
+    if (!m_link.comLink().comm().PortOpen() || m_link.comLink().comm().InBufferCount() <= 0)
         return;
     Command20_Click();
-    m_link.MSComm1.clearInBuffer();
+    m_link.comLink().comm().clearInBuffer();
 }

@@ -65,17 +65,18 @@ void Form1Pictures::Fs_JzPic()
 
     // In the queue mode the header ends in the ticked devices' addresses; with none
     // ticked nothing is sent (Get_FsDzM has told the operator).
-    if (!m_link.Get_FsDzM())
+    const auto target = m_link.Get_FsDzM();
+    if (!target)
         return;
-    const QByteArray queue = m_link.FsDzMList.left(m_link.FsDzMCount);
+    const QByteArray queue = target->queue.left(target->count);
     const QByteArray header =
-        jzPicHeadFrame(m_link.FsDzM, std::uint8_t(sampled / 8), std::uint16_t(H),
+        jzPicHeadFrame(target->address, std::uint8_t(sampled / 8), std::uint16_t(H),
                        inputs->numberIndex, inputs->yPos, inputs->look, queue);
     {
-        PortSession port(m_link.Link);
+        PortSession port(m_link.comLink());
         if (!port.isOpen())
             return;
-        writeHeadAndBitmap(m_link.Link, header, PicBuf);
+        writeHeadAndBitmap(m_link.comLink(), header, PicBuf);
     }
     Sleep(500);
 }
@@ -124,19 +125,20 @@ void Form1Pictures::Fs_PicHead88(qint32 width, qint32 height)
         MsgBox(QString::fromUtf8(kBadInput));
         return;
     }
-    if (!m_link.Get_FsDzM())
+    const auto target = m_link.Get_FsDzM();
+    if (!target)
         return;
-    const QByteArray queue = m_link.FsDzMList.left(m_link.FsDzMCount);
+    const QByteArray queue = target->queue.left(target->count);
     const QByteArray header = picHead88Frame(
-        m_link.FsDzM, std::uint8_t(width / 8), std::uint16_t(height), inputs->xOffset, inputs->yPos,
+        target->address, std::uint8_t(width / 8), std::uint16_t(height), inputs->xOffset, inputs->yPos,
         inputs->colourIndex, olderForms.background, olderForms.modeValue, olderForms.Check7, queue);
 
-    PortSession port(m_link.Link);
+    PortSession port(m_link.comLink());
     if (!port.isOpen())
         return;
-    writeHeadAndBitmap(m_link.Link, header, PicBuf);
-    m_link.Link.write(QByteArray(1, char(byteSum(PicBuf))));
-    m_link.Link.Wait_TxEnd();
+    writeHeadAndBitmap(m_link.comLink(), header, PicBuf);
+    m_link.comLink().write(QByteArray(1, char(byteSum(PicBuf))));
+    m_link.comLink().Wait_TxEnd();
 }
 
 // A bitmap of (product of the three size values) × 32 bytes, in blocks of 2048 bytes
@@ -155,10 +157,10 @@ void Form1Pictures::Fs_PicBlocks()
     bitmap.append(QByteArray(bytes - bitmap.size(), '\0'));
 
     {
-        PortSession port(m_link.Link);
+        PortSession port(m_link.comLink());
         if (!port.isOpen())
             return;
-        writePicBlocks(m_link.Link, picBlocks(bitmap, sizes[0], sizes[1]),
+        writePicBlocks(m_link.comLink(), picBlocks(bitmap, sizes[0], sizes[1]),
                        [this](const QString &note) { olderForms.blockNote = note; });
     }
     Sleep(500);

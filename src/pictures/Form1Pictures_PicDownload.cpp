@@ -51,20 +51,21 @@ void Form1Pictures::Command30_Click()
 
     // In the queue mode the header carries a byte for each ticked device; with none
     // ticked nothing is sent (Get_FsDzM has told the operator).
-    if (!m_link.Get_FsDzM()) {
+    const auto target = m_link.Get_FsDzM();
+    if (!target) {
         m_main.hideTip();
         return;
     }
     const QByteArray header =
-        picHeadFrame(std::uint8_t(sampled / 8), std::uint16_t(H), inputs, m_link.FsDzMCount);
-    const auto reply = picDownloadTransfer(m_link.Link, header, PicBuf);
+        picHeadFrame(std::uint8_t(sampled / 8), std::uint16_t(H), inputs, target->count);
+    const auto reply = picDownloadTransfer(m_link.comLink(), header, PicBuf);
     if (!reply)
         return; // the port could not be opened; its error has been shown
     const bool taken = picDownloadSucceeded(*reply, std::uint8_t(PicBuf.back()));
     // The device restarts whatever it answered, before the outcome is told.
     m_link.Command26_Click();
     MsgBox(QString::fromUtf8(taken ? kPicDownloadOk : kPicDownloadFailed));
-    m_link.Link.Close_Com();
+    m_link.comLink().Close_Com();
 }
 
 QString Form1Pictures::pictureFileName()

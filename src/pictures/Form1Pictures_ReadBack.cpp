@@ -1,6 +1,7 @@
 #include "pictures/Form1Pictures.h"
 
 #include "link/LinkServices.h"
+#include "link/Transaction.h"
 #include "pictures/ScreenDump.h"
 #include "pictures/ScreenPic.h"
 #include "platform/MessageBox.h"
@@ -18,10 +19,7 @@ void Form1Pictures::Command39_Click()
     Command25_Click();
 
     ScreenReadHooks hooks;
-    hooks.sent = [this](const QByteArray &frame) {
-        m_link.TxBuf = frame;
-        m_link.TX_msgbox();
-    };
+    hooks.sent = [this](const QByteArray &frame) { Transaction::echoSent(m_link, frame); };
     hooks.busy = [](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -29,7 +27,7 @@ void Form1Pictures::Command39_Click()
             QApplication::restoreOverrideCursor();
     };
     QByteArray dump;
-    const ScreenRead outcome = readScreenDump(m_link.Link, hooks, dump);
+    const ScreenRead outcome = readScreenDump(m_link.comLink(), hooks, dump);
     if (outcome == ScreenRead::PortNotOpen)
         return; // the serial error has been shown
     if (outcome != ScreenRead::Done) {

@@ -68,7 +68,7 @@ void Form1Pictures::Command25_Click()
     Transaction t(m_link, Transaction::ClearReply);
     if (!t.isOpen())
         return;
-    t.send(readGraphCsFrame(m_link.DbMode));
+    t.send(readGraphCsFrame(m_link.dbMode()));
     // The frame is echoed before the long wait for the record.
     t.echo();
     const QString rx = t.reply(kReadGraphCsLength, kReadGraphCsReplyMs);
@@ -117,7 +117,7 @@ void Form1Pictures::Command21_Click(int Index)
     Transaction t(m_link, Transaction::TestReply | Transaction::EchoAtEnd);
     if (!t.isOpen())
         return;
-    t.send(saveGraphFrame(std::uint8_t(Index), m_link.DbMode));
+    t.send(saveGraphFrame(std::uint8_t(Index), m_link.dbMode()));
     if (!t.replied(Reply::Reply_OK, kSaveGraphReplyMs))
         MsgBox(QStringLiteral("通信错误或当前无图形显示！"));
 }

@@ -121,7 +121,7 @@ TEST_F(GraphSlots, SlotRequests)
         p().Check10[0]->setChecked(true);
         p().Command27_Click();
         p().Option7[2]->setChecked(true);
-        form->link().DbMode = c.pointCast ? 1 : 0;
+        form->link().setDbMode(c.pointCast ? 1 : 0);
         forget();
         c.press(p());
         EXPECT_EQ(writes(), QStringList{QString::fromLatin1(c.frame)});
@@ -129,7 +129,7 @@ TEST_F(GraphSlots, SlotRequests)
         EXPECT_TRUE(messages.shown.isEmpty());
         EXPECT_FALSE(comm.PortOpen());
     }
-    form->link().DbMode = 0;
+    form->link().setDbMode(0);
 }
 
 TEST_F(GraphSlots, SlotRequestFailures)

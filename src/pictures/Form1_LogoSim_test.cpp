@@ -47,10 +47,10 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
     startUp();
     sim->setAddress(7);
     Form1Pictures &pictures = form->pictures();
-    form->link().Option2[2]->setChecked(true);
+    ctl<QRadioButton>("Option2(2)")->setChecked(true);
     for (const char *address : {"3", "7", "12"})
-        form->link().ListView1->addTopLevelItem(
-            newEntryItem({QString::fromLatin1(address), {}, true}));
+        ctl<QTreeWidget>("ListView1")
+            ->addTopLevelItem(newEntryItem({QString::fromLatin1(address), {}, true}));
     QImage logo(32, 16, QImage::Format_RGB32);
     logo.fill(Qt::white);
     QPainter(&logo).fillRect(0, 0, 8, 16, Qt::black);

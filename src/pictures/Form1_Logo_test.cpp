@@ -55,9 +55,9 @@ protected:
     Form1Pictures &pictures() { return form->pictures(); }
     void queueOf(const QStringList &addresses)
     {
-        form->link().Option2[2]->setChecked(true);
+        ctl<QRadioButton>("Option2(2)")->setChecked(true);
         for (const QString &address : addresses)
-            form->link().ListView1->addTopLevelItem(newEntryItem({address, {}, true}));
+            ctl<QTreeWidget>("ListView1")->addTopLevelItem(newEntryItem({address, {}, true}));
     }
     // A 200 × 96 picture: black on its left half, white on its right half.
     QString halfBlackPicture()
@@ -248,7 +248,7 @@ TEST_F(LogoPanel, DownloadDuringACountdownSendsTheOperatorsValue)
 // The look request with the start-up boxes, broadcast, then to a queue of two.
 TEST_F(LogoPanel, LookRequest)
 {
-    form->link().Option2[0]->setChecked(true);
+    ctl<QRadioButton>("Option2(0)")->setChecked(true);
     pictures().Command2[0]->click();
     ASSERT_EQ(comm.writes.size(), 1);
     EXPECT_EQ(comm.writes[0].bytes.toHex(), QByteArray("5a5bff8b02d001d687020100"));

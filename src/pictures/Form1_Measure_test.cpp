@@ -65,8 +65,8 @@ TEST_F(MeasurePanel, MeasurementFrames)
         p().Command29[0]->click();
         EXPECT_EQ(wire(), c.frame);
         EXPECT_TRUE(messages.shown.isEmpty());
-        EXPECT_EQ(form->link().Label41->text(), "88");
-        EXPECT_EQ(form->link().Text32->toPlainText(),
+        EXPECT_EQ(ctl<QLabel>("Label41")->text(), "88");
+        EXPECT_EQ(ctl<QPlainTextEdit>("Text32")->toPlainText(),
                   QString::fromLatin1(QByteArray::fromHex(c.frame).toHex(' ').toUpper() + ' '));
     }
 }
@@ -88,7 +88,8 @@ TEST_F(MeasurePanel, InstrumentFrameReadsNoReply)
     const quint32 slept = clock.slept();
     p().Command20->click();
     EXPECT_EQ(wire(), "a5303131332e3528");
-    EXPECT_EQ(form->link().Text32->toPlainText(), QStringLiteral("A5 30 31 31 33 2E 35 28 "));
+    EXPECT_EQ(ctl<QPlainTextEdit>("Text32")->toPlainText(),
+              QStringLiteral("A5 30 31 31 33 2E 35 28 "));
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_FALSE(comm.PortOpen());
     EXPECT_GE(clock.slept() - slept, 1000u);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -20,9 +21,9 @@ protected:
     Form1Pictures &p() const { return form->pictures(); }
     void tick(const QStringList &addresses)
     {
-        form->link().Option2[2]->setChecked(true);
+        ctl<QRadioButton>("Option2(2)")->setChecked(true);
         for (const QString &address : addresses)
-            form->link().ListView1->addTopLevelItem(newEntryItem({address, {}, true}));
+            ctl<QTreeWidget>("ListView1")->addTopLevelItem(newEntryItem({address, {}, true}));
     }
     // Time from one write to the next.
     quint32 gap(int from) const { return comm.writes[from + 1].at - comm.writes[from].at; }
@@ -83,7 +84,7 @@ TEST_F(OlderPicForms, PicDotsThroughPicHead88)
 
     // In the queue mode with nobody ticked it stops before the dialog.
     forget();
-    form->link().Option2[2]->setChecked(true);
+    ctl<QRadioButton>("Option2(2)")->setChecked(true);
     p().Fs_PicDots();
     EXPECT_TRUE(dialogs.asked.isEmpty());
     EXPECT_TRUE(comm.writes.isEmpty());
@@ -96,8 +97,8 @@ TEST_F(OlderPicForms, PicDotsThroughPicHead88)
 // background, the start-up byte 2 with "并设为开机" ticked, and the tick in byte 13.
 TEST_F(OlderPicForms, PicHead88ToOneAddress)
 {
-    form->link().Option2[1]->setChecked(true);
-    form->link().Text1->setText(QStringLiteral("5"));
+    ctl<QRadioButton>("Option2(1)")->setChecked(true);
+    ctl<QLineEdit>("Text1")->setText(QStringLiteral("5"));
     p().Text22->setText(QStringLiteral("200"));
     p().olderForms.background = 2;
     p().olderForms.modeValue = 3;

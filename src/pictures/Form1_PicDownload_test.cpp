@@ -161,7 +161,7 @@ TEST_F(PicDownload, RefusedBeforeThePort)
 
 TEST_F(PicDownload, QueueSendMode)
 {
-    form->link().Option2[2]->setChecked(true);
+    ctl<QRadioButton>("Option2(2)")->setChecked(true);
     choose(picture(QStringLiteral("logo.bmp"), 100, 50));
     p().Command30_Click();
     EXPECT_TRUE(comm.writes.isEmpty());
@@ -172,8 +172,8 @@ TEST_F(PicDownload, QueueSendMode)
     EXPECT_FALSE(shown(form->Text11));
 
     for (const char *address : {"3", "12", "200"})
-        form->link().ListView1->addTopLevelItem(
-            newEntryItem({QString::fromLatin1(address), {}, true}));
+        ctl<QTreeWidget>("ListView1")
+            ->addTopLevelItem(newEntryItem({QString::fromLatin1(address), {}, true}));
     forget();
     choose(picture(QStringLiteral("logo.bmp"), 100, 50));
     p().Command30_Click();

@@ -90,7 +90,7 @@ TEST_F(OverlayReadBack, TwoPartsMakeBothPictures)
     EXPECT_EQ(comm.opens, 2) << "the reticle read opens and closes the port itself";
     EXPECT_EQ(type->currentIndex(), 18);
     EXPECT_EQ(angle->text(), QStringLiteral("45"));
-    EXPECT_EQ(form->link().TxBuf.toHex(), QByteArray("5a5b94ff016b"));
+    EXPECT_EQ(form->link().txBuf().toHex(), QByteArray("5a5b94ff016b"));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("ok")});
     EXPECT_FALSE(comm.PortOpen());
 

@@ -33,13 +33,13 @@ protected:
         messages.clear();
         comm.forgetWrites();
         comm.opens = comm.closes = 0;
-        form->link().Text32->setPlainText(QString());
+        ctl<QPlainTextEdit>("Text32")->setPlainText(QString());
     }
 
     Form1Pictures &p() const { return form->pictures(); }
     QByteArray wire() const { return comm.written().toHex(); }
-    QString echo() const { return form->link().Text32->toPlainText(); }
-    QString label41() const { return form->link().Label41->text(); }
+    QString echo() const { return ctl<QPlainTextEdit>("Text32")->toPlainText(); }
+    QString label41() const { return ctl<QLabel>("Label41")->text(); }
     void pointCast()
     {
         form->tests().Option6[1]->setChecked(true);
@@ -210,7 +210,7 @@ TEST_F(ReticlePanel, ArrowRepliesGoToComMB)
     for (const auto &[answer, text] : cases) {
         SCOPED_TRACE(answer);
         forget();
-        form->link().Label41->setText(QStringLiteral("kept"));
+        ctl<QLabel>("Label41")->setText(QStringLiteral("kept"));
         reply = QByteArray::fromHex(answer);
         p().Command34_Click(3);
         EXPECT_EQ(messages.texts(), text ? QStringList{QString::fromUtf8(text)} : QStringList());
@@ -223,7 +223,7 @@ TEST_F(ReticlePanel, ArrowRepliesGoToComMB)
 TEST_F(ReticlePanel, ReadBackFillsTheBoxesAndTheType)
 {
     reply = record({100, 200, 300, 320, 90, 250, 260, 140}, 14); // "14.圆形 + 矩形"
-    form->link().Label41->setText(QStringLiteral("kept"));
+    ctl<QLabel>("Label41")->setText(QStringLiteral("kept"));
     p().Command25->click();
     EXPECT_EQ(wire(), "5a5b77ff89");
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();

@@ -43,7 +43,7 @@ TEST_F(ReticleSim, SendReadBackMove)
     type(p().Text15, "140");
     p().Command15_Click();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
-    EXPECT_EQ(form->link().Label41->text(), "88");
+    EXPECT_EQ(ctl<QLabel>("Label41")->text(), "88");
 
     // Move right by 10, zoom the circle up by 25, then read back into changed boxes.
     p().Command34_Click(1);

@@ -3,6 +3,7 @@
 #include "link/ComLink.h"
 #include "link/Frames.h"
 #include "pictures/LogoFrames.h"
+#include "testing/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 
@@ -10,18 +11,7 @@
 
 namespace {
 
-struct LogoSendFixture : ::testing::Test
-{
-    VirtualClock clock;
-    FakeSerialControl comm{clock};
-    ComLink link{comm};
-    QList<int> errors;
-
-    void SetUp() override
-    {
-        link.showComErr = [this](int e) { errors.append(e); };
-    }
-};
+using LogoSendFixture = ComLinkFixture;
 
 } // namespace
 

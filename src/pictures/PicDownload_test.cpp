@@ -1,6 +1,7 @@
 #include "pictures/PicDownload.h"
 
 #include "link/ComLink.h"
+#include "testing/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 
@@ -92,17 +93,7 @@ TEST(PicDownload, SuccessNeedsTheCheckByteBack)
     EXPECT_FALSE(picDownloadSucceeded(QString(), 0x00));
 }
 
-struct Transfer : ::testing::Test
-{
-    VirtualClock clock;
-    FakeSerialControl comm{clock};
-    ComLink link{comm};
-    QList<int> errors;
-    void SetUp() override
-    {
-        link.showComErr = [this](int e) { errors.append(e); };
-    }
-};
+using Transfer = ComLinkFixture;
 
 TEST_F(Transfer, HeaderThenBitmapThenOneReply)
 {

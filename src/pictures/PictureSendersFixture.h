@@ -60,7 +60,7 @@ protected:
         return list;
     }
     static QByteArray bytes(const char *hexText) { return QByteArray::fromHex(hexText); }
-    QString echo() const { return form->link().Text32->toPlainText(); }
+    QString echo() const { return ctl<QPlainTextEdit>("Text32")->toPlainText(); }
 
     QByteArray reply = bytes("88"); // the answer to a plain request
     // What a bitmap is answered in place of its usual answer (empty: nothing).

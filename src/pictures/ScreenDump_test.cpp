@@ -2,6 +2,7 @@
 
 #include "link/ComLink.h"
 #include "link/Frames.h"
+#include "testing/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 
@@ -18,21 +19,12 @@ QByteArray dumpBytes(int from, int count)
     return bytes;
 }
 
-struct ScreenReadFixture : ::testing::Test
+struct ScreenReadFixture : ComLinkFixture
 {
-    VirtualClock clock;
-    FakeSerialControl comm{clock};
-    ComLink link{comm};
-    QList<int> errors;
     QList<QByteArray> echoed;
     QList<bool> busy;
     ScreenReadHooks hooks{[this](const QByteArray &f) { echoed.append(f); },
                           [this](bool b) { busy.append(b); }};
-
-    void SetUp() override
-    {
-        link.showComErr = [this](int e) { errors.append(e); };
-    }
 };
 
 } // namespace

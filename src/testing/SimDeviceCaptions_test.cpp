@@ -20,7 +20,7 @@ protected:
     // head and the queue that follows it) and reads an n-byte reply.
     QString exchange(const QList<QByteArray> &pieces, int n, int ms)
     {
-        ComLink &link = form->link().Link;
+        ComLink &link = form->link().comLink();
         link.Open_Com();
         if (!comm->PortOpen())
             return QStringLiteral("<port stayed closed>");

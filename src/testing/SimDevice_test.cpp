@@ -37,14 +37,14 @@ protected:
         Transaction t(form->link(), Transaction::TestReply | Transaction::EchoAtEnd);
         if (!t.isOpen())
             return QStringLiteral("<port stayed closed>");
-        t.send(testFrame(cmd, form->link().DbMode));
+        t.send(testFrame(cmd, form->link().dbMode()));
         return t.reply(n, ms);
     }
 
     // Writes raw bytes through the transport and reads an n-byte reply.
     QString exchangeRaw(const QByteArray &request, int n, int ms)
     {
-        ComLink &link = form->link().Link;
+        ComLink &link = form->link().comLink();
         link.Open_Com();
         if (!comm->PortOpen())
             return QStringLiteral("<port stayed closed>");
@@ -64,13 +64,13 @@ TEST_F(SimDeviceEndToEnd, ClearScreenRoundTrip)
     EXPECT_EQ(requestsSeen(), QList<QByteArray>{bytes("5A5B60FF9E")});
     EXPECT_EQ(sim->opens(), 1);
     EXPECT_EQ(sim->closes(), 1);
-    EXPECT_EQ(form->link().Text32->toPlainText(), QStringLiteral("5A 5B 60 FF 9E "));
+    EXPECT_EQ(ctl<QPlainTextEdit>("Text32")->toPlainText(), QStringLiteral("5A 5B 60 FF 9E "));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(SimDeviceEndToEnd, PointCastFrameNamesTheThreeAddresses)
 {
-    form->link().DbMode = 1;
+    form->link().setDbMode(1);
     EXPECT_EQ(transaction(TestCmd::Cmd_ClearScreen, 1, 1000), QStringLiteral("88"));
 
     const auto seen = sim->requests();
@@ -232,7 +232,7 @@ TEST_F(SimDeviceEndToEnd, ReplyThenFollowTheDevicesNewRate)
                          };
                          return reply;
                      }});
-    ComLink &link = form->link().Link;
+    ComLink &link = form->link().comLink();
     link.Open_Com();
     ASSERT_TRUE(comm->PortOpen());
     link.write(testFrame(TestCmd::Cmd_Test7F, 0));

@@ -31,7 +31,7 @@ void Form1Tests::Fs_CallJp()
         return;
     }
     sendTestFrame(
-        callJpFrame(m_link.DbMode, int(std::min<qint64>(*number, kCaptures)), testOption()));
+        callJpFrame(m_link.dbMode(), int(std::min<qint64>(*number, kCaptures)), testOption()));
 }
 
 void Form1Tests::Fs_CallJp6B()
@@ -44,7 +44,7 @@ void Form1Tests::Fs_CallJp6B()
         MsgBox(QStringLiteral("输入的截屏编号数值应取0～3"));
         return;
     }
-    sendTestFrame(callJp6BFrame(m_link.DbMode, *byteField(Text28->text()), testOption()));
+    sendTestFrame(callJp6BFrame(m_link.dbMode(), *byteField(Text28->text()), testOption()));
 }
 
 void Form1Tests::Set_DzM()
@@ -61,7 +61,7 @@ void Form1Tests::Set_DzM()
         return;
     }
     // From here on the test frames go to all devices, whatever the switch shows.
-    m_link.DbMode = 0;
+    m_link.setDbMode(0);
     Transaction t(m_link, Transaction::TestReply);
     if (!t.isOpen())
         return;

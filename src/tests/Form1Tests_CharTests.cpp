@@ -55,13 +55,13 @@ void Form1Tests::Fs_Char24()
     // The box gives LF line breaks; the devices take a line break as CR LF.
     const QString digits = Get_GbHex(withCrLf(RichTextBox3->toPlainText()));
     const QByteArray codes = QByteArray::fromHex(digits.toLatin1());
-    const int head = m_link.DbMode == 0 ? 9 : 12;
+    const int head = m_link.dbMode() == 0 ? 9 : 12;
     if (head + codes.size() > kLongestFrame) {
         MsgBox(QString::fromUtf8(kBadInput));
         return;
     }
-    sendTestFrame(
-        char24Frame(m_link.DbMode, *wordField(Text34->text()), *wordField(Text35->text()), codes));
+    sendTestFrame(char24Frame(m_link.dbMode(), *wordField(Text34->text()),
+                              *wordField(Text35->text()), codes));
 }
 
 void Form1Tests::Fs_CharTest(int k)
@@ -81,7 +81,7 @@ void Form1Tests::Fs_CharTest(int k)
         return;
     }
     const GlyphTest &test = kGlyphTests[k];
-    sendTestFrame(charTestFrame(test.cmd, m_link.DbMode, *wordField(Text34->text()),
+    sendTestFrame(charTestFrame(test.cmd, m_link.dbMode(), *wordField(Text34->text()),
                                 *wordField(Text35->text()), test.count));
 }
 
@@ -109,7 +109,7 @@ void Form1Tests::Timer5_Timer()
     Timer5Digit = (Timer5Digit + 1) % 10;
     QByteArray params = wordBytes(kDigitX);
     params.append(wordBytes(kDigitY)).append(char(Timer5Digit));
-    if (!sendTestFrame(testFrame(TestCmd::Cmd_Char64Test, m_link.DbMode, params)))
+    if (!sendTestFrame(testFrame(TestCmd::Cmd_Char64Test, m_link.dbMode(), params)))
         return;
     Timer5->start();
 }

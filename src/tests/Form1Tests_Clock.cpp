@@ -40,7 +40,7 @@ void Form1Tests::Read_Clock(std::uint8_t which)
     Transaction t(m_link, Transaction::ClearReply);
     if (!t.isOpen())
         return;
-    t.send(testFrame(TestCmd::Cmd_ReadClock, m_link.DbMode, QByteArray(1, char(which))));
+    t.send(testFrame(TestCmd::Cmd_ReadClock, m_link.dbMode(), QByteArray(1, char(which))));
     // Five bytes the program does not decode; empty when they did not come.
     const QString reply = t.reply(5, 1000);
     MsgBox(reply, MsgButtons::Ok, MsgIcon::None,
@@ -57,7 +57,7 @@ void Form1Tests::Fs_ClockPos()
         MsgBox(QStringLiteral("x2或Y2输入的数值大于局限值"));
         return;
     }
-    sendTestFrame(clockPosFrame(m_link.DbMode, *byteField(Text34->text()),
+    sendTestFrame(clockPosFrame(m_link.dbMode(), *byteField(Text34->text()),
                                 *wordField(Text35->text()), *byteField(Text36->text()),
                                 *wordField(Text37->text()), testOption()));
 }
@@ -68,5 +68,5 @@ void Form1Tests::Fs_ClockMode()
         MsgBox(QStringLiteral("时间模式数据错误！"));
         return;
     }
-    sendTestFrame(clockModeFrame(m_link.DbMode, *byteField(Text28->text()), testOption()));
+    sendTestFrame(clockModeFrame(m_link.dbMode(), *byteField(Text28->text()), testOption()));
 }

@@ -31,21 +31,21 @@ constexpr int kLastVideoColor = 7;
 
 void Form1Tests::Command38_Click()
 {
-    sendTestFrame(testFrame(TestCmd::Cmd_ClearScreen, m_link.DbMode, {}), true);
+    sendTestFrame(testFrame(TestCmd::Cmd_ClearScreen, m_link.dbMode(), {}), true);
 }
 
 void Form1Tests::Command32_Click(int index)
 {
     QByteArray params;
     params.append(kVideoFmtLead).append(char(index));
-    sendTestFrame(testFrame(TestCmd::Cmd_SetVideoFmt, m_link.DbMode, params), true);
+    sendTestFrame(testFrame(TestCmd::Cmd_SetVideoFmt, m_link.dbMode(), params), true);
 }
 
 void Form1Tests::Command17_Click(int index)
 {
     QByteArray params;
     params.append(char(index)).append(saveFlag(Check9));
-    sendTestFrame(testFrame(TestCmd::Cmd_SetOutline, m_link.DbMode, params), true);
+    sendTestFrame(testFrame(TestCmd::Cmd_SetOutline, m_link.dbMode(), params), true);
 }
 
 void Form1Tests::Command16_Click(int)
@@ -57,12 +57,12 @@ void Form1Tests::Command16_Click(int)
     }
     QByteArray params;
     params.append(char(*brightness)).append(saveFlag(Check4));
-    sendTestFrame(testFrame(TestCmd::Cmd_SetBright, m_link.DbMode, params), true);
+    sendTestFrame(testFrame(TestCmd::Cmd_SetBright, m_link.dbMode(), params), true);
 }
 
 void Form1Tests::Command5_Click(int index)
 {
-    sendTestFrame(testFrame(TestCmd::Cmd_SetVideoSrc, m_link.DbMode, QByteArray(1, char(index))),
+    sendTestFrame(testFrame(TestCmd::Cmd_SetVideoSrc, m_link.dbMode(), QByteArray(1, char(index))),
                   true);
 }
 
@@ -70,14 +70,17 @@ void Form1Tests::Combo30_Click()
 {
     const int source = Combo30->currentIndex();
     if (m_main.form2()->isVisible() || !m_link.portChosen() || source < 0 ||
-        source > kLastVideoColor || !m_link.Get_FsDzM())
+        source > kLastVideoColor)
+        return;
+    const auto target = m_link.Get_FsDzM();
+    if (!target)
         return;
     Transaction t(m_link);
     if (!t.isOpen())
         return;
-    t.send(videoColorFrame(m_link.FsDzM, std::uint8_t(source), m_link.FsDzMCount));
-    if (m_link.FsDzMCount > 0)
-        t.sendQueue(m_link.FsDzMList);
+    t.send(videoColorFrame(target->address, std::uint8_t(source), target->count));
+    if (target->count > 0)
+        t.sendQueue(target->queue);
     m_main.Show_TipMs(QStringLiteral("操作完成"), 1000);
 }
 

@@ -32,18 +32,18 @@ void Form1Tests::Command40_Click()
     Transaction t(m_link, Transaction::TestReply);
     if (!t.isOpen())
         return;
-    t.send(testFrame(TestCmd::Cmd_ReadProductNo, m_link.DbMode));
+    t.send(testFrame(TestCmd::Cmd_ReadProductNo, m_link.dbMode()));
     // The length byte, then the text it announces; both may come in one piece.
-    ReplyParts reply(m_link.Link);
+    ReplyParts reply(m_link.comLink());
     m_link.setLastReply(reply.next(1, 1000));
     if (m_link.lastReply().isEmpty()) {
         MsgBox(QStringLiteral("通信错误1！"));
         return;
     }
-    const int length = std::uint8_t(m_link.Link.RxBuf.at(0));
+    const int length = std::uint8_t(m_link.comLink().RxBuf.at(0));
     if (length == 0) {
         // No text announced: an empty result, unless more came than was announced.
-        const bool longer = !reply.kept().isEmpty() || m_link.MSComm1.InBufferCount() > 0;
+        const bool longer = !reply.kept().isEmpty() || m_link.comLink().comm().InBufferCount() > 0;
         reply.discard();
         MsgBox(longer ? QStringLiteral("通信错误2！") : QString());
         return;
@@ -52,13 +52,13 @@ void Form1Tests::Command40_Click()
         MsgBox(QStringLiteral("通信错误2！"));
         return;
     }
-    MsgBox(productText(m_link.Link.RxBuf));
+    MsgBox(productText(m_link.comLink().RxBuf));
 }
 
 void Form1Tests::Label52_Click()
 {
     // From here on the test frames go to all devices, whatever the switch shows.
-    m_link.DbMode = 0;
+    m_link.setDbMode(0);
     Transaction t(m_link, Transaction::TestReply | Transaction::EchoAtEnd);
     if (!t.isOpen())
         return;

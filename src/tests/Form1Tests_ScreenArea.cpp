@@ -44,7 +44,7 @@ void Form1Tests::Fs_BlockFill()
         MsgBox(QStringLiteral("Y1不能大于Y2"));
         return;
     }
-    sendTestFrame(blockFillFrame(m_link.DbMode, *byteField(x0), *byteField(x1), *wordField(y0),
+    sendTestFrame(blockFillFrame(m_link.dbMode(), *byteField(x0), *byteField(x1), *wordField(y0),
                                  *wordField(y1), testOption()));
 }
 
@@ -59,7 +59,7 @@ void Form1Tests::Fs_LineFill()
     Transaction t(m_link, Transaction::TestReply);
     if (!t.isOpen())
         return;
-    t.send(lineFillFrame(m_link.DbMode, *wordField(y0), *wordField(y1), testOption()));
+    t.send(lineFillFrame(m_link.dbMode(), *wordField(y0), *wordField(y1), testOption()));
     t.echo(); // this one shows its frame before the reply comes
     if (!t.replied(Reply::Reply_OK, 1000))
         MsgBox(QStringLiteral("通信错误！"));
@@ -72,7 +72,7 @@ void Form1Tests::Fs_LineBright()
         MsgBox(QStringLiteral("Y1或Y2输入的数值大于局限值或不匹配"));
         return;
     }
-    sendTestFrame(lineBrightFrame(m_link.DbMode, *wordField(y0), *wordField(y1), testOption()));
+    sendTestFrame(lineBrightFrame(m_link.dbMode(), *wordField(y0), *wordField(y1), testOption()));
 }
 
 void Form1Tests::Fs_PointLine()
@@ -93,7 +93,7 @@ void Form1Tests::Fs_PointLine()
         Transaction t(m_link, Transaction::TestReply);
         if (!t.isOpen())
             return;
-        t.send(pointLineFrame(m_link.DbMode, v[0], v[1], v[2], v[3], testOption()));
+        t.send(pointLineFrame(m_link.dbMode(), v[0], v[1], v[2], v[3], testOption()));
         t.reply(1, 1000);
     }
     Check_Reply();

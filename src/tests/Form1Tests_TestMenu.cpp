@@ -58,10 +58,10 @@ void Form1Tests::Option4_Click(int index)
 void Form1Tests::Option6_Click(int)
 {
     if (Option6[0]->isChecked()) {
-        m_link.DbMode = 0;
+        m_link.setDbMode(0);
         Label16->setText(QStringLiteral("广播播测试"));
     } else {
-        m_link.DbMode = 1;
+        m_link.setDbMode(1);
         Label16->setText(QStringLiteral("点播测试只针对地址:0,1,2"));
     }
 }

@@ -209,7 +209,7 @@ TEST_F(TestChecks, AnsweringNoToTheAddressQuestionSendsNothing)
     EXPECT_EQ(q.defaultButton, 2);
     EXPECT_TRUE(q.title.isEmpty());
     EXPECT_TRUE(comm.writes.isEmpty());
-    EXPECT_EQ(form->link().DbMode, 1);
+    EXPECT_EQ(form->link().dbMode(), 1);
 }
 
 } // namespace

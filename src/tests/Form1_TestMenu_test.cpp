@@ -102,12 +102,12 @@ TEST_F(TestMenu, TheSwitchChoosesTheTarget)
 {
     Form1 &f = *form;
     f.tests().Option6[1]->click();
-    EXPECT_EQ(f.link().DbMode, 1);
+    EXPECT_EQ(f.link().dbMode(), 1);
     EXPECT_EQ(f.tests().Label16->text(), QStringLiteral("点播测试只针对地址:0,1,2"));
     f.tests().Command38_Click();
     EXPECT_EQ(comm.written(), bytes("5A5B600300010261"));
     f.tests().Option6[0]->click();
-    EXPECT_EQ(f.link().DbMode, 0);
+    EXPECT_EQ(f.link().dbMode(), 0);
     EXPECT_EQ(f.tests().Label16->text(), QStringLiteral("广播播测试"));
 }
 
@@ -203,7 +203,7 @@ TEST_F(TestMenu, ClickOnACoordinateLabel)
     QTest::mouseClick(form->tests().Label42[3], Qt::LeftButton);
     EXPECT_EQ(comm.written(), bytes("5A5B84FF03019001E9"));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("通信错误或输入非法参数！")});
-    EXPECT_EQ(form->link().Label41->text(), QStringLiteral("77"));
+    EXPECT_EQ(ctl<QLabel>("Label41")->text(), QStringLiteral("77"));
     EXPECT_FALSE(comm.PortOpen());
 }
 

@@ -69,18 +69,19 @@ TEST_F(TestReplies, PointsAndLinesNameTheDevicesRefusal)
         sendItem(*form, 13);
         EXPECT_EQ(messages.texts(),
                   message ? QStringList{QString::fromUtf8(message)} : QStringList{});
-        EXPECT_EQ(form->link().Label41->text().toStdString(), replyHex);
+        EXPECT_EQ(ctl<QLabel>("Label41")->text().toStdString(), replyHex);
         EXPECT_FALSE(comm.PortOpen());
     }
 }
 
 TEST_F(TestReplies, ClockWriteSaysWhetherItWorked)
 {
-    form->link().Label41->setText(QStringLiteral("kept"));
+    ctl<QLabel>("Label41")->setText(QStringLiteral("kept"));
     form->tests().Command33_Click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("时钟设置成功")});
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::None);
-    EXPECT_EQ(form->link().Label41->text(), QStringLiteral("kept")) << "the clock write leaves it";
+    EXPECT_EQ(ctl<QLabel>("Label41")->text(), QStringLiteral("kept"))
+        << "the clock write leaves it";
 
     for (const char *failure : {"77", ""}) {
         SCOPED_TRACE(failure);
@@ -161,7 +162,7 @@ TEST_F(TestReplies, DiagnosticRead)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, hexString(block));
     EXPECT_EQ(messages.shown[0].text.size(), 86);
-    EXPECT_EQ(form->link().Label41->text(), hexString(block));
+    EXPECT_EQ(ctl<QLabel>("Label41")->text(), hexString(block));
 
     for (const QByteArray &bad : {block.left(42), block + "x", QByteArray()}) {
         freshWindow();
@@ -188,7 +189,7 @@ TEST_F(TestReplies, AddressWriteAndDiagnosticReadLeaveTheFramesToAllDevices)
         pointCast(*form);
         reply = bytes("77"); // whatever the device answers
         resetting(*form);
-        EXPECT_EQ(form->link().DbMode, 0);
+        EXPECT_EQ(form->link().dbMode(), 0);
         // The switch still shows point-cast.
         EXPECT_TRUE(form->tests().Option6[1]->isChecked());
         EXPECT_EQ(form->tests().Label16->text(), QStringLiteral("点播测试只针对地址:0,1,2"));
@@ -240,7 +241,7 @@ class VideoColorList : public TestReplies
 {
 protected:
     void choose(int index) { setListIndex(form->tests().Combo30, index); }
-    void broadcast() { form->link().Option2[0]->setChecked(true); }
+    void broadcast() { ctl<QRadioButton>("Option2(0)")->setChecked(true); }
 };
 
 TEST_F(VideoColorList, BuildsTheFrameForTheSendTarget)
@@ -255,11 +256,11 @@ TEST_F(VideoColorList, BuildsTheFrameForTheSendTarget)
 
     // The address queue follows the frame.
     comm.forgetWrites();
-    form->link().Option2[2]->setChecked(true);
-    form->link().ListView1->clear();
+    ctl<QRadioButton>("Option2(2)")->setChecked(true);
+    ctl<QTreeWidget>("ListView1")->clear();
     for (const char *address : {"5", "12"}) {
         auto *entry =
-            new QTreeWidgetItem(form->link().ListView1, {QString::fromLatin1(address), {}});
+            new QTreeWidgetItem(ctl<QTreeWidget>("ListView1"), {QString::fromLatin1(address), {}});
         entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
         entry->setCheckState(0, Qt::Checked);
     }
@@ -276,7 +277,7 @@ TEST_F(VideoColorList, SendsNothingWhenItMayNot)
     form->form2()->show();
     choose(1);
     form->form2()->hide();
-    setListIndex(form->link().Combo1, 0); // "关闭"
+    setListIndex(ctl<QComboBox>("Combo1"), 0); // "关闭"
     messages.clear();
     choose(1);
     EXPECT_TRUE(comm.writes.isEmpty());

@@ -34,7 +34,7 @@ protected:
         DeviceFixture::SetUp();
         startUp();
     }
-    QString echo() const { return form->link().Text32->toPlainText(); }
+    QString echo() const { return ctl<QPlainTextEdit>("Text32")->toPlainText(); }
 };
 
 TEST_F(TestsOnDevice, ClockWriteThenDateRead)
@@ -78,7 +78,7 @@ TEST_F(TestsOnDevice, ClearScreen)
     form->tests().Command38->click();
     EXPECT_EQ(requestsSeen(), QList<QByteArray>{bytes("5A5B60FF9E")});
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_EQ(form->link().Label41->text(), QStringLiteral("88"));
+    EXPECT_EQ(ctl<QLabel>("Label41")->text(), QStringLiteral("88"));
     EXPECT_EQ(echo(), QStringLiteral("5A 5B 60 FF 9E "));
 
     // Point-cast, and a device that says nothing.

@@ -64,7 +64,7 @@ protected:
     }
 
     static QByteArray bytes(const char *hexText) { return QByteArray::fromHex(hexText); }
-    QString echo() const { return form->link().Text32->toPlainText(); }
+    QString echo() const { return ctl<QPlainTextEdit>("Text32")->toPlainText(); }
     // What was written, as blank-separated hexadecimal pairs.
     QString wire() const { return QString::fromLatin1(comm.written().toHex(' ').toUpper()); }
     static QString pairs(const char *hexText)
