@@ -317,7 +317,7 @@ TEST_F(Network, VerifyOperations)
 // asks address 0 and names it 0.
 TEST_F(Network, VerifyFailLineNamesTheAddressAsTyped)
 {
-    link().Check8->setChecked(true);
+    ctl<QCheckBox>(QStringLiteral("Check8"))->setChecked(true);
     const QByteArray block = QByteArray::fromHex("01020304050607080910FF1213");
     const struct
     {
@@ -335,7 +335,7 @@ TEST_F(Network, VerifyFailLineNamesTheAddressAsTyped)
         SCOPED_TRACE(c.text1);
         choose(c.mode);
         ctl<QLineEdit>(QStringLiteral("Text1"))->setText(QString::fromLatin1(c.text1));
-        ASSERT_EQ(link().Text1->text(), QString::fromLatin1(c.text1));
+        ASSERT_EQ(ctl<QLineEdit>(QStringLiteral("Text1"))->text(), QString::fromLatin1(c.text1));
         comm.forgetWrites();
         link().JiaoYan_Cs(block); // the device says nothing
         EXPECT_EQ(hexWrites(), QStringList{QString::fromLatin1(c.frame)});

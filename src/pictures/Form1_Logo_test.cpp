@@ -217,7 +217,7 @@ TEST_F(LogoPanel, RefusalsSendNothing)
 // operator's (the one the countdown starts again from), not the seconds the box shows.
 TEST_F(LogoPanel, DownloadDuringACountdownSendsTheOperatorsValue)
 {
-    form->link().Option2[0]->setChecked(true);
+    ctl<QRadioButton>("Option2(0)")->setChecked(true);
     QLineEdit *text15 = ctl<QLineEdit>(QStringLiteral("Text15"));
     QPushButton *logo = ctl<QPushButton>(QStringLiteral("Command1(0)"));
     text15->setText(QStringLiteral("20"));
