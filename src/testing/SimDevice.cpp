@@ -801,6 +801,10 @@ void SimDevice::run()
             char buffer[4096];
             for (;;) {
                 const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+                if (n > 0 && m_dropOnInput) {
+                    dropLine();
+                    break;
+                }
                 if (n > 0) {
                     handleInput(QByteArray(buffer, int(n)));
                     continue;
@@ -989,17 +993,16 @@ void SimDevice::dispatch(Request request, Handler handler)
         reply.then = [then = std::move(reply.then)](SimDevice &device) {
             if (then)
                 then(device);
-            device.dropLine();
+            device.m_dropOnInput = true;
         };
     queueReply(std::move(reply), request.atNs);
 }
 
 void SimDevice::dropLine()
 {
-    // A moment for the program to take the answer, then the master goes: the terminal
-    // hangs up on the program's side and its device node disappears. The descriptor
-    // number stays valid (now /dev/null), so no other thread sees it change.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The master goes: the terminal hangs up on the program's side and its device node
+    // disappears. The descriptor number stays valid (now /dev/null), so no other thread
+    // sees it change.
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (null >= 0) {
         ::dup2(null, m_master);
