@@ -193,7 +193,8 @@ void QtSerialControl::waitForInput(int count, int ms)
     }
     QElapsedTimer timer;
     timer.start();
-    while (m_port.bytesAvailable() <= count) {
+    // A port that has failed delivers nothing more: the wait ends at once.
+    while (m_failure == ComError::None && m_port.bytesAvailable() <= count) {
         const int left = ms - int(timer.elapsed());
         if (left <= 0)
             break;
@@ -202,7 +203,7 @@ void QtSerialControl::waitForInput(int count, int ms)
             const bool timedOut = m_port.error() == QSerialPort::TimeoutError;
             takePortError();
             m_port.clearError();
-            if (!timedOut) {
+            if (!timedOut && m_failure == ComError::None) {
                 QThread::msleep(qMax(0, qMin(left, 5)));
             }
         }
@@ -211,7 +212,7 @@ void QtSerialControl::waitForInput(int count, int ms)
 
 void QtSerialControl::waitForOutput(int ms)
 {
-    if (!m_port.isOpen() || ms <= 0)
+    if (!m_port.isOpen() || ms <= 0 || m_failure != ComError::None)
         return;
     if (m_port.bytesToWrite() > 0) {
         m_port.waitForBytesWritten(ms);
@@ -224,6 +225,6 @@ void QtSerialControl::waitForOutput(int ms)
 
 void QtSerialControl::drain()
 {
-    if (m_port.isOpen() && m_port.bytesToWrite() == 0)
+    if (m_port.isOpen() && m_failure == ComError::None && m_port.bytesToWrite() == 0)
         tcdrain(int(m_port.handle()));
 }

@@ -91,18 +91,20 @@ int FakeSerialControl::Output(const QByteArray &bytes)
 {
     if (!m_open)
         return ComError::NotOpen;
+    if (m_writesLeft == 0) {
+        m_vanished = true;
+        m_pending.clear();
+        m_input.clear();
+    }
     if (m_vanished) {
         ++failedWrites;
         m_stuck += int(bytes.size());
         return m_vanishError;
     }
+    if (m_writesLeft > 0)
+        --m_writesLeft;
     const quint32 now = m_clock.now();
     writes.append({now, bytes, m_settings});
-    if (m_writesLeft > 0 && --m_writesLeft == 0) {
-        m_vanished = true;
-        m_pending.clear();
-        return ComError::None;
-    }
     QList<Chunk> chunks;
     if (!m_scripted.isEmpty())
         chunks = m_scripted.takeFirst();

@@ -62,10 +62,11 @@ public:
     void failCommPort(int port, int error) { m_portErrors[port] = error; }
     // Bytes still queued for sending after a write (0: the line takes them at once).
     void setOutBacklog(int bytes) { m_backlog = bytes; }
-    // The port vanishes once this many more writes have gone out (an adapter pulled
-    // out): nothing more arrives, not even the answer to the last of them; later writes
-    // fail with the error (8020, or 8002) and never leave the output queue; failure()
-    // reports the error; and the port cannot be opened again (8002).
+    // The port vanishes (an adapter pulled out) when the program writes again after
+    // this many more writes have gone out (0: at the next write): that write and every
+    // later one fail with the error (8020, or 8002) and never leave the output queue;
+    // nothing more arrives; failure() reports the error until the port is closed; and
+    // the port cannot be opened again (8002).
     void vanishAfter(int writes, int error = ComError::ReadFailed)
     {
         m_writesLeft = writes;
@@ -84,7 +85,7 @@ public:
     }
     int opens = 0;
     int closes = 0;
-    int failedWrites = 0; // writes refused by a vanished port
+    int failedWrites = 0;       // writes refused by a vanished port
     QByteArray written() const; // every write joined
     void forgetWrites() { writes.clear(); }
 
