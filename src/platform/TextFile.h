@@ -34,10 +34,10 @@ std::optional<QByteArray> readFileStart(const QString &path, qint64 maxBytes);
 
 // The whole file decoded from code page 936; nullopt when it is missing, unreadable or
 // longer than maxBytes.
-std::optional<QString> readAnsiFile(const QString &path, qint64 maxBytes = kWholeFile);
+std::optional<QString> readAnsiFile(const QString &path, qint64 maxBytes);
 // Its first line, "" for an empty file; nullopt when it is missing, unreadable or
 // longer than maxBytes.
-std::optional<QString> readFirstLine(const QString &path, qint64 maxBytes = kWholeFile);
+std::optional<QString> readFirstLine(const QString &path, qint64 maxBytes);
 // Replaces the file whole with the text in code page 936, no line end added. The write
 // goes to a temporary file that is then renamed, so a failure never leaves half a file.
 // False when it failed (the old file, if any, is kept).
@@ -45,7 +45,7 @@ bool writeAnsiFile(const QString &path, const QString &text);
 
 // The whole file as bytes; nullopt when it is missing, not a file, could not be read to
 // its end, or is longer than maxBytes.
-std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes = kWholeFile);
+std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes);
 // Replaces the file whole with the bytes, through a temporary file as writeAnsiFile
 // does; false when it failed (the old file, if any, is kept).
 bool writeWholeFile(const QString &path, const QByteArray &bytes);
