@@ -21,8 +21,11 @@ constexpr quint32 kBlockPauseMs = 20;
 const QString kCharDone = hexString(QByteArray(1, char(Reply::Reply_OK)));
 const QString kBlockTaken = hexString(QByteArray(1, char(Reply::Reply_Invalid)));
 
+// Nothing more is written once the port has failed; the reply wait then ends at once.
 void writeDrained(ComLink &link, const QByteArray &bytes)
 {
+    if (link.portFailure() != ComError::None)
+        return;
     link.write(bytes);
     link.Wait_TxEnd();
 }
@@ -64,7 +67,8 @@ ZkDownloadResult downloadZkFile(ComLink &link, const QByteArray &zkFileBuf, int 
         return ZkDownloadResult::TooShort;
     }
     processPendingEvents();
-    int failed = -1; // the first block not taken
+    int failed = -1;              // the first block not taken
+    int failure = ComError::None; // the port failed during the download
     {
         PortSession port(link);
         if (!port.isOpen())
@@ -73,13 +77,21 @@ ZkDownloadResult downloadZkFile(ComLink &link, const QByteArray &zkFileBuf, int 
             processPendingEvents();
             writeDrained(link, zkBlockHeader(std::uint8_t(b)));
             writeDrained(link, zkBlockData(zkFileBuf, b));
-            if (link.Get_RxHex(1, kBlockReplyMs) != kBlockTaken) {
+            const bool taken = link.Get_RxHex(1, kBlockReplyMs) == kBlockTaken;
+            if ((failure = link.portFailure()) != ComError::None)
+                break; // the port has gone: not the devices' refusal
+            if (!taken) {
                 failed = b;
                 break;
             }
             Sleep(kBlockPauseMs);
         }
-    } // the port is closed before either message
+    } // the port is closed before any message
+    if (failure != ComError::None) {
+        if (link.showComErr)
+            link.showComErr(failure);
+        return ZkDownloadResult::PortFailed;
+    }
     if (failed >= 0) {
         if (failedBlock)
             *failedBlock = failed;

@@ -21,10 +21,11 @@ bool clearCharDisplay(ComLink &link);
 bool sendCharRun(ComLink &link, const QString &text3);
 
 enum class ZkDownloadResult {
-    Done,     // every block taken; "下载完成" shown
-    TooShort, // the file holds fewer than 51 blocks; refused before the port opens
-    NoPort,   // the port did not open (the transport showed why)
-    NotTaken, // a block was not answered 55; "返回错误2  " and its number shown
+    Done,       // every block taken; "下载完成" shown
+    TooShort,   // the file holds fewer than 51 blocks; refused before the port opens
+    NoPort,     // the port did not open (the transport showed why)
+    NotTaken,   // a block was not answered 55; "返回错误2  " and its number shown
+    PortFailed, // the port failed on the way (an adapter pulled out): its error shown
 };
 
 // "下载字库": passes the first 51 blocks of the font library file to all devices. Each
@@ -32,7 +33,8 @@ enum class ZkDownloadResult {
 // within 5500 ms, then a 20 ms pause; pending events (no user input) run before the
 // port opens and before each block. The first block answered otherwise ends the
 // download: the port is closed and nothing more is sent. `failedBlock` receives its
-// number.
+// number. A port that fails on the way ends it at once the same way, with the port's
+// error for its message.
 ZkDownloadResult downloadZkFile(ComLink &link, const QByteArray &zkFileBuf,
                                 int *failedBlock = nullptr);
 

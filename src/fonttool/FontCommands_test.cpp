@@ -154,6 +154,40 @@ TEST_F(FontCommandFixture, DownloadStopsAtTheFirstBlockNotTaken)
     }
 }
 
+TEST_F(FontCommandFixture, DownloadEndsAtOnceWhenThePortVanishes)
+{
+    const struct
+    {
+        const char *what;
+        int writesOut; // before the port vanishes
+    } cases[] = {
+        {"the header of block 3 finds the port gone", 6},
+        {"the data of block 3 finds the port gone", 7},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeSerialControl port(clock);
+        ComLink portLink(port);
+        portLink.showComErr = [this](int e) { comErrors.append(e); };
+        comErrors.clear();
+        messages.clear();
+        answerBlocks(port);
+        port.vanishAfter(c.writesOut);
+        const ZkDownloadResult result = downloadZkFile(portLink, libraryFile());
+        ASSERT_EQ(port.writes.size(), c.writesOut);
+        const quint32 vanishedAt = port.writes.last().at;
+
+        EXPECT_NE(result, ZkDownloadResult::Done);
+        EXPECT_EQ(port.failedWrites, 1) << "nothing more is tried";
+        EXPECT_EQ(result, ZkDownloadResult::PortFailed);
+        EXPECT_LT(clock.now() - vanishedAt, 250u) << "virtual ms from the vanishing to the end";
+        EXPECT_FALSE(port.PortOpen());
+        // The port's own message, and no block number blamed on the devices.
+        EXPECT_EQ(comErrors, QList<int>{ComError::ReadFailed});
+        EXPECT_TRUE(messages.shown.isEmpty());
+    }
+}
+
 TEST_F(FontCommandFixture, DownloadRefusesAShortFileBeforeThePort)
 {
     answerBlocks(comm);

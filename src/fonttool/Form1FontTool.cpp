@@ -3,6 +3,7 @@
 #include "captions/CaptionServices.h"
 #include "fonttool/FontCommands.h"
 #include "fonttool/FontFile.h"
+#include "fonttool/FontFrames.h"
 #include "fonttool/Form3.h"
 #include "link/LinkServices.h"
 #include "main/MainServices.h"
@@ -86,7 +87,8 @@ void Form1FontTool::Command18_Click()
     m_main.captionServices().setRichTextBox1_Text(path);
     if (!QFileInfo(path).isFile())
         return;
-    const auto bytes = readWholeFile(path);
+    // Only the 51 blocks at its start go to the devices: no more of the file is read.
+    const auto bytes = readFileStart(path, kZkDownloadBytes);
     if (!bytes)
         return;
     ZkFileBuf = *bytes;

@@ -1,9 +1,10 @@
 #include "fonttool/Form1FontTool.h"
 #include "fonttool/Form3.h"
 #include "testing/FormFixture.h"
+#include "testing/LargeFiles.h"
 
-#include <QPlainTextEdit>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -72,6 +73,33 @@ TEST_F(FontToolButtons, DownloadSendsTheFileInFiftyOneAcknowledgedBlocks)
     EXPECT_EQ(comm.written(), expected);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("下载完成")});
     EXPECT_FALSE(comm.PortOpen());
+}
+
+TEST_F(FontToolButtons, DownloadOfAFileLargerThanMemory)
+{
+    // 4 GiB, of which the download needs the 51 blocks at its start.
+    QByteArray head;
+    for (int b = 0; b < 52; ++b)
+        head += QByteArray(4096, char(b));
+    chosen = home.filePath(QStringLiteral("huge.bin"));
+    ASSERT_TRUE(makeSparseFile(chosen, head, kLargerThanMemory));
+    answerEveryWrite(QByteArray::fromHex("55"));
+    QByteArray expected;
+    for (int b = 0; b < 51; ++b)
+        expected += QByteArray::fromHex("5A5BFF91") + char(b) + QByteArray(4096, char(b));
+
+    // In a child that could not hold the file whole.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto child = [&] {
+        if (!limitAddressSpace(kChildHeadroom))
+            std::_Exit(2);
+        tool().Command18_Click();
+        const bool sent = comm.written() == expected &&
+                          messages.texts() == QStringList{QStringLiteral("下载完成")} &&
+                          tool().ZkFileBuf == head.left(51 * 4096);
+        std::_Exit(sent ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FontToolButtons, CancelledOrShortFileSendsNothing)

@@ -129,7 +129,7 @@ void Form3::Command2_Click(int Index)
 void Form3::Command4_Click()
 {
     // A missing or unreadable file leaves the buffer and the buttons as they were.
-    const auto bytes = readWholeFile(zk16xPath());
+    const auto bytes = readWholeFile(zk16xPath(), kWholeFile);
     if (!bytes)
         return;
     ZkBuf = *bytes;

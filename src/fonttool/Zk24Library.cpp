@@ -192,7 +192,7 @@ ToolOutcome buildZk24Library(const QString &programFolder, const QString &fontNa
     zk24Out = Make_Zk24(fontName, feedback);
 
     const QString mergePath = toolFile(programFolder, QString::fromUtf8(kZk24MergeFile));
-    const auto merge = readWholeFile(mergePath);
+    const auto merge = readFileStart(mergePath, kZk24Bytes);
     if (!merge) {
         outcome.messages.append(toolMessage(QStringLiteral("error\n") + nativePath(mergePath)));
         return outcome;
@@ -233,7 +233,7 @@ ToolOutcome convertZk32Library(const QString &programFolder, QByteArray &zkBuf,
 {
     ToolOutcome outcome;
     const QString sourcePath = toolFile(programFolder, QString::fromUtf8(kZk32SourceFile));
-    const auto source = readWholeFile(sourcePath);
+    const auto source = readFileStart(sourcePath, kZk32Bytes);
     if (source) {
         if (source->size() < kZk32Bytes) {
             outcome.messages.append(shortFileMessage(sourcePath, kZk32Bytes));

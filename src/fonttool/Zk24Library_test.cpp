@@ -1,6 +1,7 @@
 #include "fonttool/Zk24Library.h"
 
 #include "fonttool/Gb2312List.h"
+#include "testing/LargeFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -240,6 +241,32 @@ TEST(Zk24Build, MissingOrShortInputsAndMissingFolderWriteNothing)
         EXPECT_EQ(QDir(folders.program).entryList(QDir::Files).size(), c.mergeBytes >= 0 ? 1 : 0);
         EXPECT_FALSE(QFile::exists(folders.ram + "/ZK24.C"));
     }
+}
+
+TEST(Zk24Build, LibraryFilesLargerThanMemoryAreReadToTheirSize)
+{
+    // The merge library and the 32 x 32 source, each 4 GiB behind its fixed size.
+    BuildFolders folders;
+    ASSERT_TRUE(makeSparseFile(folders.program + "/" + QString::fromUtf8(kZk24MergeFile),
+                               QByteArray(kZk24Bytes, char(0x5A)), kLargerThanMemory));
+    QByteArray zk32(kZk32Bytes, '\0');
+    zk32[128 + 32 + 5] = char(0x81);
+    ASSERT_TRUE(makeSparseFile(folders.program + "/" + QString::fromUtf8(kZk32SourceFile), zk32,
+                               kLargerThanMemory));
+
+    // In a child that could not hold either whole.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto child = [&] {
+        if (!limitAddressSpace(kChildHeadroom))
+            std::_Exit(2);
+        QByteArray out, conv, zkBuf;
+        const bool built =
+            buildZk24Library(folders.program, QStringLiteral("黑体"), out, conv, {}).done;
+        const bool merged = conv == QByteArray(kZk24Bytes, char(0x5A));
+        const bool converted = convertZk32Library(folders.program, zkBuf, conv).done;
+        std::_Exit(built && merged && converted && zkBuf == zk32 ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Zk32Conversion, ConvertsTheSourceOrTheBufferLoadedBefore)

@@ -97,6 +97,14 @@ SweepResult sweepRates(ComLink &link, std::uint8_t code)
             return result; // the error has been shown
         }
         link.Fs_Data64(frame);
+        if (const int failure = link.portFailure()) {
+            // The port has gone while open (an adapter pulled out): no other rate.
+            link.Close_Com();
+            link.comm().setSettings(before);
+            if (link.showComErr)
+                link.showComErr(failure);
+            return result;
+        }
         ++result.sent;
         Sleep(100);
         processPendingEvents();

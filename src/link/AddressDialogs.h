@@ -42,9 +42,10 @@ QString factoryResetWarning();
 // The rate sweep: at each of the eight rates, from 1200 up, the port is closed,
 // switched to the rate, opened, and the rate change to `code` is written (64-byte
 // writer), then 100 ms pass and pending events run; after the eighth rate, 2000 ms and
-// pending events. The port is left open at 115200. A rate that the port refuses, or a
-// port that cannot be opened, ends the sweep at once after its one error message: the
-// port is closed and set back to the settings it had before.
+// pending events. The port is left open at 115200. A rate that the port refuses, a
+// port that cannot be opened, or one that fails on a write, ends the sweep at once
+// after its one error message: the port is closed and set back to the settings it had
+// before.
 struct SweepResult
 {
     int sent = 0;          // frames written

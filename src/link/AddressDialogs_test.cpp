@@ -79,6 +79,21 @@ TEST_F(SweepFixture, EightFramesInRateOrder)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+TEST_F(SweepFixture, APortThatVanishesEndsTheSweepWithItsMessage)
+{
+    // The frames at 1200, 2400 and 4800 go out, then the port is gone: the frame at
+    // 9600 fails, and the sweep ends there with that error.
+    comm.vanishAfter(3);
+    const SweepResult result = sweepRates(link, 7);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.sent, 3);
+    EXPECT_EQ(errors, QList<int>{ComError::ReadFailed});
+    EXPECT_EQ(comm.failedWrites, 1);
+    EXPECT_EQ(comm.opens, 4) << "no rate is tried after the failed write";
+    EXPECT_EQ(comm.Settings(), QStringLiteral("9600,N,8,1")) << "the rate is restored";
+    EXPECT_FALSE(comm.PortOpen());
+}
+
 TEST_F(SweepFixture, APortThatDoesNotOpenEndsTheSweepWithOneMessage)
 {
     comm.failOpen(1, 8005);

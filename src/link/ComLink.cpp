@@ -54,13 +54,16 @@ void ComLink::Wait_TxEnd()
     const quint32 start = timeGetTime();
     processPendingEvents();
     while (m_comm.OutBufferCount() != 0) {
+        if (m_comm.failure() != ComError::None)
+            return; // a port that has failed never drains
         const quint32 spent = elapsedSince(start);
         if (spent > bound)
             return; // the port does not drain: give up, the reply wait fails
         m_comm.waitForOutput(int(qMin<quint32>(bound - spent + 1, 20)));
         processPendingEvents();
     }
-    m_comm.drain();
+    if (m_comm.failure() == ComError::None)
+        m_comm.drain();
 }
 
 QString ComLink::Get_RxHex(int n, int ms)
@@ -84,6 +87,8 @@ bool ComLink::waitGap(int n, int ms, int held, bool exact)
         const int count = held + queued;
         if (exact ? count == n : count >= n)
             return true;
+        if (m_comm.failure() != ComError::None)
+            return false; // the port has gone: nothing more comes
         if (count > seen) {
             // One more byte seen: the gap window starts again.
             ++seen;
@@ -112,7 +117,7 @@ bool ComLink::Wait_RxBytes(int n, int ms)
         }
         processPendingEvents();
         const quint32 spent = elapsedSince(start);
-        if (spent > quint32(ms))
+        if (spent > quint32(ms) || m_comm.failure() != ComError::None)
             break;
         // Short waits, so the window keeps painting and ticking while it waits.
         m_comm.waitForInput(count, int(qMin<quint32>(quint32(ms) - spent + 1, 20)));
@@ -160,9 +165,9 @@ void ComLink::Fs_Data64(const QByteArray &data)
     Sleep(2);
 }
 
-void ComLink::write(const QByteArray &bytes)
+int ComLink::write(const QByteArray &bytes)
 {
-    m_comm.Output(bytes);
+    return m_comm.Output(bytes);
 }
 
 qint32 ComLink::CommTxTime(const QString &btl, int nByte)

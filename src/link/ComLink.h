@@ -27,8 +27,9 @@ public:
     // Pauses 100 ms, closes the port, pauses 5 ms; errors are ignored.
     void Close_Com();
     // Processes pending events while the output queue empties. Bounded: at most the
-    // sending time of what was queued (10 bits a byte) plus 1000 ms, so a vanished
-    // port cannot hang the window; the reply wait then fails in the ordinary way.
+    // sending time of what was queued (10 bits a byte) plus 1000 ms, so a port that
+    // does not drain cannot hang the window; the reply wait then fails in the ordinary
+    // way. A port that has failed (portFailure) ends it at once.
     void Wait_TxEnd();
     // Waits for exactly n reply bytes under a gap time-out of ms (restarted whenever
     // the input queue has grown). Returns them as hexadecimal text, or "" for no reply,
@@ -37,20 +38,27 @@ public:
     QString Get_RxHex(int n, int ms);
     // The wait under the reply readers: returns true once `held` bytes already taken
     // plus the input queue come to exactly n (exact) or to at least n, false when the
-    // line has been quiet for more than ms since the last new byte. The queue is left
-    // as it is.
+    // line has been quiet for more than ms since the last new byte, or at once when the
+    // port has failed. The queue is left as it is.
     bool waitGap(int n, int ms, int held, bool exact);
-    // Waits, processing events, for at least n bytes within a fixed window of ms.
-    // RxBuf takes everything that came (it may be more than n); queue emptied.
+    // Waits, processing events, for at least n bytes within a fixed window of ms (a
+    // port that has failed ends it at once). RxBuf takes everything that came (it may
+    // be more than n); queue emptied.
     bool Wait_RxBytes(int n, int ms);
     // Counted passes instead of time: "FF" after 5000 passes without n bytes.
     QString Get_RxHexPass(int n);
     // Writes data in one write when it is at most 64 bytes, else in 64-byte slices
     // 2 ms apart; 2 ms pauses before and after. No drain, no reply.
     void Fs_Data64(const QByteArray &data);
-    // Writes the bytes whole, in one write, to the open port. A port that fails
-    // here (an adapter pulled out) makes the reply wait fail in the ordinary way.
-    void write(const QByteArray &bytes);
+    // Writes the bytes whole, in one write, to the open port; returns the serial
+    // control's error number, 0 when they went. A port that fails here (an adapter
+    // pulled out) makes the drain and the reply wait end at once, empty-handed.
+    int write(const QByteArray &bytes);
+
+    // The failure of the open port: 8002 the device is gone, 8020 a read or write was
+    // refused (a line hung up); 0 while it works, and again once the port is closed.
+    // A loop over devices ends on it at once and shows it through showComErr.
+    int portFailure() const { return m_comm.failure(); }
 
     // Sending time of nByte bytes at the rate text btl (10 bits a byte), in ms.
     static qint32 CommTxTime(const QString &btl, int nByte);

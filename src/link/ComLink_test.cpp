@@ -179,6 +179,29 @@ TEST(ComLinkDrain, BoundedWhenThePortNeverDrains)
     EXPECT_GT(clock.now() - start, 1000u);
 }
 
+TEST_F(LinkFixture, APortThatVanishesEndsTheWaitsAtOnce)
+{
+    // One request goes out, then the adapter is pulled: the next write is refused and
+    // stays in the output queue for good, and the answer on its way never comes.
+    comm.vanishAfter(1);
+    EXPECT_EQ(link.write(bytes({0x5A, 0x5B, 0x60, 0xFF, 0x9E})), ComError::None);
+    EXPECT_EQ(link.portFailure(), ComError::None);
+    arrive(20, bytes({0x88}));
+    EXPECT_EQ(link.write(bytes({0x5A, 0x5B, 0x60, 0xFF, 0x9E})), ComError::ReadFailed);
+    EXPECT_EQ(link.portFailure(), ComError::ReadFailed);
+    const quint32 start = clock.now();
+    link.Wait_TxEnd();
+    EXPECT_EQ(link.Get_RxHex(1, 3000), QString());
+    EXPECT_EQ(link.RxBuf, bytes({0}));
+    EXPECT_FALSE(link.Wait_RxBytes(1, 3000));
+    EXPECT_EQ(clock.now() - start, 0u) << "no wait on a port that has gone";
+    // Closed, it is no longer failed; it cannot be opened again.
+    link.Close_Com();
+    EXPECT_EQ(link.portFailure(), ComError::None);
+    link.Open_Com();
+    EXPECT_EQ(errors, QList<int>{ComError::NoSuchPort});
+}
+
 TEST(ComLinkCommTxTime, TenBitsPerByteHalvesToEven)
 {
     EXPECT_EQ(ComLink::CommTxTime(QStringLiteral("9600"), 96), 100);

@@ -56,6 +56,14 @@ std::optional<ScanResult> scanDevices(ComLink &link, const QByteArray &queue)
         const std::uint8_t a = std::uint8_t(c);
         sendRequest(link, pingFrame(a));
         const bool own = !link.Get_RxHex(1, 301).isEmpty() && std::uint8_t(link.RxBuf.at(0)) == a;
+        if (const int failure = link.portFailure()) {
+            // The port has gone (an adapter pulled out): the scan ends here, with its
+            // message instead of a report of devices that were never asked.
+            port.close();
+            if (link.showComErr)
+                link.showComErr(failure);
+            return std::nullopt;
+        }
         if (own) {
             ++result.connected;
             result.connectedList += listEntry(a);
@@ -96,6 +104,7 @@ ReadOutResult readDeviceParams(ComLink &link)
 {
     const QString before = link.comm().Settings();
     ReadOutResult result;
+    int failure = ComError::None; // the port failed during a request
     for (int code = int(kRates.size()) - 1; code >= 0; --code) {
         if (link.comm().PortOpen())
             link.Close_Com();
@@ -112,6 +121,8 @@ ReadOutResult readDeviceParams(ComLink &link)
         }
         sendRequest(link, readDzMFrame(0xFF));
         const bool addressCame = !link.Get_RxHex(1, 1000).isEmpty();
+        if ((failure = link.portFailure()) != ComError::None)
+            break;
         processPendingEvents();
         if (!addressCame)
             continue;
@@ -119,6 +130,8 @@ ReadOutResult readDeviceParams(ComLink &link)
         result.lastAddress = std::uint8_t(link.RxBuf.at(0));
         sendRequest(link, readVerFrame());
         const bool versionCame = !link.Get_RxHex(1, 1000).isEmpty();
+        if ((failure = link.portFailure()) != ComError::None)
+            break;
         processPendingEvents();
         if (!versionCame)
             continue;
@@ -128,6 +141,12 @@ ReadOutResult readDeviceParams(ComLink &link)
     }
     link.Close_Com();
     link.comm().setSettings(before);
+    if (failure != ComError::None) {
+        // The port has gone: no other rate is tried, and its error is the message.
+        result.portFailed = true;
+        if (link.showComErr)
+            link.showComErr(failure);
+    }
     return result;
 }
 

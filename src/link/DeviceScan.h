@@ -27,7 +27,8 @@ struct ScanResult
 // Asks each queued address in turn for its presence (one byte within 301 ms, 51 ms
 // after each); an address counts as connected only when it answers with its own
 // address. The port is opened here and closed at the end. Nothing when the port could
-// not be opened (its error has been shown, nothing was written).
+// not be opened (its error has been shown, nothing was written), or when it failed on
+// the way (the scan ends at once: the port is closed and its error shown).
 std::optional<ScanResult> scanDevices(ComLink &link, const QByteArray &queue);
 // The scan's report, lines joined by CR LF, the check list always included.
 QString scanReport(int selected, const ScanResult &result);
@@ -51,8 +52,9 @@ struct ReadOutResult
 // Tries the eight rates from 115200 down to 1200: at each, the address request (one
 // byte within 1000 ms), then the version request (the same). On success the port is
 // closed and stays at the found rate. When no rate answered, or a rate could not be
-// used (its one error message shown, the search ends there), the port is closed and
-// put back to the settings it had before. Pending events run once after each wait.
+// used or the port failed during a request (its one error message shown, the search
+// ends there), the port is closed and put back to the settings it had before. Pending
+// events run once after each wait.
 ReadOutResult readDeviceParams(ComLink &link);
 
 // "成功读出! 版本号V" ... : the one-line report of a successful read-out; addressText is

@@ -49,6 +49,29 @@ TEST_F(ScanFixture, PortThatDoesNotOpenGivesNoScan)
     EXPECT_TRUE(comm.writes.isEmpty());
 }
 
+TEST_F(ScanFixture, ScanEndsAtOnceWhenThePortVanishes)
+{
+    // 254 devices that all answer with their own address; the port vanishes after the
+    // 100th presence check.
+    comm.setResponder([](const QByteArray &w, const QString &) {
+        return QList<FakeSerialControl::Chunk>{{20, w.mid(2, 1)}};
+    });
+    QByteArray queue;
+    for (int a = 0; a < 254; ++a)
+        queue.append(char(a));
+    comm.vanishAfter(100, ComError::NoSuchPort);
+    const auto result = scanDevices(link, queue);
+    ASSERT_EQ(comm.writes.size(), 100);
+    const quint32 vanishedAt = comm.writes.last().at;
+
+    // No report, the port's message at once, nothing more tried, the port closed.
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(errors, QList<int>{ComError::NoSuchPort});
+    EXPECT_EQ(comm.failedWrites, 1);
+    EXPECT_LT(clock.now() - vanishedAt, 250u) << "virtual ms from the vanishing to the end";
+    EXPECT_FALSE(comm.PortOpen());
+}
+
 TEST(ScanReport, CountsListsAndTheCheckList)
 {
     const ScanResult result{1, 2, QStringLiteral("[2]、"), QStringLiteral("[1]、[3]、")};
@@ -114,6 +137,23 @@ TEST_F(ReadOutFixture, NoVersionGoesOnAndRestoresTheRate)
     EXPECT_FALSE(result.portFailed);
     EXPECT_EQ(result.lastAddress, std::optional<std::uint8_t>(0x2A));
     EXPECT_EQ(comm.writes.size(), 8 + 1) << "every rate asked, the version at 9600 too";
+    EXPECT_EQ(comm.Settings(), QStringLiteral("4800,N,8,1"));
+    EXPECT_FALSE(comm.PortOpen());
+}
+
+TEST_F(ReadOutFixture, PortThatVanishesStopsWithItsMessage)
+{
+    // The address request at 115200 finds the port gone: the read-out ends there with
+    // the port's error, not with a wait for the answer and the next rate.
+    comm.vanishAfter(0);
+    const quint32 start = clock.now();
+    const ReadOutResult result = readDeviceParams(link);
+    EXPECT_TRUE(result.portFailed);
+    EXPECT_FALSE(result.found.has_value());
+    EXPECT_EQ(errors, QList<int>{ComError::ReadFailed});
+    EXPECT_EQ(comm.failedWrites, 1);
+    EXPECT_EQ(comm.opens, 1) << "no other rate is tried";
+    EXPECT_LT(clock.now() - start, 500u);
     EXPECT_EQ(comm.Settings(), QStringLiteral("4800,N,8,1"));
     EXPECT_FALSE(comm.PortOpen());
 }

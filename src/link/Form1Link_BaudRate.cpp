@@ -69,10 +69,15 @@ void Form1Link::Combo2_Click()
 
 bool Form1Link::SetBTL(const QString &btl)
 {
+    // Every way out but success leaves the PC at the rate of the list, also when the
+    // port has gone (a slot download whose line dropped): when the device comes back it
+    // is heard at the rate BTL.TXT holds.
     const QString listSettings = rateSettings(Combo2->currentText());
     Transaction t(*this);
-    if (!t.isOpen())
-        return false; // the error has been shown; nothing was sent
+    if (!t.isOpen()) {
+        MSComm1.setSettings(listSettings); // the error has been shown; nothing was sent
+        return false;
+    }
     t.send(baudChangeFrame(BTL_String2Byte(btl)));
     if (!t.replied(Reply::Reply_OK, 3000)) {
         MsgBox(QStringLiteral("通信错误1！"));

@@ -70,12 +70,12 @@ void Form1Link::Load_DeviceList()
     // Filling the list is not the operator's ticking: Lv1Checked.TXT is read, not written.
     const QSignalBlocker block(ListView1);
     ListView1->clear();
-    const auto text = readAnsiFile(dataTxtPath());
+    const auto text = readAnsiFile(dataTxtPath(), kSettingsFileBytes);
     if (!text)
         return;
     QList<DzMEntry> entries = parseDataTxt(*text);
     Frame13->setTitle(countCaption("设备地址队列 -- 共有", int(entries.size()), "条设备地址记录"));
-    if (const auto ticks = readFirstLine(lv1CheckedPath()))
+    if (const auto ticks = readFirstLine(lv1CheckedPath(), kSettingsFileBytes))
         applyTicks(entries, *ticks);
     for (const DzMEntry &entry : entries)
         ListView1->addTopLevelItem(newEntryItem(entry));

@@ -232,6 +232,19 @@ TEST_F(RateList, SetBTLForTheSlotDownload)
     }
 }
 
+TEST_F(RateList, SetBTLOnAPortThatDoesNotOpen)
+{
+    // After a slot download at 115200 whose line dropped: the way back to the list's
+    // rate finds no port, and the PC must not stay at 115200.
+    comm.setSettings(QStringLiteral("115200,N,8,1"));
+    comm.failOpen(1, ComError::NoSuchPort);
+    forget();
+    EXPECT_FALSE(form->link().SetBTL(QStringLiteral("9600")));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("该串口不存在！")});
+    EXPECT_TRUE(comm.writes.isEmpty());
+    EXPECT_EQ(comm.Settings(), QStringLiteral("9600,N,8,1"));
+}
+
 TEST_F(RateList, ReadBackFindsADeviceAt19200)
 {
     form->link().setDbMode(1);

@@ -1,3 +1,4 @@
+#include "link/VerifySend.h"
 #include "main/Form2.h"
 #include "testing/DeviceFixture.h"
 #include "testing/SimDeviceCodes.h"
@@ -40,6 +41,26 @@ protected:
         }
         ctl<QRadioButton>("Option2(2)")->setChecked(true);
     }
+    // Every device on the line answers: the send check with 00, the presence check
+    // with the address asked.
+    void everyDeviceAnswers()
+    {
+        using Family = SimDevice::Family;
+        sim->addCommand({Family::Address, SimCode::FsCheck, SimDevice::fixedParams(0),
+                         SimDevice::answers(SimCode::Arrived)});
+        sim->addCommand({Family::Address, SimCode::Ping, SimDevice::fixedParams(2),
+                         [](SimDevice &, const SimDevice::Request &request) {
+                             return SimDevice::answer(request.target);
+                         }});
+    }
+    // What the real backend says of a line that has dropped: the hang-up shows as a
+    // refused read (8020), or as the device gone (8002) when the last call to fail on
+    // the line was one that reports it so.
+    static bool lineGoneMessage(const QString &text)
+    {
+        return text == QStringLiteral("Error reading comm device") ||
+               text == QStringLiteral("该串口不存在！");
+    }
     QByteArray btlTxt() const
     {
         QFile file(QDir(home.path()).filePath(QStringLiteral("savefiles/BTL.TXT")));
@@ -60,6 +81,43 @@ TEST_F(NetworkSim, SendCheckOfAQueue)
     sim->setFaults({.wrongByte = 0x05});
     EXPECT_EQ(link().TestOK(), QStringLiteral("2,"));
     EXPECT_EQ(messages.shown.size(), 1);
+}
+
+TEST_F(NetworkSim, SendCheckWhenTheLineDrops)
+{
+    // The line drops as the fifth request goes out: the asking ends there, with the
+    // port's message, then the list of the devices that did not confirm.
+    everyDeviceAnswers();
+    const QList<int> addresses = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    queue(addresses);
+    sim->setFaults({.dropLineAfter = 4});
+    const QString fails = link().TestOK();
+
+    EXPECT_EQ(fails, QStringLiteral("5, 6, 7, 8, 9, 10, 11, 12, "));
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_TRUE(lineGoneMessage(messages.shown[0].text)) << messages.shown[0].text.toStdString();
+    EXPECT_EQ(messages.shown[1].text, fails);
+    EXPECT_EQ(messages.shown[1].title, QString::fromUtf8(kFailTextTitle));
+    EXPECT_EQ(sim->requests().size(), 4);
+    EXPECT_FALSE(comm->PortOpen());
+}
+
+TEST_F(NetworkSim, ScanWhenTheLineDrops)
+{
+    // The scan ends with the port's message alone: no report of devices never asked,
+    // and the send mode is back as it was.
+    everyDeviceAnswers();
+    queue({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    link().Option2[Form1Link::FsMode_Gb]->setChecked(true);
+    sim->setFaults({.dropLineAfter = 4});
+    link().Command28->click();
+
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(lineGoneMessage(messages.shown[0].text)) << messages.shown[0].text.toStdString();
+    EXPECT_EQ(messages.beeps, 0) << "no report window";
+    EXPECT_EQ(link().FsMode(), Form1Link::FsMode_Gb);
+    EXPECT_EQ(sim->requests().size(), 4);
+    EXPECT_FALSE(comm->PortOpen());
 }
 
 TEST_F(NetworkSim, ScanReport)

@@ -14,9 +14,12 @@ const char kFailTextTitle[] = "以下为没有发送成功的设备地址码";
 namespace {
 
 // Writes a request on a clean input queue, so a late answer to the request before
-// never counts for this one, and waits until it has left the PC.
+// never counts for this one, and waits until it has left the PC. Once the port has
+// failed nothing more is written, and the reply wait after it ends at once, empty.
 void sendRequest(ComLink &link, const QByteArray &frame)
 {
+    if (link.portFailure() != ComError::None)
+        return;
     link.comm().clearInBuffer();
     link.write(frame);
     link.Wait_TxEnd();
@@ -54,6 +57,8 @@ std::optional<QString> runSendCheck(ComLink &link, const QByteArray &addresses)
         return std::nullopt;
     Sleep(10);
     QString fails;
+    // A port that fails on the way (an adapter pulled out) is asked nothing more: the
+    // addresses left pass at once, each as one that did not answer.
     for (const char c : addresses) {
         const std::uint8_t a = std::uint8_t(c);
         sendRequest(link, fsCheckFrame(a));
@@ -61,6 +66,11 @@ std::optional<QString> runSendCheck(ComLink &link, const QByteArray &addresses)
             fails += QString::number(a) + QStringLiteral(", ");
         else if (link.RxBuf.at(0) != 0)
             fails += QString::number(a) + QStringLiteral(",");
+    }
+    if (const int failure = link.portFailure()) {
+        port.close();
+        if (link.showComErr)
+            link.showComErr(failure);
     }
     return fails;
 }

@@ -28,6 +28,8 @@ extern const char kFailTextTitle[]; // "以下为没有发送成功的设备地�
 // the fail text: per failed address its decimal value followed by ", " when nothing
 // came, or by "," when the byte was not 00; "" when every device answered 00. Nothing
 // when the port could not be opened (its error has been shown, nothing was written).
+// A port that fails on the way ends the asking at once: the port is closed, its error
+// shown, and the addresses not asked are in the fail text as not answering.
 std::optional<QString> runSendCheck(ComLink &link, const QByteArray &addresses);
 
 // The sum and the count a device must report for the data it was sent.

@@ -81,6 +81,33 @@ TEST_F(VerifyFixture, SendCheckOnAPortThatDoesNotOpenWritesNothing)
     EXPECT_TRUE(comm.writes.isEmpty());
 }
 
+TEST_F(VerifyFixture, SendCheckEndsAtOnceWhenThePortVanishes)
+{
+    // 254 devices that all answer; the port vanishes after the 100th request: the
+    // 101st finds it gone.
+    QByteArray queue;
+    for (int a = 0; a < 254; ++a) {
+        queue.append(char(a));
+        answers.insert(a, {5, hex("00")});
+    }
+    comm.vanishAfter(100);
+    const auto fails = runSendCheck(link, queue);
+    ASSERT_EQ(comm.writes.size(), 100);
+    const quint32 vanishedAt = comm.writes.last().at;
+
+    // No further request is tried, the port is closed, and the message comes at once.
+    EXPECT_EQ(comm.failedWrites, 1);
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_LT(clock.now() - vanishedAt, 250u) << "virtual ms from the vanishing to the end";
+    EXPECT_EQ(errors, QList<int>{ComError::ReadFailed});
+    // The list names every device not asked.
+    ASSERT_TRUE(fails.has_value());
+    QString expected;
+    for (int a = 100; a < 254; ++a)
+        expected += QString::number(a) + QStringLiteral(", ");
+    EXPECT_EQ(*fails, expected);
+}
+
 TEST(VerifySums, EachTypeSumsAndCountsItsOwnData)
 {
     // Five characters: ten code bytes, counted as five.

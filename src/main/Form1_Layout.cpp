@@ -14,9 +14,9 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr char kUnfoldPanel[] = "打开其他功能";
 // whole number of 0 or more, which count as missing.
 std::optional<int> storedSendTarget()
 {
-    const auto line = readFirstLine(savefile(QStringLiteral("Gb_Dl_Dz.txt")));
+    const auto line = readFirstLine(savefile(QStringLiteral("Gb_Dl_Dz.txt")), kSettingsFileBytes);
     if (!line)
         return 0;
     bool ok = false;

@@ -137,7 +137,8 @@ void Form1::Form_Load()
     // 39 - 43. The title; the countdown stays off; the window skin is Qt's own.
     setWindowTitle(programTitle());
     m_link->hidePortList();
-    const auto title = readFirstLine(programFile(QStringLiteral("SoFtwareName.TXT")));
+    const auto title =
+        readFirstLine(programFile(QStringLiteral("SoFtwareName.TXT")), kSettingsFileBytes);
     if (title && !title->isEmpty())
         setWindowTitle(*title);
     captions.Timer4->stop();

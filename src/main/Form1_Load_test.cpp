@@ -1,6 +1,7 @@
 #include "main/Form2.h"
 #include "platform/TextFile.h"
 #include "testing/FormFixture.h"
+#include "testing/LargeFiles.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -93,6 +94,40 @@ TEST_F(StartUp, UnreadableSettingsCountAsMissing)
         EXPECT_EQ(comm.Settings(), QStringLiteral("9600,N,8,1"));
         EXPECT_TRUE(messages.shown.isEmpty());
     }
+}
+
+TEST_F(StartUp, SettingsAndListFilesLargerThanMemoryCountAsUnreadable)
+{
+    // Every settings and list file read at start-up, each 4 GiB behind a valid start.
+    const QList<QPair<QString, QByteArray>> files = {
+        {savefilesPath(QStringLiteral("COM.TXT")), "3"},
+        {savefilesPath(QStringLiteral("BTL.TXT")), "5"},
+        {savefilesPath(QStringLiteral("end_fs_mode.txt")), "2"},
+        {savefilesPath(QStringLiteral("Gb_Dl_Dz.txt")), "1"},
+        {savefilesPath(QStringLiteral("Lv1Checked.TXT")), "1"},
+        {home.filePath(QStringLiteral("data.txt")), "5\r\n"},
+        {home.filePath(QStringLiteral("SoFtwareName.TXT")), "Big"},
+    };
+    writeSavefile("COM.TXT", "");
+    for (const auto &[path, head] : files)
+        ASSERT_TRUE(makeSparseFile(path, head, kLargerThanMemory)) << path.toStdString();
+
+    // In a child that could not hold one of them whole: the start-up ends as it does
+    // with unreadable files, each default in place.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto child = [&] {
+        if (!limitAddressSpace(kChildHeadroom))
+            std::_Exit(2);
+        load();
+        const bool defaults =
+            readSavefile("COM.TXT") == "1" && readSavefile("BTL.TXT") == "3" &&
+            comm.Settings() == QStringLiteral("9600,N,8,1") &&
+            form->link().ListView1->topLevelItemCount() == 0 &&
+            form->windowTitle() == QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1") &&
+            form->link().FsMode() == Form1Link::FsMode_Gb && messages.shown.isEmpty();
+        std::_Exit(defaults ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartUp, MissingPortIsReportedAndForgotten)

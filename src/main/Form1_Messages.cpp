@@ -91,7 +91,7 @@ QString Form1::Read_HelpFile(const QString &path)
 {
     if (!fileExists(path))
         return QStringLiteral("帮助文件未找到");
-    const auto text = readAnsiFile(path);
+    const auto text = readAnsiFile(path, kWholeFile);
     if (!text)
         return QStringLiteral("帮助文件无法读取");
     return splitLines(*text).join(QStringLiteral("\r\n"));

@@ -12,7 +12,8 @@ bool Write_SaveFile(const QString &name, const QString &text)
 
 QString Read_SaveFile(const QString &name)
 {
-    const auto text = readAnsiFile(savefile(name + QStringLiteral(".TXT")));
+    // The caption and picture-text files are the operator's own texts: read whole.
+    const auto text = readAnsiFile(savefile(name + QStringLiteral(".TXT")), kWholeFile);
     if (!text)
         return {};
     return splitLines(*text).join(QStringLiteral("\r\n"));
@@ -25,7 +26,7 @@ bool writeSettingsFile(const QString &fileName, const QString &text)
 
 std::optional<int> readSettingsNumber(const QString &fileName, int low, int high)
 {
-    const auto line = readFirstLine(savefile(fileName));
+    const auto line = readFirstLine(savefile(fileName), kSettingsFileBytes);
     if (!line)
         return std::nullopt;
     bool ok = false;

@@ -97,6 +97,23 @@ TEST_F(PictureSendersSim, SlotHeaderRefusedSendsNoBitmap)
     EXPECT_EQ(sim->deviceRate(), 9600);
 }
 
+TEST_F(PictureSendersSim, LineDroppedDuringTheSlotDownload)
+{
+    // The line drops once the rate change and the slot header have been answered: the
+    // bitmap goes nowhere, and the port is gone when the rate is to be put back.
+    sim->setFaults({.dropLineAfter = 2});
+    dialogs.answers = {picture(QStringLiteral("logo.bmp"), 100, 50)};
+    form->pictures().Command44_Click();
+
+    EXPECT_EQ(messages.texts(),
+              (QStringList{QStringLiteral("设备无任何回应，通信错误，检查通信连接线、COM端口号及"
+                                          "通信波特率！"),
+                           QStringLiteral("该串口不存在！")}));
+    // When the device is back, the PC talks at the rate of the list again.
+    EXPECT_EQ(comm->Settings(), QStringLiteral("9600,N,8,1"));
+    EXPECT_FALSE(comm->PortOpen());
+}
+
 TEST_F(PictureSendersSim, PictureDownloadThenRestart)
 {
     dialogs.answers = {picture(QStringLiteral("logo.jpg"), 100, 50)};

@@ -85,6 +85,7 @@ int QtSerialControl::setPortOpen(bool open)
         if (m_port.isOpen())
             m_port.close();
         m_port.clearError();
+        m_failure = ComError::None;
         return ComError::None;
     }
     if (m_port.isOpen())
@@ -101,7 +102,26 @@ int QtSerialControl::setPortOpen(bool open)
     }
     // A real port starts empty: nothing from an earlier exchange may pass for a reply.
     m_port.clear(QSerialPort::Input);
+    m_failure = ComError::None;
     return ComError::None;
+}
+
+void QtSerialControl::takePortError()
+{
+    switch (m_port.error()) {
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ResourceError:
+        if (m_failure == ComError::None)
+            m_failure = errorNumberOf(m_port.error());
+        m_port.clearError();
+        break;
+    case QSerialPort::TimeoutError:
+        m_port.clearError();
+        break;
+    default:
+        break;
+    }
 }
 
 void QtSerialControl::pull()
@@ -110,8 +130,7 @@ void QtSerialControl::pull()
     if (!m_port.isOpen())
         return;
     m_port.waitForReadyRead(0);
-    if (m_port.error() == QSerialPort::TimeoutError)
-        m_port.clearError();
+    takePortError();
 }
 
 int QtSerialControl::InBufferCount()
@@ -151,16 +170,19 @@ int QtSerialControl::Output(const QByteArray &bytes)
 {
     if (!m_port.isOpen())
         return ComError::NotOpen;
+    if (m_failure != ComError::None)
+        return m_failure; // the port has gone: nothing more leaves
     if (m_port.write(bytes) != bytes.size()) {
         const int number = errorNumberOf(m_port.error());
+        takePortError();
         m_port.clearError();
         return number == ComError::None ? ComError::ReadFailed : number;
     }
-    // Hand the bytes to the driver now; the drain waits for them to leave.
+    // Hand the bytes to the driver now; the drain waits for them to leave. A line that
+    // has hung up shows here, as a write error or the hang-up read beside it.
     m_port.waitForBytesWritten(0);
-    if (m_port.error() == QSerialPort::TimeoutError)
-        m_port.clearError();
-    return ComError::None;
+    takePortError();
+    return m_failure;
 }
 
 void QtSerialControl::waitForInput(int count, int ms)
@@ -171,15 +193,17 @@ void QtSerialControl::waitForInput(int count, int ms)
     }
     QElapsedTimer timer;
     timer.start();
-    while (m_port.bytesAvailable() <= count) {
+    // A port that has failed delivers nothing more: the wait ends at once.
+    while (m_failure == ComError::None && m_port.bytesAvailable() <= count) {
         const int left = ms - int(timer.elapsed());
         if (left <= 0)
             break;
         if (!m_port.waitForReadyRead(left)) {
             // A timed-out wait is no error of the port: keep it open and go on.
             const bool timedOut = m_port.error() == QSerialPort::TimeoutError;
+            takePortError();
             m_port.clearError();
-            if (!timedOut) {
+            if (!timedOut && m_failure == ComError::None) {
                 QThread::msleep(qMax(0, qMin(left, 5)));
             }
         }
@@ -188,12 +212,11 @@ void QtSerialControl::waitForInput(int count, int ms)
 
 void QtSerialControl::waitForOutput(int ms)
 {
-    if (!m_port.isOpen() || ms <= 0)
+    if (!m_port.isOpen() || ms <= 0 || m_failure != ComError::None)
         return;
     if (m_port.bytesToWrite() > 0) {
         m_port.waitForBytesWritten(ms);
-        if (m_port.error() == QSerialPort::TimeoutError)
-            m_port.clearError();
+        takePortError();
         return;
     }
     // The bytes are in the driver's queue: it empties at the line rate.
@@ -202,6 +225,6 @@ void QtSerialControl::waitForOutput(int ms)
 
 void QtSerialControl::drain()
 {
-    if (m_port.isOpen() && m_port.bytesToWrite() == 0)
+    if (m_port.isOpen() && m_failure == ComError::None && m_port.bytesToWrite() == 0)
         tcdrain(int(m_port.handle()));
 }

@@ -26,6 +26,7 @@ public:
     void waitForInput(int count, int ms) override;
     void waitForOutput(int ms) override;
     void drain() override;
+    int failure() const override { return m_failure; }
 
     // The control's error number for a failed open (one table, also in the README).
     static int errorNumberOf(QSerialPort::SerialPortError error);
@@ -33,8 +34,12 @@ public:
 private:
     void pull();
     int applySettings();
+    // Takes the port's error after a read, a write or a wait: a timed-out wait is no
+    // error; a read, write or resource error is the port's failure from then on.
+    void takePortError();
 
     QSerialPort m_port;
     int m_commPort = 1;
     QString m_settings = QStringLiteral("9600,N,8,1");
+    int m_failure = 0;
 };

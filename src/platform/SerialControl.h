@@ -45,6 +45,11 @@ public:
     // Waits until the last queued byte has left the line (the end of a drain).
     virtual void drain() = 0;
 
+    // The error the open port has failed with: 8002 the device is gone (an adapter
+    // pulled out), 8020 the line refused a read or a write (a line hung up); 0 while it
+    // works. It stays until the port is closed; the port is not opened again by it.
+    virtual int failure() const = 0;
+
     // Properties the program sets and nothing else reads.
     int InputMode() const { return m_inputMode; }
     void setInputMode(int mode) { m_inputMode = mode; }

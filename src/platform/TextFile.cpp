@@ -58,17 +58,17 @@ bool fileExists(const QString &path)
     return QFileInfo(path).isFile();
 }
 
-std::optional<QString> readAnsiFile(const QString &path)
+std::optional<QString> readAnsiFile(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    const auto bytes = readWholeFile(path, maxBytes);
+    if (!bytes)
         return std::nullopt;
-    return decodeCp936(file.readAll());
+    return decodeCp936(*bytes);
 }
 
-std::optional<QString> readFirstLine(const QString &path)
+std::optional<QString> readFirstLine(const QString &path, qint64 maxBytes)
 {
-    const auto text = readAnsiFile(path);
+    const auto text = readAnsiFile(path, maxBytes);
     if (!text)
         return std::nullopt;
     const QStringList lines = splitLines(*text);
@@ -80,15 +80,35 @@ bool writeAnsiFile(const QString &path, const QString &text)
     return writeWholeFile(path, encodeCp936(text));
 }
 
-std::optional<QByteArray> readWholeFile(const QString &path)
+std::optional<QByteArray> readFileStart(const QString &path, qint64 maxBytes)
 {
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // Room for what the file holds, never for more than may be read; then read in
+    // pieces up to the bound, so a file that grows meanwhile is cut there too.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(qBound<qint64>(0, file.size(), maxBytes)));
+    char piece[64 * 1024];
+    while (bytes.size() < maxBytes) {
+        const qint64 n = file.read(piece, qMin<qint64>(sizeof piece, maxBytes - bytes.size()));
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        bytes.append(piece, qsizetype(n));
+    }
+    return bytes;
+}
+
+std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes)
+{
+    // One byte past the bound tells a file that is too long from one that just fits.
+    const qint64 wanted = maxBytes < kWholeFile ? maxBytes + 1 : kWholeFile;
+    auto bytes = readFileStart(path, wanted);
+    if (!bytes || bytes->size() > maxBytes)
         return std::nullopt;
     return bytes;
 }

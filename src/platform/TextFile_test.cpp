@@ -34,12 +34,56 @@ TEST(TextFile, WholeFileWritesAndCaseBlindNames)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), encodeCp936(QStringLiteral("图文\r\n2")));
     EXPECT_EQ(pathNoCase(dir.path(), QStringLiteral("PIC_CHAR.TXT")), path);
-    EXPECT_EQ(readFirstLine(pathNoCase(dir.path(), QStringLiteral("Pic_Char.TXT"))),
-              QStringLiteral("图文"));
-    EXPECT_FALSE(readAnsiFile(dir.filePath(QStringLiteral("none.txt"))).has_value());
+    EXPECT_EQ(
+        readFirstLine(pathNoCase(dir.path(), QStringLiteral("Pic_Char.TXT")), kSettingsFileBytes),
+        QStringLiteral("图文"));
+    EXPECT_FALSE(readAnsiFile(dir.filePath(QStringLiteral("none.txt")), kWholeFile).has_value());
     // A write that cannot happen keeps the old file whole.
     EXPECT_FALSE(writeAnsiFile(dir.filePath(QStringLiteral("no/such/folder.txt")), "x"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"pic_char.txt"});
+}
+
+TEST(TextFile, ReadsNoMoreThanTheBound)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("BTL.TXT"));
+    const auto make = [&](qint64 size) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("5\r\n");
+        ASSERT_TRUE(f.resize(size)); // the rest a hole: cheap whatever the size
+    };
+    const qint64 huge = qint64(5) << 30; // far more than the test may hold
+
+    struct Case
+    {
+        qint64 size;
+        qint64 bound;
+        bool whole; // readWholeFile gives the file
+    };
+    const Case cases[] = {
+        {3, 3, true},
+        {4, 3, false},
+        {kSettingsFileBytes, kSettingsFileBytes, true},
+        {kSettingsFileBytes + 1, kSettingsFileBytes, false},
+        {huge, kSettingsFileBytes, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        make(c.size);
+        const auto start = readFileStart(path, c.bound);
+        ASSERT_TRUE(start.has_value());
+        EXPECT_EQ(start->size(), qMin(c.size, c.bound));
+        EXPECT_TRUE(start->startsWith("5\r\n"));
+        EXPECT_EQ(readWholeFile(path, c.bound).has_value(), c.whole);
+        // A settings file past the bound counts as unreadable, as a missing one does.
+        EXPECT_EQ(readFirstLine(path, c.bound),
+                  c.whole ? std::optional<QString>(QStringLiteral("5")) : std::nullopt);
+    }
+    // The head of a huge file, as the font library download takes it.
+    make(huge);
+    EXPECT_EQ(readFileStart(path, 208896)->size(), 208896);
+    EXPECT_FALSE(readFileStart(dir.filePath(QStringLiteral("none.bin")), 10).has_value());
 }
 
 } // namespace

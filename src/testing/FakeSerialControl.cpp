@@ -25,6 +25,8 @@ int FakeSerialControl::setPortOpen(bool open)
     if (open == m_open)
         return open ? ComError::AlreadyOpen : ComError::None;
     if (open) {
+        if (m_vanished)
+            return ComError::NoSuchPort;
         if (const int error = m_openErrors.value(m_commPort, 0))
             return error;
         m_open = true;
@@ -32,6 +34,7 @@ int FakeSerialControl::setPortOpen(bool open)
         m_input.clear();
     } else {
         m_open = false;
+        m_stuck = 0;
         ++closes;
     }
     return ComError::None;
@@ -48,7 +51,7 @@ void FakeSerialControl::deliverDue()
 {
     while (!m_pending.isEmpty() && m_pending.first().at <= m_clock.now()) {
         const Pending p = m_pending.takeFirst();
-        if (m_open)
+        if (m_open && !m_vanished)
             m_input.append(p.bytes);
     }
 }
@@ -69,6 +72,8 @@ int FakeSerialControl::OutBufferCount()
 {
     if (!m_open)
         return 0;
+    if (m_vanished)
+        return m_stuck;
     const int left = m_backlog;
     m_backlog = qMax(0, m_backlog - 1);
     return left;
@@ -86,6 +91,18 @@ int FakeSerialControl::Output(const QByteArray &bytes)
 {
     if (!m_open)
         return ComError::NotOpen;
+    if (m_writesLeft == 0) {
+        m_vanished = true;
+        m_pending.clear();
+        m_input.clear();
+    }
+    if (m_vanished) {
+        ++failedWrites;
+        m_stuck += int(bytes.size());
+        return m_vanishError;
+    }
+    if (m_writesLeft > 0)
+        --m_writesLeft;
     const quint32 now = m_clock.now();
     writes.append({now, bytes, m_settings});
     QList<Chunk> chunks;

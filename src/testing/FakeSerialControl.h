@@ -46,6 +46,7 @@ public:
     void waitForInput(int count, int ms) override;
     void waitForOutput(int ms) override;
     void drain() override {}
+    int failure() const override { return m_open && m_vanished ? m_vanishError : 0; }
 
     // Scripting
     // The next write is answered with these chunks (queued replies are used in order,
@@ -61,6 +62,16 @@ public:
     void failCommPort(int port, int error) { m_portErrors[port] = error; }
     // Bytes still queued for sending after a write (0: the line takes them at once).
     void setOutBacklog(int bytes) { m_backlog = bytes; }
+    // The port vanishes (an adapter pulled out) when the program writes again after
+    // this many more writes have gone out (0: at the next write): that write and every
+    // later one fail with the error (8020, or 8002) and never leave the output queue;
+    // nothing more arrives; failure() reports the error until the port is closed; and
+    // the port cannot be opened again (8002).
+    void vanishAfter(int writes, int error = ComError::ReadFailed)
+    {
+        m_writesLeft = writes;
+        m_vanishError = error;
+    }
 
     // What the program did
     QList<Write> writes;
@@ -74,6 +85,7 @@ public:
     }
     int opens = 0;
     int closes = 0;
+    int failedWrites = 0;       // writes refused by a vanished port
     QByteArray written() const; // every write joined
     void forgetWrites() { writes.clear(); }
 
@@ -96,4 +108,8 @@ private:
     QHash<int, int> m_openErrors;
     QHash<int, int> m_portErrors;
     int m_backlog = 0;
+    int m_writesLeft = -1;
+    int m_vanishError = 0;
+    bool m_vanished = false;
+    int m_stuck = 0; // bytes of the writes a vanished port refused
 };

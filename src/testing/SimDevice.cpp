@@ -229,7 +229,7 @@ void SimDevice::run()
         std::array<pollfd, 3> fds{{
             {m_wake, POLLIN, 0},
             {m_inotify, POLLIN, 0},
-            {m_masterHungUp ? -1 : m_master, POLLIN, 0},
+            {m_masterHungUp || m_lineDropped ? -1 : m_master, POLLIN, 0},
         }};
         if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
             break;
@@ -247,6 +247,10 @@ void SimDevice::run()
             char buffer[4096];
             for (;;) {
                 const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+                if (n > 0 && m_dropOnInput) {
+                    dropLine();
+                    break;
+                }
                 if (n > 0) {
                     handleInput(QByteArray(buffer, int(n)));
                     continue;
@@ -426,7 +430,32 @@ void SimDevice::dispatch(Request request, Handler handler)
         reply = answer(SimCode::CommErr);
     else if (handler)
         reply = handler(*this, request);
+    bool drop = false;
+    {
+        std::lock_guard lock(m_mutex);
+        drop = m_faults.dropLineAfter > 0 && --m_faults.dropLineAfter == 0;
+    }
+    if (drop)
+        reply.then = [then = std::move(reply.then)](SimDevice &device) {
+            if (then)
+                then(device);
+            device.m_dropOnInput = true;
+        };
     queueReply(std::move(reply), request.atNs);
+}
+
+void SimDevice::dropLine()
+{
+    // The master goes: the terminal hangs up on the program's side and its device node
+    // disappears. The descriptor number stays valid (now /dev/null), so no other thread
+    // sees it change.
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null >= 0) {
+        ::dup2(null, m_master);
+        ::close(null);
+    }
+    m_lineDropped = true;
+    log(QStringLiteral("line dropped"));
 }
 
 void SimDevice::queueReply(Response reply, std::int64_t now)

@@ -102,6 +102,11 @@ public:
         QByteArray extraBytes{}; // sent after the reply (88 becomes 88 77)
         int trickleGapMs = 0;    // writes the reply a byte at a time, this far apart
         int replies = -1;        // how many replies they spoil; -1 every one
+        // n > 0: the line drops (a cable pulled, an adapter removed) when the program
+        // writes again after the n-th request from now has been answered: those bytes
+        // are lost, the program's reads and writes fail from then on, and the device
+        // node is gone, so the port cannot be opened again.
+        int dropLineAfter = 0;
     };
 
     // Starts the device at `rate` on a fresh pseudo-terminal. isRunning() is false when
@@ -230,6 +235,9 @@ private:
     std::int64_t m_lastByteNs = 0;
     QList<Outgoing> m_outgoing; // waiting to be written; writeDue() takes what is due
     bool m_masterHungUp = false;
+    bool m_dropOnInput = false;
+    bool m_lineDropped = false;
+    void dropLine();
 
     // Shared, under m_mutex.
     mutable std::mutex m_mutex;

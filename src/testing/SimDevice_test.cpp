@@ -142,6 +142,32 @@ TEST_F(SimDeviceEndToEnd, MisbehavingDevice)
     }
 }
 
+TEST_F(SimDeviceEndToEnd, ADroppedLineFailsThePort)
+{
+    sim->setFaults({.dropLineAfter = 1});
+    EXPECT_EQ(transaction(TestCmd::Cmd_ClearScreen, 1, 1000), QStringLiteral("88"));
+
+    // The next request finds the line gone: the reply wait ends on the hang-up, the
+    // port says why until it is closed, and it cannot be opened again.
+    ComLink &link = form->link().Link;
+    link.Open_Com();
+    ASSERT_TRUE(comm->PortOpen());
+    link.write(testFrame(TestCmd::Cmd_ClearScreen, 0));
+    link.Wait_TxEnd();
+    EXPECT_EQ(link.Get_RxHex(1, 3000), QString());
+    EXPECT_TRUE(link.portFailure() == ComError::ReadFailed ||
+                link.portFailure() == ComError::NoSuchPort)
+        << link.portFailure();
+    EXPECT_EQ(link.write(testFrame(TestCmd::Cmd_ClearScreen, 0)), link.portFailure());
+    link.Close_Com();
+    EXPECT_EQ(link.portFailure(), ComError::None);
+    messages.clear();
+    link.Open_Com();
+    EXPECT_FALSE(comm->PortOpen());
+    EXPECT_TRUE(messages.texts().contains(QStringLiteral("该串口不存在！")));
+    EXPECT_EQ(sim->requests().size(), 1);
+}
+
 TEST_F(SimDeviceEndToEnd, WhatTheProgramSendsAtAnotherRateIsNoise)
 {
     ASSERT_EQ(comm->setSettings(QStringLiteral("19200,N,8,1")), ComError::None);
