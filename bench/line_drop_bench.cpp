@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
@@ -93,22 +94,23 @@ Run run(bool scan, int addresses, int dropAfter)
     messages.clear();
 
     Form1Link &link = form.link();
+    auto *list = control<QTreeWidget>(form.controls(), QStringLiteral("ListView1"));
     {
-        const QSignalBlocker block(link.ListView1);
-        link.ListView1->clear();
+        const QSignalBlocker block(list);
+        list->clear();
         for (int a = 0; a < addresses; ++a) {
-            auto *item = new QTreeWidgetItem(link.ListView1, {QString::number(a), QString()});
+            auto *item = new QTreeWidgetItem(list, {QString::number(a), QString()});
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Checked);
         }
     }
-    link.Option2[Form1Link::FsMode_Dl]->setChecked(true);
-    link.Check1->setChecked(true);
+    control<QRadioButton>(form.controls(), QStringLiteral("Option2(2)"))->setChecked(true);
+    control<QCheckBox>(form.controls(), QStringLiteral("Check1"))->setChecked(true);
     device.setFaults({.dropLineAfter = dropAfter});
 
     const std::int64_t start = SimDevice::monotonicNs();
     if (scan)
-        link.Command28_Click();
+        control<QPushButton>(form.controls(), QStringLiteral("Command28"))->click();
     else
         link.TestOK();
     result.wholeMs = double(SimDevice::monotonicNs() - start) / 1e6;

@@ -168,8 +168,8 @@ TEST_F(FontCommandFixture, DownloadEndsAtOnceWhenThePortVanishes)
         SCOPED_TRACE(c.what);
         FakeSerialControl port(clock);
         ComLink portLink(port);
-        portLink.showComErr = [this](int e) { comErrors.append(e); };
-        comErrors.clear();
+        portLink.showComErr = [this](int e) { errors.append(e); };
+        errors.clear();
         messages.clear();
         answerBlocks(port);
         port.vanishAfter(c.writesOut);
@@ -183,7 +183,7 @@ TEST_F(FontCommandFixture, DownloadEndsAtOnceWhenThePortVanishes)
         EXPECT_LT(clock.now() - vanishedAt, 250u) << "virtual ms from the vanishing to the end";
         EXPECT_FALSE(port.PortOpen());
         // The port's own message, and no block number blamed on the devices.
-        EXPECT_EQ(comErrors, QList<int>{ComError::ReadFailed});
+        EXPECT_EQ(errors, QList<int>{ComError::ReadFailed});
         EXPECT_TRUE(messages.shown.isEmpty());
     }
 }

@@ -108,9 +108,9 @@ TEST_F(NetworkSim, ScanWhenTheLineDrops)
     // and the send mode is back as it was.
     everyDeviceAnswers();
     queue({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
-    link().Option2[Form1Link::FsMode_Gb]->setChecked(true);
+    ctl<QRadioButton>("Option2(0)")->setChecked(true);
     sim->setFaults({.dropLineAfter = 4});
-    link().Command28->click();
+    ctl<QPushButton>("Command28")->click();
 
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(lineGoneMessage(messages.shown[0].text)) << messages.shown[0].text.toStdString();

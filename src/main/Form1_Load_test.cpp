@@ -122,7 +122,7 @@ TEST_F(StartUp, SettingsAndListFilesLargerThanMemoryCountAsUnreadable)
         const bool defaults =
             readSavefile("COM.TXT") == "1" && readSavefile("BTL.TXT") == "3" &&
             comm.Settings() == QStringLiteral("9600,N,8,1") &&
-            form->link().ListView1->topLevelItemCount() == 0 &&
+            ctl<QTreeWidget>("ListView1")->topLevelItemCount() == 0 &&
             form->windowTitle() == QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1") &&
             form->link().FsMode() == Form1Link::FsMode_Gb && messages.shown.isEmpty();
         std::_Exit(defaults ? 0 : 1);

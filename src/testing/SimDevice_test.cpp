@@ -149,7 +149,7 @@ TEST_F(SimDeviceEndToEnd, ADroppedLineFailsThePort)
 
     // The next request finds the line gone: the reply wait ends on the hang-up, the
     // port says why until it is closed, and it cannot be opened again.
-    ComLink &link = form->link().Link;
+    ComLink &link = form->link().comLink();
     link.Open_Com();
     ASSERT_TRUE(comm->PortOpen());
     link.write(testFrame(TestCmd::Cmd_ClearScreen, 0));
