@@ -6,6 +6,7 @@
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 #include "platform/QtSerialControl.h"
+#include "testing/PrivateXServer.h"
 #include "testing/SimDevice.h"
 
 #include <QApplication>
@@ -13,9 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -132,31 +131,17 @@ int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     // A private X server; without one there is nothing to test here.
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty()) {
+    PrivateXServer server;
+    if (!server.installed()) {
         std::puts("Xvfb is not installed: the X11 close tests are skipped.");
         return 0;
     }
-    QProcess server;
-    server.setProgram(xvfb);
-    server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
-                         QStringLiteral("-screen"), QStringLiteral("0"),
-                         QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
-    server.start();
-    if (!server.waitForReadyRead(10000)) {
+    if (server.display().isEmpty()) {
         std::puts("Xvfb did not start.");
         return 1;
     }
-    const QByteArray display = server.readLine().trimmed();
-    qputenv("DISPLAY", ":" + display);
+    qputenv("DISPLAY", server.display());
     qputenv("QT_QPA_PLATFORM", "xcb");
-    int result;
-    {
-        QApplication app(argc, argv);
-        result = RUN_ALL_TESTS();
-    }
-    server.terminate();
-    server.waitForFinished(3000);
-    return result;
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
 }
