@@ -39,39 +39,25 @@ constexpr int kRightMarginTwips = 300;
 
 void Form1::Form_Load()
 {
-    Form1Tests &tests = *m_tests;
     Form1Captions &captions = *m_captions;
 
-    // 1. The test panel.
+    // 1, 5, 10. The test panel: the option pair hidden, the layout of item 0, the start
+    // values of its boxes.
     m_link->Label41->clear();
     m_link->Combo2->setEnabled(false);
-    tests.Option3[0]->hide();
-    tests.Option3[1]->hide();
-    for (int k = 0; k <= 12; ++k)
-        setBackColour(tests.Option4[k], VbColour::ButtonFace);
+    m_tests->loadDefaults();
     // 2. The reticle type, while its list is still disabled.
     setListIndex(m_pictures->Combo4, 18);
     // 3, 4.
     EwmBmpPath = QDir(programFolder()).filePath(QStringLiteral("EWM.bmp"));
     setBackColour(m_pictures->Picture3, VbColour::White);
-    // 5. The test item 0 layout.
-    tests.Label45->clear();
-    tests.Label40->clear();
-    tests.Label44->clear();
-    tests.Text36->setEnabled(false);
-    tests.Text37->setEnabled(false);
-    tests.Text28->hide();
     // 6 - 9.
     ComboBoxSetHeight(m_pictures->Combo4, 400);
     m_link->DbMode = 0;
     m_pictures->Frame12->setTitle(QStringLiteral("画图：") +
                                   m_pictures->Combo4->currentText().mid(2));
     setListIndex(m_pictures->Combo7[0], 2);
-    // 10, 11. Test and reticle boxes; each passes its check.
-    tests.Text34->setText(QStringLiteral("0"));
-    tests.Text35->setText(QStringLiteral("118"));
-    tests.Text36->setText(QStringLiteral("15"));
-    tests.Text37->setText(QStringLiteral("400"));
+    // 11. Reticle boxes; each passes its check.
     m_pictures->Text33->setText(QStringLiteral("480"));
     m_pictures->Text38->setText(QStringLiteral("260"));
     m_pictures->Text39->setText(QStringLiteral("400"));
@@ -105,9 +91,8 @@ void Form1::Form_Load()
     Start_Gdip();
     PicThreshold = 0xD64000;
     // 23. The video source list does nothing while the splash shows.
-    tests.Combo30->setEnabled(false);
+    m_tests->loadVideoSource();
     m_link->Combo1->setEnabled(false);
-    setListIndex(tests.Combo30, 0);
     // 24 - 29. The "其它" panel, closed.
     loadOtherPanel();
     // 30 - 38. Send target, caption texts and the lists of every panel.
