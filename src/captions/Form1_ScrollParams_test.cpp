@@ -34,7 +34,7 @@ protected:
         // The verify is a separate operation; here it stays off.
         form->link().Check1->setChecked(false);
         captions().Check6->setChecked(true);
-        tests().Text16->setText(QStringLiteral("85"));
+        ctl<QLineEdit>("Text16")->setText(QStringLiteral("85"));
         captions().Text17->setText(QStringLiteral("300"));
         // The visible lists as the operator chose them; the hidden two as no operator
         // can, to give every bit of the block a value.
@@ -48,7 +48,6 @@ protected:
     }
 
     Form1Captions &captions() const { return form->captions(); }
-    Form1Tests &tests() const { return form->tests(); }
     void chooseTarget(int mode)
     {
         writeSavefile("Gb_Dl_Dz.txt", QByteArray::number(mode));
@@ -124,7 +123,7 @@ TEST_F(ScrollParamsPanel, RefusalsTouchNothing)
         const char *message;
     };
     const QList<Case> cases = {
-        {"empty position", [this] { tests().Text16->setText(QString()); },
+        {"empty position", [this] { ctl<QLineEdit>("Text16")->setText(QString()); },
          "滚动垂直位置的参数不能为空"},
         {"visible list without a choice", [this] { captions().Combo7[3]->setCurrentIndex(-1); },
          "滚动参数还有没选择的项目，请先选择！"},
@@ -146,7 +145,7 @@ TEST_F(ScrollParamsPanel, RefusalsTouchNothing)
         expectUntouched();
     }
     fillPanel();
-    tests().Text16->setText(QString());
+    ctl<QLineEdit>("Text16")->setText(QString());
     captions().Command45_Click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("错误"));

@@ -19,6 +19,8 @@ class Layout : public FormFixture
 {
 protected:
     template <typename T> T *ctl(const QString &name) const { return form->findControl<T>(name); }
+    // A control by its designer name; the test fails at once when it is missing.
+    const QWidget *named(const char *name) const { return FormFixture::ctl<QWidget>(name); }
     // The send-target button that is chosen, -1 for none.
     int chosenTarget() const
     {
@@ -42,24 +44,23 @@ TEST_F(Layout, StartUpWindowShowsTheTestAndReticlePanelsOnly)
 {
     load();
     const Form1Link &link = form->link();
-    const Form1Tests &tests = form->tests();
     const Form1Pictures &pictures = form->pictures();
     const Form1Captions &captions = form->captions();
     const Form1FontTool &fontTool = form->fontTool();
     const QList<const QWidget *> inside = {form->Frame10,      pictures.Frame12,   link.Text32,
                                            link.Label25,       link.Command11[0],  form->Command36,
-                                           pictures.Command27, pictures.Command31, tests.Frame22};
+                                           pictures.Command27, pictures.Command31, named("Frame22")};
     for (const QWidget *w : inside)
         EXPECT_TRUE(seen(w)) << w->objectName().toStdString();
     // Beyond the right or bottom edge, or hidden.
     const QList<const QWidget *> outside = {
-        captions.Frame4,   link.Frame13,       captions.Frame15,      tests.Frame6,
+        captions.Frame4,   link.Frame13,       captions.Frame15,      named("Frame6"),
         pictures.Frame14,  pictures.Frame8,    form->Label8,          form->Text11,
         pictures.Picture3, form->Combo28,      form->Combo6,          form->Combo15,
         form->Combo16,     form->Combo17,      pictures.Command20,    link.Check1,
-        tests.Command40,   fontTool.Command18, captions.RichTextBox4, form->Frame1,
+        named("Command40"), fontTool.Command18, captions.RichTextBox4, form->Frame1,
         link.Frame2,       form->Frame23,      fontTool.Command3,     link.Combo1,
-        link.Combo2,       pictures.Combo4,    captions.Combo8,       tests.Combo30,
+        link.Combo2,       pictures.Combo4,    captions.Combo8,       named("Combo30"),
         form->ListView2,   form->Label19,      form->Label2[20],      pictures.Frame27};
     for (const QWidget *w : outside)
         EXPECT_FALSE(seen(w)) << w->objectName().toStdString();

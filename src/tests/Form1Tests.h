@@ -56,7 +56,7 @@ public:
     std::int16_t TestMode = 0; // the chosen item, 0 to 13
     QString TestHelpText;      // the help of the chosen item, built at each press
 
-public: // for now
+private:
     // The control tables; their rows bind these members.
     static const ControlSpec kTopRows[], kTestMenu[], kCharOverlay[];
     void setupTests(QWidget *window, ControlMap &controls);
