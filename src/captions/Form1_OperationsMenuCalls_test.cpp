@@ -109,9 +109,16 @@ public:
     Form2 *form2() const override { return m_form2.get(); }
     CaptionServices &captionServices() override { return *captions; }
     TestServices &testServices() override { return *this; }
-    QLabel *menuItemLabel(int index) const override { return labels.at(std::size_t(index)); }
-    QGroupBox *menuGroup(int k) const override { return groups.at(std::size_t(k)); }
-    QLabel *lastOperationLabel() const override { return label19; }
+    QString menuItemText(int index) const override { return labels.at(std::size_t(index))->text(); }
+    QPoint menuItemPlace(int index) const override
+    {
+        return labels.at(std::size_t(index))->pos() * kTwipsPerPixel;
+    }
+    QPoint menuGroupPlace(int k) const override
+    {
+        return groups.at(std::size_t(k))->pos() * kTwipsPerPixel;
+    }
+    void showLastOperation(const QString &text) override { label19->setText(text); }
 
     QString Text16_Text() const override { return QStringLiteral("85"); }
     int Combo7_Index() const override { return 2; }

@@ -68,6 +68,26 @@ TestServices &Form1::testServices()
     return *m_tests;
 }
 
+QString Form1::menuItemText(int index) const
+{
+    return Label2.at(std::size_t(index))->text();
+}
+
+QPoint Form1::menuItemPlace(int index) const
+{
+    return Label2.at(std::size_t(index))->pos() * kTwipsPerPixel;
+}
+
+QPoint Form1::menuGroupPlace(int k) const
+{
+    return Frame3.at(std::size_t(k))->pos() * kTwipsPerPixel;
+}
+
+void Form1::showLastOperation(const QString &text)
+{
+    Label19->setText(text);
+}
+
 void Form1::finishMain()
 {
     // Every numeric box, whichever subsystem declared it, is checked as it changes.
