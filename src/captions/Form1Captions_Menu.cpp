@@ -19,9 +19,11 @@ namespace {
 
 using Self = Form1Captions;
 
+} // namespace
+
 // An empty list of the main window, right of the start-up window; only the rate item
 // touches it, to hide it.
-const std::array<ControlSpec, 1> kMenuControls{{
+const ControlSpec Form1Captions::kMenuControls[] = {
     {.BIND_NAMED(Combo3),
      .kind = ControlKind::ComboBox,
      .left = 13800,
@@ -29,14 +31,17 @@ const std::array<ControlSpec, 1> kMenuControls{{
      .width = 1215,
      .height = 300,
      .caption = "Combo3"},
-}};
-
-} // namespace
+};
 
 void Form1Captions::setupOperationsMenu(QWidget *window, ControlMap &controls)
 {
     buildControls(window, kMenuControls, controls, this);
     Combo3->setEditText(QStringLiteral("Combo3"));
+}
+
+void Form1Captions::runMenuItem(int index)
+{
+    Label2_Click(index);
 }
 
 void Form1Captions::Label2_Click(int Index)

@@ -110,11 +110,9 @@ public:
     void Label2_MouseMove(int index);
     void Form_MouseMove();
     void Frame1_MouseMove();
-    void Frame4_MouseMove();
 
     // Shutdown: saves the window's state, then unloads every window.
     void Form_Unload();
-    bool Save_JzCharCs();
     // The secondary window `form` was unloaded (closed): a fresh one in its design state
     // takes its place for the next use.
     void form2Unloaded(Form2 *form);

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -62,9 +61,7 @@ void Form1::Form_Resize()
         target[*index]->setChecked(true);
     for (QRadioButton *button : target)
         button->setEnabled(true);
-    m_captions->Frame4->setTitle(QStringLiteral("当前发送模式 → ") +
-                                 m_captions->Combo8->currentText());
-    m_captions->RichTextBox1[0]->setVisible(true);
+    m_captions->showModeTitle();
     processPendingEvents();
     // The further functions lie exactly over the drawing panel.
     Frame23->setGeometry(m_pictures->Frame12->geometry());
@@ -192,10 +189,4 @@ void Form1::Frame1_MouseMove()
         m_link->Combo2->hide();
     }
     Form_MouseMove();
-}
-
-void Form1::Frame4_MouseMove()
-{
-    if (m_captions->Combo8->isVisible())
-        m_captions->Combo8->hide();
 }

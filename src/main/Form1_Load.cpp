@@ -1,6 +1,5 @@
 #include "main/Form1.h"
 
-#include "captions/CaptionFrames.h"
 #include "captions/Form1Captions.h"
 #include "link/Form1Link.h"
 #include "main/BoxChecks.h"
@@ -28,7 +27,6 @@
 
 namespace {
 
-const char kDefaultCaption[] = "欢迎使用多功能彩色滚动字幕机。";
 const char kDefaultQrText[] = "http://www.temvane.com";
 
 // The design's outer height of the start-up window, and the room right of Frame10.
@@ -39,8 +37,6 @@ constexpr int kRightMarginTwips = 300;
 
 void Form1::Form_Load()
 {
-    Form1Captions &captions = *m_captions;
-
     // 1, 5, 10. The test panel: the option pair hidden, the layout of item 0, the start
     // values of its boxes.
     m_link->Label41->clear();
@@ -85,9 +81,8 @@ void Form1::Form_Load()
     TwipsPerPixel = 1440.0f / float(Get_DpiX());
     FormLoaded = false;
     m_form2->show();
-    // 20 - 22.
-    m_captions->GddSaveYN = m_captions->GdxSaveYN = m_captions->JzdSaveYN = m_captions->JzxSaveYN =
-        false;
+    // 20 - 22. The picture library (the captions clear the save marks of their texts
+    // with their start values).
     Start_Gdip();
     PicThreshold = 0xD64000;
     // 23. The video source list does nothing while the splash shows.
@@ -95,15 +90,11 @@ void Form1::Form_Load()
     m_link->Combo1->setEnabled(false);
     // 24 - 29. The "其它" panel, closed.
     loadOtherPanel();
-    // 30 - 38. Send target, caption texts and the lists of every panel.
+    // 30 - 38. Send target, the captions' start values (their texts and lists, the
+    // countdown off) and the lists of every panel.
     m_link->Text1->setText(QStringLiteral("0"));
-    m_captions->GddText.clear();
-    m_captions->GdxText.clear();
-    setListIndex(captions.Combo26, 0);
+    m_captions->loadDefaults();
     setListIndex(m_pictures->Combo27, 1);
-    captions.Combo20->clear();
-    captions.Combo20->addItems(displayItemTexts());
-    setListIndex(captions.Combo20, 7);
     setListIndex(Combo28, 0);
     const QStringList fonts = fontListOrder(QFontDatabase::families());
     Combo16->clear();
@@ -116,22 +107,15 @@ void Form1::Form_Load()
     Combo15->clear();
     Combo15->addItems(shiftItems());
     setListIndex(Combo15, 60);
-    setListIndex(captions.Combo21, 6);
-    setListIndex(captions.Combo5, 5);
     setListIndex(Combo6, 0);
-    // 39 - 43. The title; the countdown stays off; the window skin is Qt's own.
+    // 39 - 43. The title; the window skin is Qt's own.
     setWindowTitle(QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1"));
     m_link->Combo1->hide();
     const auto title = readFirstLine(programFile(QStringLiteral("SoFtwareName.TXT")));
     if (title && !title->isEmpty())
         setWindowTitle(*title);
-    captions.Timer4->stop();
     // 44. The scroll caption text.
-    const QString caption = Read_SaveFile(QStringLiteral("Fszk_Gdd"));
-    const QString text = caption.isEmpty() ? QString::fromUtf8(kDefaultCaption) : caption;
-    captions.RichTextBox1[0]->setPlainText(
-        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    m_captions->GddText = text;
+    m_captions->loadCaption();
     // 45 - 47. Layout, then the device list with its ticks.
     Layout_Main(0);
     QDir().mkpath(savefilesFolder());
@@ -168,10 +152,7 @@ void Form1::Form_Load()
     Layout_Main(0);
     processPendingEvents();
     // 57, 58. The stored send mode is selected, then the start-up picture-text mode.
-    const auto stored =
-        readSettingsNumber(QStringLiteral("end_fs_mode.txt"), 0, captions.Combo8->count() - 1);
-    setListIndex(captions.Combo8, stored.value_or(0));
-    setListIndex(captions.Combo8, 5);
+    m_captions->loadSendMode();
     // 59, 60.
     show();
     m_form2->hide();
@@ -195,12 +176,10 @@ void Form1::loadOtherPanel()
     Shape3->hide();
     Label19->hide();
     Label2[20]->hide();
-    // 25. The caption box offers the edit commands on a right click.
-    m_captions->RichTextBox1[0]->setContextMenuPolicy(Qt::DefaultContextMenu);
-    // 26, 27.
-    setListIndex(m_captions->Combo8, 0);
+    // 25 - 27. The caption entry panel at send mode 0, its caption box with the edit
+    // commands on a right click.
+    m_captions->loadEntryPanel();
     m_link->Frame2->move(m_link->Frame2->x(), twipsToPixels(785));
-    m_captions->Frame4->move(m_captions->Frame4->x(), twipsToPixels(1020));
     // 28. The groups of the menu, borderless on the panel's background.
     for (int k = 0; k < 4; ++k) {
         layOutMenuGroup(k, twipsToPixels(10), twipsToPixels(2885), twipsToPixels(2200));
