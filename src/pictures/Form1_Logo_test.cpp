@@ -108,7 +108,7 @@ TEST_F(LogoPanel, LogoToAQueueOfThree)
     EXPECT_EQ((comm.writes[5].bytes + comm.writes[6].bytes).toHex(),
               QByteArray("5a5bff15050303070c"));
 
-    EXPECT_TRUE(form->captions().Timer4->isActive());
+    EXPECT_TRUE(form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive());
     EXPECT_TRUE(form->captions().CountOnText15);
     EXPECT_TRUE(form->isEnabled());
     EXPECT_FALSE(comm.PortOpen());
@@ -122,7 +122,7 @@ TEST_F(LogoPanel, QrCodeOnTheWireDecodesToItsText)
     const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
     if (zbarimg.isEmpty())
         GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
-    setListIndex(form->captions().Combo8, 6);
+    setListIndex(ctl<QComboBox>("Combo8"), 6);
     messages.clear();
     pictures().Text27->setPlainText(QStringLiteral("扫描服务指南\nhttp://www.example.com/"));
     const QByteArray expected = QStringLiteral("扫描服务指南\r\nhttp://www.example.com/").toUtf8();
@@ -157,12 +157,12 @@ TEST_F(LogoPanel, QrCodeOnTheWireDecodesToItsText)
 // out, nothing is written and no countdown starts.
 TEST_F(LogoPanel, QrCodeThatCannotBeMadeSendsNothing)
 {
-    setListIndex(form->captions().Combo8, 6);
+    setListIndex(ctl<QComboBox>("Combo8"), 6);
     messages.clear();
     pictures().Text27->setPlainText(QStringLiteral("earlier"));
     pictures().Command1[1]->click();
     ASSERT_FALSE(comm.writes.isEmpty());
-    form->captions().Timer4->stop();
+    form->findChild<QTimer *>(QStringLiteral("Timer4"))->stop();
     comm.forgetWrites();
     messages.clear();
     for (const QString &text : {QString(), QString(3000, QLatin1Char('x'))}) {
@@ -171,7 +171,7 @@ TEST_F(LogoPanel, QrCodeThatCannotBeMadeSendsNothing)
     }
     EXPECT_EQ(messages.shown.size(), 2);
     EXPECT_TRUE(comm.writes.isEmpty());
-    EXPECT_FALSE(form->captions().Timer4->isActive());
+    EXPECT_FALSE(form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive());
 }
 
 // Refusals before anything is sent: a box out of range, a cancelled dialog, a picture
@@ -210,7 +210,7 @@ TEST_F(LogoPanel, RefusalsSendNothing)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("图片的宽度不能大于896像素"));
     EXPECT_TRUE(comm.writes.isEmpty());
-    EXPECT_FALSE(form->captions().Timer4->isActive());
+    EXPECT_FALSE(form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive());
 }
 
 // The look request with the start-up boxes, broadcast, then to a queue of two.
@@ -222,7 +222,7 @@ TEST_F(LogoPanel, LookRequest)
     EXPECT_EQ(comm.writes[0].bytes.toHex(), QByteArray("5a5bff8b02d001d687020100"));
     comm.forgetWrites();
     queueOf({"3", "7"});
-    setListIndex(form->captions().Combo8, 4);
+    setListIndex(ctl<QComboBox>("Combo8"), 4);
     messages.clear();
     pictures().Command2[0]->click();
     ASSERT_EQ(comm.writes.size(), 2);
