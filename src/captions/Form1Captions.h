@@ -84,7 +84,7 @@ public:
     qint32 CountTicks = 0;
     qint32 CountSecs = 0;
 
-public: // for now
+private:
     // The control tables; their rows bind these members.
     static const ControlSpec kCaptionControls[], kScrollParamControls[], kMenuControls[];
     void setupCaptions(QWidget *window, ControlMap &controls);
