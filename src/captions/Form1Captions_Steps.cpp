@@ -94,9 +94,8 @@ void Form1Captions::Frame4_MouseMove()
 bool Form1Captions::Save_JzCharCs()
 {
     return writeSettingsFile(QStringLiteral("jz_char_cs.txt"),
-                             staticParamLines(Combo5->currentIndex(), Text4->text(),
-                                              Text21->text(), Combo26->currentIndex(),
-                                              Combo21->currentIndex()));
+                             staticParamLines(Combo5->currentIndex(), Text4->text(), Text21->text(),
+                                              Combo26->currentIndex(), Combo21->currentIndex()));
 }
 
 QStringList Form1Captions::saveOnClose()

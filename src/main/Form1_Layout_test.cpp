@@ -48,7 +48,8 @@ TEST_F(Layout, StartUpWindowShowsTheTestAndReticlePanelsOnly)
     const Form1FontTool &fontTool = form->fontTool();
     const QList<const QWidget *> inside = {form->Frame10,      pictures.Frame12,   link.Text32,
                                            link.Label25,       link.Command11[0],  form->Command36,
-                                           pictures.Command27, pictures.Command31, named("Frame22")};
+                                           pictures.Command27, pictures.Command31,
+                                           named("Frame22")};
     for (const QWidget *w : inside)
         EXPECT_TRUE(seen(w)) << w->objectName().toStdString();
     // Beyond the right or bottom edge, or hidden.
@@ -71,7 +72,8 @@ TEST_F(Layout, StartUpWindowShowsTheTestAndReticlePanelsOnly)
     EXPECT_EQ(form->Frame23->geometry(), form->pictures().Frame12->geometry());
     // The caption names the mode of the last resize, the first showing: the stored mode
     // and mode 5 are selected after it.
-    EXPECT_EQ(FormFixture::ctl<QGroupBox>("Frame4")->title(), QStringLiteral("当前发送模式 → 滚动—大号字"));
+    EXPECT_EQ(FormFixture::ctl<QGroupBox>("Frame4")->title(),
+              QStringLiteral("当前发送模式 → 滚动—大号字"));
 }
 
 TEST_F(Layout, SendTargetRestoredAtEveryResize)
