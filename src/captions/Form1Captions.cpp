@@ -2,6 +2,7 @@
 
 #include "captions/CaptionFrames.h"
 #include "captions/CaptionTexts.h"
+#include "platform/MouseEvents.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,10 +29,12 @@ const char kScreenItems[] = "内部视频黑屏\n内部视频蓝屏\n内部视�
                             "循环切换40秒\n循环切换45秒\n循环切换50秒\n循环切换55秒\n"
                             "循环切换60秒";
 
+} // namespace
+
 // The caption entry panel, the send-mode list, the picture-text box and the start-up
 // display items list. Frame4 and RichTextBox4 lie beyond the right edge of the start-up
 // window; Frame7, Text18, Text19, Combo8 and Combo20 are hidden.
-const std::array<ControlSpec, 15> kCaptionControls{{
+const ControlSpec Form1Captions::kCaptionControls[] = {
     {.BIND_NAMED(Frame4),
      .kind = ControlKind::Frame,
      .left = 13680,
@@ -152,10 +155,10 @@ const std::array<ControlSpec, 15> kCaptionControls{{
      .font = "宋体",
      .fontPt = 9,
      .bold = true},
-}};
+};
 
 // The scroll parameter panel; its lists start without a selection.
-const std::array<ControlSpec, 19> kScrollParamControls{{
+const ControlSpec Form1Captions::kScrollParamControls[] = {
     {BIND_AT(Combo7, 1), ControlKind::DropList, "Frame15", 3480, 720, 1335, 300, nullptr,
      kBrightnessItems},
     {BIND_AT(Combo7, 2), ControlKind::DropList, "Frame15", 5280, 720, 1575, 300, nullptr,
@@ -182,7 +185,9 @@ const std::array<ControlSpec, 19> kScrollParamControls{{
     {"Label12(9)", nullptr, ControlKind::Label, "Frame15", 5400, 1440, 1335, 255, "Label12"},
     {"Label12(10)", nullptr, ControlKind::Label, "Frame15", 4440, 1080, 1335, 255, "Label12",
      nullptr, false},
-}};
+};
+
+namespace {
 
 // A list whose entries are the numbers first to last.
 struct NumberList
@@ -233,6 +238,7 @@ void Form1Captions::setupCaptions(QWidget *window, ControlMap &controls)
     connect(RichTextBox1[0], &QPlainTextEdit::textChanged, this,
             &Form1Captions::RichTextBox1_Change);
     connect(Timer4, &QTimer::timeout, this, &Form1Captions::Timer4_Timer);
+    onMouseMove(Frame4, [this] { Frame4_MouseMove(); });
     setupOperationsMenu(window, controls);
     setupScrollParams();
 }

@@ -7,8 +7,6 @@
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QTextEdit>
 #include <array>
 
@@ -21,9 +19,11 @@ namespace {
 
 using Self = Form1Captions;
 
+} // namespace
+
 // An empty list of the main window, right of the start-up window; only the rate item
 // touches it, to hide it.
-const std::array<ControlSpec, 1> kMenuControls{{
+const ControlSpec Form1Captions::kMenuControls[] = {
     {.BIND_NAMED(Combo3),
      .kind = ControlKind::ComboBox,
      .left = 13800,
@@ -31,20 +31,17 @@ const std::array<ControlSpec, 1> kMenuControls{{
      .width = 1215,
      .height = 300,
      .caption = "Combo3"},
-}};
-
-// A control's place inside its container, in twips.
-QPoint twipsPos(const QWidget *widget)
-{
-    return widget->pos() * kTwipsPerPixel;
-}
-
-} // namespace
+};
 
 void Form1Captions::setupOperationsMenu(QWidget *window, ControlMap &controls)
 {
     buildControls(window, kMenuControls, controls, this);
     Combo3->setEditText(QStringLiteral("Combo3"));
+}
+
+void Form1Captions::runMenuItem(int index)
+{
+    Label2_Click(index);
 }
 
 void Form1Captions::Label2_Click(int Index)
@@ -53,8 +50,7 @@ void Form1Captions::Label2_Click(int Index)
     if (!item)
         return;
     if (Index != kMenuHelpIndex) {
-        m_main.lastOperationLabel()->setText(
-            lastOperationText(m_main.menuItemLabel(Index)->text()));
+        m_main.showLastOperation(lastOperationText(m_main.menuItemText(Index)));
     }
 
     Form2 *form2 = m_main.form2();
@@ -80,7 +76,7 @@ void Form1Captions::Label2_Click(int Index)
         Combo3->hide();
         // The list lies on the main window and takes the place the label has in its
         // group.
-        m_link.dropDownRateList(baudListPlace(twipsPos(m_main.menuItemLabel(5))));
+        m_link.dropDownRateList(baudListPlace(m_main.menuItemPlace(5)));
         return;
     case MenuAction::StaticCaption: {
         const auto address = m_link.Text1_Byte();
@@ -126,8 +122,8 @@ void Form1Captions::Label2_Click(int Index)
     case MenuAction::DisplayItems: {
         // The box stays hidden; its entries drop down beside the item.
         Combo20->setEnabled(true);
-        const QPoint place = displayItemsListPlace(twipsPos(m_main.menuItemLabel(11)).y(),
-                                                   twipsPos(m_main.menuGroup(1)).x());
+        const QPoint place =
+            displayItemsListPlace(m_main.menuItemPlace(11).y(), m_main.menuGroupPlace(1).x());
         Combo20->move(twipsToPixels(place.x()), twipsToPixels(place.y()));
         Combo20->showPopup();
         return;

@@ -5,6 +5,7 @@
 #include "testing/DeviceFixture.h"
 #include "testing/SimDevice.h"
 
+#include <QComboBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -46,7 +47,7 @@ protected:
 
 TEST_F(DisplaySwitchSim, BroadcastFrames)
 {
-    setListIndex(form->captions().Combo20, 13);
+    setListIndex(control<QComboBox>(form->controls(), "Combo20"), 13);
     form->captions().Set_DisplaySwitch(12);
     form->captions().Fs_ZmOnOff(0);
     form->captions().Reset();
@@ -65,7 +66,7 @@ TEST_F(DisplaySwitchSim, QueueFollowsItsHead)
     for (const char *address : {"3", "12"})
         ctl<QTreeWidget>("ListView1")
             ->addTopLevelItem(newEntryItem({QString::fromLatin1(address), {}, true}));
-    setListIndex(form->captions().Combo20, 7);
+    setListIndex(control<QComboBox>(form->controls(), "Combo20"), 7);
     form->captions().Reset();
     EXPECT_EQ(framesSeen(2), (QList<QByteArray>{"5a5bff13010702030c", "5a5bff150502030c"}));
     EXPECT_EQ(sim->droppedBytes(), 0);

@@ -29,7 +29,8 @@ struct Sender
 const QList<Sender> &senders()
 {
     static const QList<Sender> list = {
-        {"Combo20 全部打开（保存）", [](Form1 &f) { setListIndex(f.captions().Combo20, 7); }},
+        {"Combo20 全部打开（保存）",
+         [](Form1 &f) { setListIndex(control<QComboBox>(f.controls(), "Combo20"), 7); }},
         {"Set_DisplaySwitch(17)", [](Form1 &f) { f.captions().Set_DisplaySwitch(17); }},
         {"Fs_ZmOnOff(1)", [](Form1 &f) { f.captions().Fs_ZmOnOff(1); }},
         {"Fs_ZmOnOff10", [](Form1 &f) { f.captions().Fs_ZmOnOff10(); }},
@@ -123,7 +124,7 @@ TEST_F(DisplaySwitch, StartUpDisplayItemsBroadcast)
     for (int index = 0; index < 18; ++index) {
         SCOPED_TRACE(index);
         resetRecords();
-        setListIndex(form->captions().Combo20, index);
+        setListIndex(ctl<QComboBox>("Combo20"), index);
         if (index == 8 || index == 17) {
             EXPECT_TRUE(comm.writes.isEmpty());
             EXPECT_EQ(comm.opens, 0);
@@ -145,10 +146,10 @@ TEST_F(DisplaySwitch, StartUpDisplayItemsBroadcast)
 TEST_F(DisplaySwitch, StartUpDisplayItemsIgnoredWithoutPortOrDuringStartUp)
 {
     form->form2()->show();
-    setListIndex(form->captions().Combo20, 13);
+    setListIndex(ctl<QComboBox>("Combo20"), 13);
     form->form2()->hide();
     ctl<QComboBox>("Combo1")->setCurrentIndex(0); // "关闭"
-    setListIndex(form->captions().Combo20, 13);
+    setListIndex(ctl<QComboBox>("Combo20"), 13);
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(comm.opens, 0);
     EXPECT_EQ(messages.beeps, 0);

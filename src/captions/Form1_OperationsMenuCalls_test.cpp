@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTextEdit>
 #include <array>
 #include <memory>
@@ -115,9 +116,16 @@ public:
     Form2 *form2() const override { return m_form2.get(); }
     CaptionServices &captionServices() override { return *captions; }
     TestServices &testServices() override { return *this; }
-    QLabel *menuItemLabel(int index) const override { return labels.at(std::size_t(index)); }
-    QGroupBox *menuGroup(int k) const override { return groups.at(std::size_t(k)); }
-    QLabel *lastOperationLabel() const override { return label19; }
+    QString menuItemText(int index) const override { return labels.at(std::size_t(index))->text(); }
+    QPoint menuItemPlace(int index) const override
+    {
+        return labels.at(std::size_t(index))->pos() * kTwipsPerPixel;
+    }
+    QPoint menuGroupPlace(int k) const override
+    {
+        return groups.at(std::size_t(k))->pos() * kTwipsPerPixel;
+    }
+    void showLastOperation(const QString &text) override { label19->setText(text); }
 
     QString Text16_Text() const override { return QStringLiteral("85"); }
     int Combo7_Index() const override { return 2; }
@@ -175,7 +183,7 @@ TEST_F(MenuCalls, ItemsHandedToTheLink)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.index);
         link.calls.clear();
-        captions->Label2_Click(c.index);
+        captions->runMenuItem(c.index);
         EXPECT_EQ(link.calls, c.calls);
         EXPECT_EQ(main.label19->text(),
                   lastOperationText(main.labels[std::size_t(c.index)]->text()));
@@ -185,7 +193,7 @@ TEST_F(MenuCalls, ItemsHandedToTheLink)
 
 TEST_F(MenuCalls, StaticCaptionReportInForm2)
 {
-    captions->Label2_Click(6);
+    captions->runMenuItem(6);
     Form2 *form2 = main.form2();
     EXPECT_TRUE(form2->isVisible());
     EXPECT_EQ(form2->windowTitle(), QStringLiteral("获得指定地址的静止字幕信息"));
@@ -198,18 +206,18 @@ TEST_F(MenuCalls, StaticCaptionReportInForm2)
     // No address, or no report to show: Form2 stays closed.
     link.address.reset();
     link.calls.clear();
-    captions->Label2_Click(6);
+    captions->runMenuItem(6);
     EXPECT_EQ(link.calls, QStringList{QStringLiteral("Text1_Byte")});
     link.address = 7;
     link.report.clear();
-    captions->Label2_Click(6);
+    captions->runMenuItem(6);
     EXPECT_FALSE(form2->isVisible());
 }
 
 TEST_F(MenuCalls, DeviceParamsReportInAMessageBox)
 {
     link.report = QStringLiteral("成功读出! 版本号V1、波特率9600BPS、地址码7 (十进制)");
-    captions->Label2_Click(7);
+    captions->runMenuItem(7);
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown[0].text, deviceParamsQuestion());
     EXPECT_EQ(messages.shown[1].text, link.report);
@@ -219,16 +227,16 @@ TEST_F(MenuCalls, DeviceParamsReportInAMessageBox)
     // A read-out with nothing to show (it has said why) shows no empty box.
     messages.clear();
     link.report.clear();
-    captions->Label2_Click(7);
+    captions->runMenuItem(7);
     EXPECT_EQ(messages.shown.size(), 1);
 }
 
 TEST_F(MenuCalls, BaudListPlacedByTheItemsLabel)
 {
     main.labels[5]->move(120 / 15, 720 / 15);
-    captions->Label2_Click(5);
+    captions->runMenuItem(5);
     EXPECT_EQ(link.calls, QStringList{QStringLiteral("dropDownRateList 270,650")});
-    EXPECT_TRUE(captions->Combo3->isHidden());
+    EXPECT_TRUE(control<QComboBox>(controls, "Combo3")->isHidden());
 }
 
 // The verify runs after the port is closed; its report is its own.
@@ -236,9 +244,10 @@ TEST_F(MenuCalls, ScrollSendThenVerify)
 {
     const int indexes[] = {0, 0, 0, 0, 8, 0, -1, -1};
     for (int k = 1; k <= 8; ++k)
-        captions->Combo7[std::size_t(k)]->setCurrentIndex(indexes[k - 1]);
-    captions->Text17->setText(QStringLiteral("30"));
-    captions->Command45_Click();
+        control<QComboBox>(controls, QStringLiteral("Combo7(%1)").arg(k))
+            ->setCurrentIndex(indexes[k - 1]);
+    control<QLineEdit>(controls, "Text17")->setText(QStringLiteral("30"));
+    control<QPushButton>(controls, "Command45")->click();
     ASSERT_EQ(comm.writes.size(), 2);
     EXPECT_EQ(link.calls, (QStringList{QStringLiteral("Show_TipMs 设置完成！ 1000"),
                                        QStringLiteral("TestOK open=0")}));

@@ -4,11 +4,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTextEdit>
 
 // The operations menu and the scroll parameters end to end: the real serial backend
@@ -28,7 +29,7 @@ protected:
 
 TEST_F(CaptionsSim, DisplaySwitchItem)
 {
-    form->captions().Label2_Click(17); // "⒙ 关滚动及其间歇功能"
+    QTest::mouseClick(form->Label2[17], Qt::LeftButton); // "⒙ 关滚动及其间歇功能"
     EXPECT_EQ(framesSeen(1), QList<QByteArray>{"5a5bff13000900"});
     ASSERT_TRUE(sim->waitForCloses(1, 2000));
     EXPECT_EQ(sim->droppedBytes(), 0);
@@ -44,14 +45,15 @@ TEST_F(CaptionsSim, ScrollParametersWithVerify)
     ctl<QRadioButton>("Option2(1)")->setChecked(true);
     ctl<QLineEdit>("Text1")->setText(QStringLiteral("7"));
     ctl<QCheckBox>("Check1")->setChecked(true);
-    form->tests().Text16->setText(QStringLiteral("85"));
+    control<QLineEdit>(form->controls(), "Text16")->setText(QStringLiteral("85"));
     form->pictures().Combo7[0]->setCurrentIndex(2); // as start-up leaves it
     const int indexes[] = {0, 0, 0, 0, 8, 0, -1, -1};
     for (int k = 1; k <= 8; ++k)
-        form->captions().Combo7[std::size_t(k)]->setCurrentIndex(indexes[k - 1]);
-    form->captions().Text17->setText(QStringLiteral("30"));
+        control<QComboBox>(form->controls(), QStringLiteral("Combo7(%1)").arg(k))
+            ->setCurrentIndex(indexes[k - 1]);
+    control<QLineEdit>(form->controls(), "Text17")->setText(QStringLiteral("30"));
 
-    form->captions().Command45_Click();
+    control<QPushButton>(form->controls(), "Command45")->click();
     const QList<QByteArray> frames = framesSeen(2);
     ASSERT_EQ(frames.size(), 2) << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(frames[0], "5a5b072000"
@@ -72,13 +74,13 @@ TEST_F(CaptionsSim, ReadOutAndDialogItems)
     sim->setAddress(4);
     ctl<QLineEdit>("Text1")->setText(QStringLiteral("4"));
 
-    form->captions().Label2_Click(7); // "⒋ 读出设备参数", answered Yes
+    QTest::mouseClick(form->Label2[7], Qt::LeftButton); // "⒋ 读出设备参数", answered Yes
     ASSERT_EQ(messages.shown.size(), 2) << messages.texts().join(u'|').toStdString();
     EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("9600"))) << messages.shown[1].text.toStdString();
     EXPECT_EQ(ctl<QLineEdit>("Text1")->text(), QStringLiteral("4"));
     messages.clear();
 
-    form->captions().Label2_Click(6); // "⒊ 指定地址静止字幕"
+    QTest::mouseClick(form->Label2[6], Qt::LeftButton); // "⒊ 指定地址静止字幕"
     Form2 *form2 = form->form2();
     ASSERT_NE(form2, nullptr);
     EXPECT_TRUE(form2->isVisible());
@@ -88,12 +90,12 @@ TEST_F(CaptionsSim, ReadOutAndDialogItems)
     QByteArray record = QByteArray::fromHex("000200D6D0");
     record.append(QByteArray(SimCode::ZmCsBlockSize, char(1)));
     sim->setReadOut(SimCode::ReadZm, SimCode::CurrentScroll, record);
-    form->captions().Label2_Click(8); // "⒎ 指定地址当前字幕信息"
+    QTest::mouseClick(form->Label2[8], Qt::LeftButton); // "⒎ 指定地址当前字幕信息"
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
     EXPECT_TRUE(form->form2()->RichTextBox1->toPlainText().contains(QStringLiteral("滚动信息：中")));
     form->form2()->close();
 
-    form->captions().Label2_Click(10); // "⒈ 修改设备地址"
+    QTest::mouseClick(form->Label2[10], Qt::LeftButton); // "⒈ 修改设备地址"
     form2 = form->form2();
     EXPECT_TRUE(form2->isVisible());
     EXPECT_TRUE(form2->Label4->isVisible());
@@ -102,7 +104,7 @@ TEST_F(CaptionsSim, ReadOutAndDialogItems)
     EXPECT_FALSE(form2->RichTextBox1->isVisible());
     form2->close();
 
-    form->captions().Label2_Click(9); // "⒌ 恢复出厂"
+    QTest::mouseClick(form->Label2[9], Qt::LeftButton); // "⒌ 恢复出厂"
     form2 = form->form2();
     EXPECT_TRUE(form2->Frame1->isVisible());
     EXPECT_EQ(form2->Combo1->currentText(), QStringLiteral("4800"));

@@ -54,7 +54,8 @@ protected:
         for (const DzMEntry &device : devices)
             ctl<QTreeWidget>("ListView1")->addTopLevelItem(newEntryItem(device));
     }
-    void click(int index) { form->captions().Label2_Click(index); }
+    // The operator's click on the item's label.
+    void click(int index) { QTest::mouseClick(form->Label2[std::size_t(index)], Qt::LeftButton); }
     QString label19() const { return form->Label19->text(); }
     bool tipShown() const
     {
@@ -237,7 +238,7 @@ TEST_F(OperationsMenu, BaudWarningsAnsweredNo)
         EXPECT_EQ(rates->isEnabled(), enabledBefore);
         EXPECT_EQ(rates->geometry(), placeBefore);
         EXPECT_FALSE(rates->view()->isVisible());
-        EXPECT_TRUE(form->captions().Combo3->isVisibleTo(form.get()));
+        EXPECT_TRUE(ctl<QComboBox>("Combo3")->isVisibleTo(form.get()));
         EXPECT_EQ(comm.opens, 0);
     }
     EXPECT_EQ(label19(), QStringLiteral(" 最后一次操作 →  修改波特率"));
@@ -252,7 +253,7 @@ TEST_F(OperationsMenu, BaudRateListDropsDownBesideTheItem)
     EXPECT_EQ(rates->pos(), QPoint(270 / 15, 650 / 15));
     EXPECT_FALSE(rates->isVisibleTo(form.get()));
     EXPECT_FALSE(ctl<QComboBox>("Combo1")->isVisibleTo(form.get()));
-    EXPECT_FALSE(form->captions().Combo3->isVisibleTo(form.get()));
+    EXPECT_FALSE(ctl<QComboBox>("Combo3")->isVisibleTo(form.get()));
     EXPECT_TRUE(rates->view()->isVisible());
     rates->hidePopup();
     EXPECT_EQ(comm.opens, 0);
@@ -261,7 +262,7 @@ TEST_F(OperationsMenu, BaudRateListDropsDownBesideTheItem)
 
 TEST_F(OperationsMenu, DisplayItemsListDropsDownAndRunsEveryPick)
 {
-    QComboBox *items = form->captions().Combo20;
+    QComboBox *items = ctl<QComboBox>("Combo20");
     click(11);
     EXPECT_TRUE(items->isEnabled());
     EXPECT_FALSE(items->isVisibleTo(form.get()));

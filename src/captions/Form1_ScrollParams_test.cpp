@@ -33,22 +33,20 @@ protected:
         chooseTarget(0);
         // The verify is a separate operation; here it stays off.
         ctl<QCheckBox>("Check1")->setChecked(false);
-        captions().Check6->setChecked(true);
-        tests().Text16->setText(QStringLiteral("85"));
-        captions().Text17->setText(QStringLiteral("300"));
+        ctl<QCheckBox>("Check6")->setChecked(true);
+        ctl<QLineEdit>("Text16")->setText(QStringLiteral("85"));
+        ctl<QLineEdit>("Text17")->setText(QStringLiteral("300"));
         // The visible lists as the operator chose them; the hidden two as no operator
         // can, to give every bit of the block a value.
         const int indexes[] = {1, 6, 10, 20, 8, 63, 1, 18};
         for (int k = 1; k <= 8; ++k)
-            captions().Combo7[std::size_t(k)]->setCurrentIndex(indexes[k - 1]);
+            ctl<QComboBox>(QStringLiteral("Combo7(%1)").arg(k))->setCurrentIndex(indexes[k - 1]);
         comm.forgetWrites();
         comm.opens = comm.closes = 0;
         messages.clear();
         echoBefore = ctl<QPlainTextEdit>("Text32")->toPlainText();
     }
 
-    Form1Captions &captions() const { return form->captions(); }
-    Form1Tests &tests() const { return form->tests(); }
     void chooseTarget(int mode)
     {
         writeSavefile("Gb_Dl_Dz.txt", QByteArray::number(mode));
@@ -75,7 +73,7 @@ const QByteArray kBlock = "0400550106"
 
 TEST_F(ScrollParamsPanel, BroadcastSendsHeaderThenBlockAndSaves)
 {
-    captions().Command45->click();
+    ctl<QPushButton>("Command45")->click();
     EXPECT_EQ(comm.hexWrites(), (QList<QByteArray>{"5a5bff2000", kBlock}));
     EXPECT_EQ(readSavefile("GDCS.txt"), "02005501060A14083F0112");
     EXPECT_EQ(form->link().txBuf().toHex(), kBlock);
@@ -91,7 +89,7 @@ TEST_F(ScrollParamsPanel, HeadersOfOneAddressAndQueue)
 {
     chooseTarget(1);
     ctl<QLineEdit>("Text1")->setText(QStringLiteral("7"));
-    captions().Command45_Click();
+    ctl<QPushButton>("Command45")->click();
     EXPECT_EQ(comm.hexWrites(), (QList<QByteArray>{"5a5b072000", kBlock}));
 
     chooseTarget(2);
@@ -100,15 +98,15 @@ TEST_F(ScrollParamsPanel, HeadersOfOneAddressAndQueue)
         ctl<QTreeWidget>("ListView1")
             ->addTopLevelItem(newEntryItem({QString::fromLatin1(address), {}, true}));
     comm.forgetWrites();
-    captions().Command45_Click();
+    ctl<QPushButton>("Command45")->click();
     EXPECT_EQ(comm.hexWrites(), (QList<QByteArray>{"5a5bff2003010cfe", kBlock}));
 }
 
 TEST_F(ScrollParamsPanel, UntickedSaveWritesNoFile)
 {
     writeSavefile("GDCS.txt", "old");
-    captions().Check6->setChecked(false);
-    captions().Command45_Click();
+    ctl<QCheckBox>("Check6")->setChecked(false);
+    ctl<QPushButton>("Command45")->click();
     EXPECT_EQ(readSavefile("GDCS.txt"), "old");
     ASSERT_EQ(comm.writes.size(), 2);
     EXPECT_EQ(std::uint8_t(comm.writes[1].bytes[10]), 0x24) << "the save flag clear";
@@ -124,12 +122,14 @@ TEST_F(ScrollParamsPanel, RefusalsTouchNothing)
         const char *message;
     };
     const QList<Case> cases = {
-        {"empty position", [this] { tests().Text16->setText(QString()); },
+        {"empty position", [this] { ctl<QLineEdit>("Text16")->setText(QString()); },
          "滚动垂直位置的参数不能为空"},
-        {"visible list without a choice", [this] { captions().Combo7[3]->setCurrentIndex(-1); },
+        {"visible list without a choice",
+         [this] { ctl<QComboBox>("Combo7(3)")->setCurrentIndex(-1); },
          "滚动参数还有没选择的项目，请先选择！"},
         {"interval beyond two bytes",
-         [this] { captions().Text17->setText(QStringLiteral("40000")); }, "输入的参数非法！"},
+         [this] { ctl<QLineEdit>("Text17")->setText(QStringLiteral("40000")); },
+         "输入的参数非法！"},
         {"queue without a ticked device",
          [this] {
              chooseTarget(2);
@@ -141,13 +141,13 @@ TEST_F(ScrollParamsPanel, RefusalsTouchNothing)
         SCOPED_TRACE(c.name);
         fillPanel();
         c.spoil();
-        captions().Command45_Click();
+        ctl<QPushButton>("Command45")->click();
         EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.message)});
         expectUntouched();
     }
     fillPanel();
-    tests().Text16->setText(QString());
-    captions().Command45_Click();
+    ctl<QLineEdit>("Text16")->setText(QString());
+    ctl<QPushButton>("Command45")->click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("错误"));
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
@@ -156,11 +156,11 @@ TEST_F(ScrollParamsPanel, RefusalsTouchNothing)
 // The hidden lists, which nobody can choose from, send their first entry.
 TEST_F(ScrollParamsPanel, HiddenListsWithoutChoiceSendFirstEntry)
 {
-    captions().Text17->setText(QStringLiteral("30"));
+    ctl<QLineEdit>("Text17")->setText(QStringLiteral("30"));
     const int indexes[] = {0, 0, 0, 0, 8, 0, -1, -1};
     for (int k = 1; k <= 8; ++k)
-        captions().Combo7[std::size_t(k)]->setCurrentIndex(indexes[k - 1]);
-    captions().Command45_Click();
+        ctl<QComboBox>(QStringLiteral("Combo7(%1)").arg(k))->setCurrentIndex(indexes[k - 1]);
+    ctl<QPushButton>("Command45")->click();
     EXPECT_EQ(comm.hexWrites(), (QList<QByteArray>{"5a5bff2000", "040055000000000800000100"
                                                             "1e46"}));
     EXPECT_EQ(readSavefile("GDCS.txt"), "0200550000000008000000");
@@ -169,7 +169,7 @@ TEST_F(ScrollParamsPanel, HiddenListsWithoutChoiceSendFirstEntry)
 TEST_F(ScrollParamsPanel, PortThatCannotOpenSendsNothing)
 {
     comm.failOpen(2, 8005);
-    captions().Command45_Click();
+    ctl<QPushButton>("Command45")->click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("串口COM2已被其它程序占用")});
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(messages.beeps, 0);
@@ -179,7 +179,7 @@ TEST_F(ScrollParamsPanel, ListsHoldTheirEntries)
 {
     for (int k = 1; k <= 8; ++k) {
         SCOPED_TRACE(k);
-        QComboBox *list = captions().Combo7[std::size_t(k)];
+        QComboBox *list = ctl<QComboBox>(QStringLiteral("Combo7(%1)").arg(k));
         QStringList entries;
         for (int i = 0; i < list->count(); ++i)
             entries.append(list->itemText(i));

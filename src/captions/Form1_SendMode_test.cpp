@@ -30,7 +30,7 @@ protected:
         form->show();
         messages.clear();
     }
-    void select(int mode) { setListIndex(form->captions().Combo8, mode); }
+    void select(int mode) { setListIndex(ctl<QComboBox>("Combo8"), mode); }
     // What the start-up does with the send mode: the stored mode, then mode 5.
     void startUpSelects(int storedMode)
     {
@@ -48,12 +48,12 @@ TEST_F(SendMode, PanelsOfEachMode)
         SCOPED_TRACE(mode);
         messages.clear();
         form->pictures().Frame8->show();
-        form->captions().Frame4->hide();
+        ctl<QGroupBox>("Frame4")->hide();
         select(mode);
-        EXPECT_FALSE(form->captions().Frame4->isHidden());
+        EXPECT_FALSE(ctl<QGroupBox>("Frame4")->isHidden());
         EXPECT_TRUE(form->pictures().Frame8->isHidden());
-        EXPECT_EQ(!form->captions().Check5->isHidden(), mode <= 3);
-        EXPECT_FALSE(form->captions().RichTextBox1[0]->isHidden());
+        EXPECT_EQ(!ctl<QCheckBox>("Check5")->isHidden(), mode <= 3);
+        EXPECT_FALSE(ctl<QPlainTextEdit>("RichTextBox1(0)")->isHidden());
         // Only the QR code or logo mode warns: OK only, no icon, no title.
         if (mode == 6) {
             ASSERT_EQ(messages.shown.size(), 1);
@@ -71,16 +71,16 @@ TEST_F(SendMode, PictureTextIsReadOnlyWhileStartingUp)
 {
     writeSavefile("pic_char.TXT", encodeCp936(QStringLiteral("第一行\r\n第二行\r\nthree\r\n")));
     startUpSelects(0);
-    EXPECT_EQ(form->captions().Combo8->currentIndex(), 5);
-    EXPECT_EQ(richBoxText(form->captions().RichTextBox4),
+    EXPECT_EQ(ctl<QComboBox>("Combo8")->currentIndex(), 5);
+    EXPECT_EQ(richBoxText(ctl<QPlainTextEdit>("RichTextBox4")),
               QStringLiteral("第一行\r\n第二行\r\nthree"));
 
     // Once started, no mode reads the file again: the box keeps what the operator typed.
     writeSavefile("pic_char.TXT", "changed");
-    form->captions().RichTextBox4->setPlainText(QStringLiteral("typed"));
+    ctl<QPlainTextEdit>("RichTextBox4")->setPlainText(QStringLiteral("typed"));
     for (int mode : {4, 5, 6})
         select(mode);
-    EXPECT_EQ(form->captions().RichTextBox4->toPlainText(), QStringLiteral("typed"));
+    EXPECT_EQ(ctl<QPlainTextEdit>("RichTextBox4")->toPlainText(), QStringLiteral("typed"));
 }
 
 TEST_F(SendMode, PictureTextDefault)
@@ -90,9 +90,9 @@ TEST_F(SendMode, PictureTextDefault)
         QFile::remove(savefilesPath("pic_char.TXT"));
         if (QByteArray(content) != "<missing>")
             writeSavefile("pic_char.TXT", content);
-        form->captions().RichTextBox4->clear();
+        ctl<QPlainTextEdit>("RichTextBox4")->clear();
         startUpSelects(2);
-        EXPECT_EQ(form->captions().RichTextBox4->toPlainText(),
+        EXPECT_EQ(ctl<QPlainTextEdit>("RichTextBox4")->toPlainText(),
                   QStringLiteral("在这里输入图文字符信息"));
     }
 }
@@ -102,8 +102,8 @@ TEST_F(SendMode, StoredQrModeWarnsOnceDuringStartUp)
     writeSavefile("pic_char.TXT", encodeCp936(QStringLiteral("开机图文")));
     startUpSelects(6);
     EXPECT_EQ(messages.texts(), QStringList{kEwmWarning});
-    EXPECT_EQ(form->captions().Combo8->currentIndex(), 5);
-    EXPECT_EQ(form->captions().RichTextBox4->toPlainText(), QStringLiteral("开机图文"));
+    EXPECT_EQ(ctl<QComboBox>("Combo8")->currentIndex(), 5);
+    EXPECT_EQ(ctl<QPlainTextEdit>("RichTextBox4")->toPlainText(), QStringLiteral("开机图文"));
 }
 
 // The same through the whole start-up: the stored QR code mode warns once, mode 5
@@ -115,11 +115,11 @@ TEST_F(SendMode, StartUpEndsInMode5)
     writeSavefile("Fszk_Gdd.TXT", encodeCp936(QStringLiteral("滚动字幕")));
     load();
     EXPECT_EQ(messages.texts(), QStringList{kEwmWarning});
-    EXPECT_EQ(form->captions().Combo8->currentIndex(), 5);
-    EXPECT_EQ(form->captions().RichTextBox4->toPlainText(), QStringLiteral("开机图文"));
-    EXPECT_TRUE(form->captions().Check5->isHidden());
+    EXPECT_EQ(ctl<QComboBox>("Combo8")->currentIndex(), 5);
+    EXPECT_EQ(ctl<QPlainTextEdit>("RichTextBox4")->toPlainText(), QStringLiteral("开机图文"));
+    EXPECT_TRUE(ctl<QCheckBox>("Check5")->isHidden());
 
-    form->captions().RichTextBox1[0]->setPlainText(QStringLiteral("typed"));
+    ctl<QPlainTextEdit>("RichTextBox1(0)")->setPlainText(QStringLiteral("typed"));
     EXPECT_EQ(form->captions().GddText, QStringLiteral("滚动字幕"));
     EXPECT_TRUE(form->captions().GdxText.isEmpty());
     EXPECT_TRUE(form->captions().JzdText.isEmpty());
@@ -133,7 +133,8 @@ TEST_F(SendMode, CaptionTextKeptPerTextMode)
                                              &Form1Captions::JzdText, &Form1Captions::JzxText};
     for (int mode = 0; mode < 4; ++mode) {
         select(mode);
-        form->captions().RichTextBox1[0]->setPlainText(QStringLiteral("第%1行\n下一行").arg(mode));
+        ctl<QPlainTextEdit>("RichTextBox1(0)")
+            ->setPlainText(QStringLiteral("第%1行\n下一行").arg(mode));
     }
     for (int mode = 0; mode < 4; ++mode)
         EXPECT_EQ(form->captions().*texts[mode], QStringLiteral("第%1行\r\n下一行").arg(mode))
@@ -142,7 +143,7 @@ TEST_F(SendMode, CaptionTextKeptPerTextMode)
     // The other modes keep no caption text.
     for (int mode : {4, 5, 6}) {
         select(mode);
-        form->captions().RichTextBox1[0]->setPlainText(QStringLiteral("ignored"));
+        ctl<QPlainTextEdit>("RichTextBox1(0)")->setPlainText(QStringLiteral("ignored"));
     }
     for (int mode = 0; mode < 4; ++mode)
         EXPECT_NE(form->captions().*texts[mode], QStringLiteral("ignored")) << mode;
@@ -158,9 +159,9 @@ TEST_F(SendMode, ExitWritesOnlyCaptionTextsMarkedForSaving)
 
     // A static mode's text goes with its five parameter lines; an empty text writes no
     // text file.
-    form->captions().Combo5->setCurrentIndex(5);
-    form->captions().Combo26->setCurrentIndex(0);
-    form->captions().Combo21->setCurrentIndex(6);
+    ctl<QComboBox>("Combo5")->setCurrentIndex(5);
+    ctl<QComboBox>("Combo26")->setCurrentIndex(0);
+    ctl<QComboBox>("Combo21")->setCurrentIndex(6);
     form->captions().GddSaveYN = form->captions().JzdSaveYN = form->captions().JzxSaveYN = true;
     form->captions().Save_FszkAll();
     EXPECT_EQ(readSavefile("Fszk_Gdd.TXT"), QByteArray::fromHex("b9f6b6afb4f3")); // in GBK

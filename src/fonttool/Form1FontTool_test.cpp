@@ -66,7 +66,7 @@ TEST_F(FontToolButtons, DownloadSendsTheFileInFiftyOneAcknowledgedBlocks)
     answerEveryWrite(QByteArray::fromHex("55"));
     tool().Command18_Click();
     EXPECT_EQ(filters, QStringList{QStringLiteral("All files (*.bin)|*.bin")});
-    EXPECT_EQ(form->captions().RichTextBox1[0]->toPlainText(), chosen);
+    EXPECT_EQ(ctl<QPlainTextEdit>("RichTextBox1(0)")->toPlainText(), chosen);
     QByteArray expected;
     for (int b = 0; b < 51; ++b)
         expected += QByteArray::fromHex("5A5BFF91") + char(b) + QByteArray(4096, char(b));

@@ -69,16 +69,35 @@ TestServices &Form1::testServices()
     return *m_tests;
 }
 
+QString Form1::menuItemText(int index) const
+{
+    return Label2.at(std::size_t(index))->text();
+}
+
+QPoint Form1::menuItemPlace(int index) const
+{
+    return Label2.at(std::size_t(index))->pos() * kTwipsPerPixel;
+}
+
+QPoint Form1::menuGroupPlace(int k) const
+{
+    return Frame3.at(std::size_t(k))->pos() * kTwipsPerPixel;
+}
+
+void Form1::showLastOperation(const QString &text)
+{
+    Label19->setText(text);
+}
+
 void Form1::finishMain()
 {
     // Every numeric box, whichever subsystem declared it, is checked as it changes.
     installValidators(m_controls);
-    onMouseMove(m_captions->Frame4, [this] { Frame4_MouseMove(); });
     // The label on the graphic slot panel reads the device's diagnostic bytes.
-    onClick(m_pictures->Label52, [this] { m_tests->Label52_Click(); });
+    onClick(m_pictures->Label52, [this] { m_tests->readDiagnostics(); });
     // The items of the operations menu run in the captions.
     for (int k = 0; k < int(Label2.size()); ++k)
-        onClick(Label2[std::size_t(k)], [this, k] { m_captions->Label2_Click(k); });
+        onClick(Label2[std::size_t(k)], [this, k] { m_captions->runMenuItem(k); });
 }
 
 void Form1::Timer6_Timer()

@@ -64,9 +64,10 @@ public:
     void Show_Help(const QString &caption, const QString &fileName) override;
     CaptionServices &captionServices() override;
     TestServices &testServices() override;
-    QLabel *menuItemLabel(int index) const override { return Label2.at(std::size_t(index)); }
-    QGroupBox *menuGroup(int k) const override { return Frame3.at(std::size_t(k)); }
-    QLabel *lastOperationLabel() const override { return Label19; }
+    QString menuItemText(int index) const override;
+    QPoint menuItemPlace(int index) const override;
+    QPoint menuGroupPlace(int k) const override;
+    void showLastOperation(const QString &text) override;
 
     // Every control of the window by designer name (the validators find their boxes
     // in it).
@@ -109,11 +110,9 @@ public:
     void Label2_MouseMove(int index);
     void Form_MouseMove();
     void Frame1_MouseMove();
-    void Frame4_MouseMove();
 
     // Shutdown: saves the window's state, then unloads every window.
     void Form_Unload();
-    bool Save_JzCharCs();
     // The secondary window `form` was unloaded (closed): a fresh one in its design state
     // takes its place for the next use.
     void form2Unloaded(Form2 *form);

@@ -45,9 +45,9 @@ TEST_F(BigCaption, LoadsAnswersAndKeepsTheFiles)
     QCoreApplication::processEvents();
 
     const QByteArray read = text.chopped(2);
-    EXPECT_EQ(form->captions().RichTextBox1[0]->blockCount(), kLines);
+    EXPECT_EQ(ctl<QPlainTextEdit>("RichTextBox1(0)")->blockCount(), kLines);
     EXPECT_EQ(form->captions().GddText.toLatin1(), read);
-    EXPECT_EQ(form->captions().RichTextBox4->blockCount(), kLines);
+    EXPECT_EQ(ctl<QPlainTextEdit>("RichTextBox4")->blockCount(), kLines);
 
     form->close();
     EXPECT_EQ(readSavefile("pic_char.TXT"), read);

@@ -14,7 +14,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -56,9 +55,7 @@ void Form1::Form_Resize()
 {
     // The send target of the address-first frames is restored at every resize.
     m_link->restoreSendTarget(storedSendTarget());
-    m_captions->Frame4->setTitle(QStringLiteral("当前发送模式 → ") +
-                                 m_captions->Combo8->currentText());
-    m_captions->RichTextBox1[0]->setVisible(true);
+    m_captions->showModeTitle();
     processPendingEvents();
     // The further functions lie exactly over the drawing panel.
     Frame23->setGeometry(m_pictures->Frame12->geometry());
@@ -180,10 +177,4 @@ void Form1::Frame1_MouseMove()
 {
     m_link->hideDropLists();
     Form_MouseMove();
-}
-
-void Form1::Frame4_MouseMove()
-{
-    if (m_captions->Combo8->isVisible())
-        m_captions->Combo8->hide();
 }

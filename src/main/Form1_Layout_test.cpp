@@ -19,6 +19,8 @@ class Layout : public FormFixture
 {
 protected:
     template <typename T> T *ctl(const QString &name) const { return form->findControl<T>(name); }
+    // A control by its designer name; the test fails at once when it is missing.
+    const QWidget *named(const char *name) const { return FormFixture::ctl<QWidget>(name); }
     // The send-target button that is chosen, -1 for none.
     int chosenTarget() const
     {
@@ -41,39 +43,36 @@ protected:
 TEST_F(Layout, StartUpWindowShowsTheTestAndReticlePanelsOnly)
 {
     load();
-    // The link's controls by their designer names.
-    const auto link = [this](const char *name) { return ctl<QWidget>(QString::fromLatin1(name)); };
-    const Form1Tests &tests = form->tests();
     const Form1Pictures &pictures = form->pictures();
-    const Form1Captions &captions = form->captions();
     const Form1FontTool &fontTool = form->fontTool();
     const QList<const QWidget *> inside = {
-        form->Frame10,      pictures.Frame12,     link("Text32"),
-        link("Label25"),    link("Command11(0)"), form->Command36,
-        pictures.Command27, pictures.Command31,   tests.Frame22};
+        form->Frame10,      pictures.Frame12,      named("Text32"),
+        named("Label25"),   named("Command11(0)"), form->Command36,
+        pictures.Command27, pictures.Command31,    named("Frame22")};
     for (const QWidget *w : inside)
         EXPECT_TRUE(seen(w)) << w->objectName().toStdString();
     // Beyond the right or bottom edge, or hidden.
     const QList<const QWidget *> outside = {
-        captions.Frame4,   link("Frame13"),    captions.Frame15,      tests.Frame6,
-        pictures.Frame14,  pictures.Frame8,    form->Label8,          form->Text11,
-        pictures.Picture3, form->Combo28,      form->Combo6,          form->Combo15,
-        form->Combo16,     form->Combo17,      pictures.Command20,    link("Check1"),
-        tests.Command40,   fontTool.Command18, captions.RichTextBox4, form->Frame1,
-        link("Frame2"),    form->Frame23,      fontTool.Command3,     link("Combo1"),
-        link("Combo2"),    pictures.Combo4,    captions.Combo8,       tests.Combo30,
-        form->ListView2,   form->Label19,      form->Label2[20],      pictures.Frame27};
+        named("Frame4"),    named("Frame13"),   named("Frame15"),      named("Frame6"),
+        pictures.Frame14,   pictures.Frame8,    form->Label8,          form->Text11,
+        pictures.Picture3,  form->Combo28,      form->Combo6,          form->Combo15,
+        form->Combo16,      form->Combo17,      pictures.Command20,    named("Check1"),
+        named("Command40"), fontTool.Command18, named("RichTextBox4"), form->Frame1,
+        named("Frame2"),    form->Frame23,      fontTool.Command3,     named("Combo1"),
+        named("Combo2"),    pictures.Combo4,    named("Combo8"),       named("Combo30"),
+        form->ListView2,    form->Label19,      form->Label2[20],      pictures.Frame27};
     for (const QWidget *w : outside)
         EXPECT_FALSE(seen(w)) << w->objectName().toStdString();
     // Those beyond the edges stay shown: the keyboard can reach them.
-    const QList<const QWidget *> beyond{captions.Frame4, pictures.Frame14, form->Label8,
+    const QList<const QWidget *> beyond{named("Frame4"), pictures.Frame14, form->Label8,
                                         form->Text11, pictures.Command20};
     for (const QWidget *w : beyond)
         EXPECT_TRUE(w->isVisibleTo(form.get())) << w->objectName().toStdString();
     EXPECT_EQ(form->Frame23->geometry(), form->pictures().Frame12->geometry());
     // The caption names the mode of the last resize, the first showing: the stored mode
     // and mode 5 are selected after it.
-    EXPECT_EQ(captions.Frame4->title(), QStringLiteral("当前发送模式 → 滚动—大号字"));
+    EXPECT_EQ(FormFixture::ctl<QGroupBox>("Frame4")->title(),
+              QStringLiteral("当前发送模式 → 滚动—大号字"));
 }
 
 TEST_F(Layout, SendTargetRestoredAtEveryResize)

@@ -1,6 +1,5 @@
 #include "main/Form1.h"
 
-#include "captions/CaptionFrames.h"
 #include "captions/Form1Captions.h"
 #include "link/Form1Link.h"
 #include "main/BoxChecks.h"
@@ -29,7 +28,6 @@
 
 namespace {
 
-const char kDefaultCaption[] = "欢迎使用多功能彩色滚动字幕机。";
 const char kDefaultQrText[] = "http://www.temvane.com";
 
 // The design's outer height of the start-up window, and the room right of Frame10.
@@ -40,38 +38,22 @@ constexpr int kRightMarginTwips = 300;
 
 void Form1::Form_Load()
 {
-    Form1Tests &tests = *m_tests;
-    Form1Captions &captions = *m_captions;
-
-    // 1. The test panel.
+    // 1, 5, 10. The test panel: the option pair hidden, the layout of item 0, the start
+    // values of its boxes.
     m_link->loadDefaults();
-    tests.Option3[0]->hide();
-    tests.Option3[1]->hide();
-    for (int k = 0; k <= 12; ++k)
-        setBackColour(tests.Option4[k], VbColour::ButtonFace);
+    m_tests->loadDefaults();
     // 2. The reticle type, while its list is still disabled.
     setListIndex(m_pictures->Combo4, 18);
     // 3, 4.
     EwmBmpPath = QDir(programFolder()).filePath(QStringLiteral("EWM.bmp"));
     setBackColour(m_pictures->Picture3, VbColour::White);
-    // 5. The test item 0 layout.
-    tests.Label45->clear();
-    tests.Label40->clear();
-    tests.Label44->clear();
-    tests.Text36->setEnabled(false);
-    tests.Text37->setEnabled(false);
-    tests.Text28->hide();
     // 6 - 9.
     ComboBoxSetHeight(m_pictures->Combo4, 400);
     m_link->setDbMode(0);
     m_pictures->Frame12->setTitle(QStringLiteral("画图：") +
                                   m_pictures->Combo4->currentText().mid(2));
     setListIndex(m_pictures->Combo7[0], 2);
-    // 10, 11. Test and reticle boxes; each passes its check.
-    tests.Text34->setText(QStringLiteral("0"));
-    tests.Text35->setText(QStringLiteral("118"));
-    tests.Text36->setText(QStringLiteral("15"));
-    tests.Text37->setText(QStringLiteral("400"));
+    // 11. Reticle boxes; each passes its check.
     m_pictures->Text33->setText(QStringLiteral("480"));
     m_pictures->Text38->setText(QStringLiteral("260"));
     m_pictures->Text39->setText(QStringLiteral("400"));
@@ -99,26 +81,20 @@ void Form1::Form_Load()
     TwipsPerPixel = 1440.0f / float(Get_DpiX());
     FormLoaded = false;
     m_form2->show();
-    // 20 - 22.
-    m_captions->GddSaveYN = m_captions->GdxSaveYN = m_captions->JzdSaveYN = m_captions->JzxSaveYN =
-        false;
+    // 20 - 22. The picture library (the captions clear the save marks of their texts
+    // with their start values).
     Start_Gdip();
     PicThreshold = 0xD64000;
     // 23. The video source list does nothing while the splash shows.
-    tests.Combo30->setEnabled(false);
+    m_tests->loadVideoSource();
     m_link->disablePortList();
-    setListIndex(tests.Combo30, 0);
     // 24 - 29. The "其它" panel, closed.
     loadOtherPanel();
-    // 30 - 38. Send target, caption texts and the lists of every panel.
+    // 30 - 38. Send target, the captions' start values (their texts and lists, the
+    // countdown off) and the lists of every panel.
     m_link->resetTargetAddress();
-    m_captions->GddText.clear();
-    m_captions->GdxText.clear();
-    setListIndex(captions.Combo26, 0);
+    m_captions->loadDefaults();
     setListIndex(m_pictures->Combo27, 1);
-    captions.Combo20->clear();
-    captions.Combo20->addItems(displayItemTexts());
-    setListIndex(captions.Combo20, 7);
     setListIndex(Combo28, 0);
     const QStringList fonts = fontListOrder(QFontDatabase::families());
     Combo16->clear();
@@ -131,23 +107,16 @@ void Form1::Form_Load()
     Combo15->clear();
     Combo15->addItems(shiftItems());
     setListIndex(Combo15, 60);
-    setListIndex(captions.Combo21, 6);
-    setListIndex(captions.Combo5, 5);
     setListIndex(Combo6, 0);
-    // 39 - 43. The title; the countdown stays off; the window skin is Qt's own.
+    // 39 - 43. The title; the window skin is Qt's own.
     setWindowTitle(programTitle());
     m_link->hidePortList();
     const auto title =
         readFirstLine(programFile(QStringLiteral("SoFtwareName.TXT")), kSettingsFileBytes);
     if (title && !title->isEmpty())
         setWindowTitle(*title);
-    captions.Timer4->stop();
     // 44. The scroll caption text.
-    const QString caption = Read_SaveFile(QStringLiteral("Fszk_Gdd"));
-    const QString text = caption.isEmpty() ? QString::fromUtf8(kDefaultCaption) : caption;
-    captions.RichTextBox1[0]->setPlainText(
-        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    m_captions->GddText = text;
+    m_captions->loadCaption();
     // 45 - 47. Layout, then the device list with its ticks.
     Layout_Main(0);
     QDir().mkpath(savefilesFolder());
@@ -164,10 +133,7 @@ void Form1::Form_Load()
     Layout_Main(0);
     processPendingEvents();
     // 57, 58. The stored send mode is selected, then the start-up picture-text mode.
-    const auto stored =
-        readSettingsNumber(QStringLiteral("end_fs_mode.txt"), 0, captions.Combo8->count() - 1);
-    setListIndex(captions.Combo8, stored.value_or(0));
-    setListIndex(captions.Combo8, 5);
+    m_captions->loadSendMode();
     // 59, 60.
     show();
     m_form2->hide();
@@ -188,12 +154,10 @@ void Form1::loadOtherPanel()
     Shape3->hide();
     Label19->hide();
     Label2[20]->hide();
-    // 25. The caption box offers the edit commands on a right click.
-    m_captions->RichTextBox1[0]->setContextMenuPolicy(Qt::DefaultContextMenu);
-    // 26, 27.
-    setListIndex(m_captions->Combo8, 0);
+    // 25 - 27. The caption entry panel at send mode 0, its caption box with the edit
+    // commands on a right click.
+    m_captions->loadEntryPanel();
     m_link->placeSendTargetPanel(twipsToPixels(785));
-    m_captions->Frame4->move(m_captions->Frame4->x(), twipsToPixels(1020));
     // 28. The groups of the menu, borderless on the panel's background.
     for (int k = 0; k < 4; ++k) {
         layOutMenuGroup(k, twipsToPixels(10), twipsToPixels(2885), twipsToPixels(2200));

@@ -48,11 +48,10 @@ TEST_F(Shutdown, PictureTextIsWrittenAsTheBoxHoldsIt)
 TEST_F(Shutdown, ChangedParametersAndModeAreSaved)
 {
     load();
-    Form1Captions &captions = form->captions();
-    captions.Combo5->setCurrentIndex(16);
-    setBoxText(captions.Text4, QStringLiteral("860"));
-    captions.Combo21->setCurrentIndex(-1);
-    captions.Combo8->setCurrentIndex(2);
+    ctl<QComboBox>("Combo5")->setCurrentIndex(16);
+    setBoxText(ctl<QLineEdit>("Text4"), QStringLiteral("860"));
+    ctl<QComboBox>("Combo21")->setCurrentIndex(-1);
+    ctl<QComboBox>("Combo8")->setCurrentIndex(2);
     form->close();
     EXPECT_EQ(readSavefile("jz_char_cs.txt"), "16\r\n860\r\n150\r\n0\r\n-1");
     EXPECT_EQ(readSavefile("end_fs_mode.txt"), "2");

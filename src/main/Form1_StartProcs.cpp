@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
-#include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <cmath>
 #include <cstdlib>
@@ -60,12 +59,11 @@ void Form1::ComboBoxSetHeight(QComboBox *CB, qint32 newHeight)
 void Form1::Layout_Main(qint16 flag)
 {
     Q_UNUSED(flag);
-    const QGroupBox *frame4 = m_captions->Frame4;
-    m_link->layOutDeviceList(
-        QPoint(frame4->x(), frame4->y() + frame4->height() + twipsToPixels(600)));
+    const QRect frame4 = m_captions->entryPanelPlace();
+    m_link->layOutDeviceList(QPoint(frame4.x(), frame4.y() + frame4.height() + twipsToPixels(600)));
     // Layout_OtherPanel widens it when the panel opens.
     Frame1->setGeometry(0, Frame1->y(), twipsToPixels(11700), Frame1->height());
-    m_captions->Combo8_Click();
+    m_captions->showModePanels();
 }
 
 void Form1::Init_ListView2()
@@ -82,7 +80,7 @@ void Form1::Init_ListView2()
     // Long entries are not wrapped onto a second line.
     ListView2->setWordWrap(false);
     // The caption box's place inside Frame4 is applied unchanged on the window.
-    const QPlainTextEdit *caption = m_captions->RichTextBox1[0];
-    ListView2->setGeometry(caption->x() + twipsToPixels(100), caption->y() + twipsToPixels(800),
-                           caption->width() + twipsToPixels(100), twipsToPixels(2000));
+    const QRect caption = m_captions->captionBoxPlace();
+    ListView2->setGeometry(caption.x() + twipsToPixels(100), caption.y() + twipsToPixels(800),
+                           caption.width() + twipsToPixels(100), twipsToPixels(2000));
 }

@@ -1,12 +1,11 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QtGlobal>
 
 class CaptionServices;
 class Form2;
-class QGroupBox;
-class QLabel;
 class QTimer;
 class TestServices;
 
@@ -43,11 +42,13 @@ public:
     // The device test functions' boxes, for the panels that read them.
     virtual TestServices &testServices() = 0;
     // The numbered operations menu of the "其它" panel, which the main window lays out:
-    // the item label Label2(index) (0 to 20), the group frame Frame3(k) (0 to 3) and the
-    // last-operation label Label19.
-    virtual QLabel *menuItemLabel(int index) const = 0;
-    virtual QGroupBox *menuGroup(int k) const = 0;
-    virtual QLabel *lastOperationLabel() const = 0;
+    // the caption of the item label Label2(index) (0 to 20) and its place in its group,
+    // the place of the group frame Frame3(k) (0 to 3) in the panel, both in twips; and
+    // the last operation, shown in Label19.
+    virtual QString menuItemText(int index) const = 0;
+    virtual QPoint menuItemPlace(int index) const = 0;
+    virtual QPoint menuGroupPlace(int k) const = 0;
+    virtual void showLastOperation(const QString &text) = 0;
 
 protected:
     ~MainServices() = default;

@@ -63,7 +63,7 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
     messages.clear();
 
     pictures.Command1_Click(0);
-    EXPECT_TRUE(form->captions().Timer4->isActive());
+    EXPECT_TRUE(form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive());
 
     const QList<QByteArray> frames = requestsSeen(5);
     ASSERT_EQ(frames.size(), 5);
@@ -91,9 +91,10 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
 
     QElapsedTimer waited;
     waited.start();
-    while (form->captions().Timer4->isActive() && waited.elapsed() < 8000)
+    while (form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive() &&
+           waited.elapsed() < 8000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_FALSE(form->captions().Timer4->isActive());
+    EXPECT_FALSE(form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive());
     EXPECT_EQ(pictures.Text15->text(), QStringLiteral("4"));
     EXPECT_FALSE(sim->portOpenByProgram());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();

@@ -3,6 +3,7 @@
 #include "platform/ProgramFolder.h"
 #include "testing/FileDialogRecorder.h"
 #include "testing/FormFixture.h"
+#include "testing/TimerTick.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -108,7 +109,7 @@ TEST_F(LogoPanel, LogoToAQueueOfThree)
     EXPECT_EQ((comm.writes[5].bytes + comm.writes[6].bytes).toHex(),
               QByteArray("5a5bff15050303070c"));
 
-    EXPECT_TRUE(form->captions().Timer4->isActive());
+    EXPECT_TRUE(form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive());
     EXPECT_TRUE(form->captions().CountOnText15);
     EXPECT_TRUE(form->isEnabled());
     EXPECT_FALSE(comm.PortOpen());
@@ -122,7 +123,7 @@ TEST_F(LogoPanel, QrCodeOnTheWireDecodesToItsText)
     const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
     if (zbarimg.isEmpty())
         GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
-    setListIndex(form->captions().Combo8, 6);
+    setListIndex(ctl<QComboBox>("Combo8"), 6);
     messages.clear();
     pictures().Text27->setPlainText(QStringLiteral("扫描服务指南\nhttp://www.example.com/"));
     const QByteArray expected = QStringLiteral("扫描服务指南\r\nhttp://www.example.com/").toUtf8();
@@ -157,12 +158,12 @@ TEST_F(LogoPanel, QrCodeOnTheWireDecodesToItsText)
 // out, nothing is written and no countdown starts.
 TEST_F(LogoPanel, QrCodeThatCannotBeMadeSendsNothing)
 {
-    setListIndex(form->captions().Combo8, 6);
+    setListIndex(ctl<QComboBox>("Combo8"), 6);
     messages.clear();
     pictures().Text27->setPlainText(QStringLiteral("earlier"));
     pictures().Command1[1]->click();
     ASSERT_FALSE(comm.writes.isEmpty());
-    form->captions().Timer4->stop();
+    form->findChild<QTimer *>(QStringLiteral("Timer4"))->stop();
     comm.forgetWrites();
     messages.clear();
     for (const QString &text : {QString(), QString(3000, QLatin1Char('x'))}) {
@@ -171,7 +172,7 @@ TEST_F(LogoPanel, QrCodeThatCannotBeMadeSendsNothing)
     }
     EXPECT_EQ(messages.shown.size(), 2);
     EXPECT_TRUE(comm.writes.isEmpty());
-    EXPECT_FALSE(form->captions().Timer4->isActive());
+    EXPECT_FALSE(form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive());
 }
 
 // Refusals before anything is sent: a box out of range, a cancelled dialog, a picture
@@ -210,7 +211,7 @@ TEST_F(LogoPanel, RefusalsSendNothing)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("图片的宽度不能大于896像素"));
     EXPECT_TRUE(comm.writes.isEmpty());
-    EXPECT_FALSE(form->captions().Timer4->isActive());
+    EXPECT_FALSE(form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive());
 }
 
 // A download during a countdown: the request and the countdown take the same value, the
@@ -225,9 +226,10 @@ TEST_F(LogoPanel, DownloadDuringACountdownSendsTheOperatorsValue)
     logo->click();
     ASSERT_FALSE(comm.writes.isEmpty());
     EXPECT_EQ(comm.writes[0].bytes.mid(15, 2).toHex(), QByteArray("0014"));
-    ASSERT_TRUE(form->captions().Timer4->isActive());
+    QTimer *timer4 = form->findChild<QTimer *>(QStringLiteral("Timer4"));
+    ASSERT_TRUE(timer4->isActive());
     for (int i = 0; i < 5; ++i)
-        form->captions().Timer4_Timer();
+        timerTick(timer4);
     ASSERT_EQ(text15->text(), QStringLiteral("15"));
 
     comm.forgetWrites();
@@ -238,9 +240,9 @@ TEST_F(LogoPanel, DownloadDuringACountdownSendsTheOperatorsValue)
     EXPECT_EQ(request.at(21), xorOf(request.mid(4, 17)).at(0));
     EXPECT_EQ(form->captions().CountSecs, 20);
     EXPECT_EQ(form->captions().CountTicks, 0);
-    for (int i = 0; i < 20 && form->captions().Timer4->isActive(); ++i)
-        form->captions().Timer4_Timer();
-    EXPECT_FALSE(form->captions().Timer4->isActive());
+    for (int i = 0; i < 20 && timer4->isActive(); ++i)
+        timerTick(timer4);
+    EXPECT_FALSE(timer4->isActive());
     EXPECT_EQ(text15->text(), QStringLiteral("20"));
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
 }
@@ -254,7 +256,7 @@ TEST_F(LogoPanel, LookRequest)
     EXPECT_EQ(comm.writes[0].bytes.toHex(), QByteArray("5a5bff8b02d001d687020100"));
     comm.forgetWrites();
     queueOf({"3", "7"});
-    setListIndex(form->captions().Combo8, 4);
+    setListIndex(ctl<QComboBox>("Combo8"), 4);
     messages.clear();
     pictures().Command2[0]->click();
     ASSERT_EQ(comm.writes.size(), 2);

@@ -60,8 +60,7 @@ TEST_F(MeasurePanel, MeasurementFrames)
         p().Text25[0]->setText(QString::fromLatin1(c.x));
         p().Text25[1]->setText(QString::fromLatin1(c.y));
         p().Combo7[0]->setCurrentIndex(c.unit);
-        form->tests().Option6[c.pointCast ? 1 : 0]->setChecked(true);
-        form->tests().Option6_Click(c.pointCast ? 1 : 0);
+        ctl<QRadioButton>(c.pointCast ? "Option6(1)" : "Option6(0)")->click();
         p().Command29[0]->click();
         EXPECT_EQ(wire(), c.frame);
         EXPECT_TRUE(messages.shown.isEmpty());

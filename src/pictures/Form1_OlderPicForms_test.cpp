@@ -1,6 +1,5 @@
 #include "pictures/PictureSendersFixture.h"
 
-#include "captions/Form1Captions.h"
 #include "link/DeviceListView.h"
 
 #include <QComboBox>
@@ -35,9 +34,9 @@ protected:
 TEST_F(OlderPicForms, JzPicAtItsOwnSizeToTheQueue)
 {
     tick({QStringLiteral("3"), QStringLiteral("12")});
-    form->captions().Text21->setText(QStringLiteral("300"));
-    setListIndex(form->captions().Combo26, 1);
-    setListIndex(form->captions().Combo21, 6);
+    ctl<QLineEdit>("Text21")->setText(QStringLiteral("300"));
+    setListIndex(ctl<QComboBox>("Combo26"), 1);
+    setListIndex(ctl<QComboBox>("Combo21"), 6);
     choose(picture(QStringLiteral("jz.bmp"), 100, 50));
     p().Fs_JzPic();
 

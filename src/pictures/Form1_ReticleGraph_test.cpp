@@ -40,11 +40,7 @@ protected:
     QByteArray wire() const { return comm.written().toHex(); }
     QString echo() const { return ctl<QPlainTextEdit>("Text32")->toPlainText(); }
     QString label41() const { return ctl<QLabel>("Label41")->text(); }
-    void pointCast()
-    {
-        form->tests().Option6[1]->setChecked(true);
-        form->tests().Option6_Click(1);
-    }
+    void pointCast() { ctl<QRadioButton>("Option6(1)")->click(); }
     // The eight parameter boxes in their wire order.
     QStringList boxes() const
     {
@@ -282,7 +278,7 @@ TEST_F(ReticlePanel, BadReadBackChangesNoBox)
 TEST_F(ReticlePanel, TypeListDropsDownAboveTheTestMenu)
 {
     p().Command31->click();
-    const QGroupBox *menu = form->tests().Frame22;
+    const QGroupBox *menu = ctl<QGroupBox>("Frame22");
     EXPECT_TRUE(p().Combo4->isEnabled());
     EXPECT_EQ(p().Combo4->geometry().topLeft(),
               QPoint(menu->x() + 2000 / 15, menu->y() - 850 / 15));
@@ -314,8 +310,8 @@ TEST_F(ReticlePanel, DrawingRequestChecksTheShape)
     EXPECT_EQ(comm.opens, 0);
     forget();
     reply = QByteArray::fromHex("77");
-    form->tests().Text34->setText(QStringLiteral("100"));
-    form->tests().Option3[0]->setChecked(true);
+    ctl<QLineEdit>("Text34")->setText(QStringLiteral("100"));
+    ctl<QRadioButton>("Option3(0)")->setChecked(true);
     setListIndex(p().Combo4, 2);
     p().Fs_DrawGraph();
     EXPECT_EQ(comm.writes.value(0).bytes.mid(14, 2).toHex(), "0002");

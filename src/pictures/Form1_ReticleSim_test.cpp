@@ -80,8 +80,7 @@ TEST_F(ReticleSim, SendReadBackMove)
 
 TEST_F(ReticleSim, PointCastReadBackAndMeasurement)
 {
-    form->tests().Option6[1]->setChecked(true);
-    form->tests().Option6_Click(1);
+    control<QRadioButton>(form->controls(), "Option6(1)")->click();
     for (QLineEdit *box : {p().Text33, p().Text41, p().Text15})
         box->setText(QStringLiteral("50"));
     p().Command25_Click();

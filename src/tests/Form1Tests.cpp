@@ -1,6 +1,7 @@
 #include "tests/Form1Tests.h"
 
 #include "link/LinkServices.h"
+#include "platform/Colours.h"
 #include "platform/EventHook.h"
 #include "tests/TestItems.h"
 
@@ -26,10 +27,12 @@ using K = ControlKind;
 const char kVideoColors[] = "外部视频输入\n内部视频黑屏\n内部视频蓝屏\n内部视频红屏\n内部视频紫屏\n"
                             "内部视频绿屏\n内部视频青屏\n内部视频黄屏\n退出";
 
+} // namespace
+
 // The top rows of the window: clock, video format, clear screen; outline and
 // brightness. The second button of the first row and "重启" belong to the serial link.
 // clang-format off
-const ControlSpec kTopRows[] = {
+const ControlSpec Form1Tests::kTopRows[] = {
     {.BIND_NAMED(Command33), .kind = K::Button, .left = 2760, .top = 120, .width = 1335, .height = 495, .caption = "写入电脑时钟"},
     {.BIND_NAMED_AT(Command32, 0), .kind = K::Button, .left = 4200, .top = 120, .width = 1095, .height = 495, .caption = "PAL16:9"},
     {.BIND_NAMED_AT(Command32, 1), .kind = K::Button, .left = 5355, .top = 120, .width = 1095, .height = 495, .caption = "PAL4:3"},
@@ -53,7 +56,7 @@ const ControlSpec kTopRows[] = {
 };
 
 // The 24x24 character input and the test menu, in the left part of Frame10.
-const ControlSpec kTestMenu[] = {
+const ControlSpec Form1Tests::kTestMenu[] = {
     {.BIND_NAMED(Label23), .kind = K::Label, .parent = "Frame10", .left = 120, .top = 240, .width = 5280, .height = 255, .caption = "这里输入要发送的24x24点阵字符↓"},
     {.BIND_NAMED(RichTextBox3), .kind = K::RichText, .parent = "Frame10", .left = 120, .top = 480, .width = 5280, .height = 735, .caption = "视频字符图形叠加器测试2021"},
     {.BIND_NAMED(Frame22), .kind = K::Frame, .parent = "Frame10", .left = 120, .top = 1320, .width = 5280, .height = 5055, .caption = "字符选项"},
@@ -97,7 +100,7 @@ const ControlSpec kTestMenu[] = {
 };
 
 // The character overlay test, below the bottom edge of the start-up window.
-const ControlSpec kCharOverlay[] = {
+const ControlSpec Form1Tests::kCharOverlay[] = {
     {.BIND_NAMED(Frame6), .kind = K::Frame, .left = 4800, .top = 8880, .width = 4455, .height = 1455, .caption = "字符叠加测试"},
     {.name = "Label_Text29", .kind = K::Label, .parent = "Frame6", .left = 120, .top = 300, .width = 1095, .height = 255, .caption = "起始位置："},
     {.BIND_NAMED(Text29), .kind = K::TextBox, .parent = "Frame6", .left = 1200, .top = 240, .width = 735, .height = 300, .caption = "1"},
@@ -108,6 +111,8 @@ const ControlSpec kCharOverlay[] = {
     {.BIND_NAMED(Command8), .kind = K::Button, .parent = "Frame6", .left = 2280, .top = 600, .width = 1215, .height = 495, .caption = "发送"},
 };
 // clang-format on
+
+namespace {
 
 // A label has no click signal: a released left button over it is its click.
 void onLabelClick(QLabel *label, std::function<void()> handler)
@@ -155,6 +160,7 @@ void Form1Tests::setupTests(QWidget *window, ControlMap &controls)
     Option6[0]->setChecked(true);
 
     Timer5 = new QTimer(this);
+    Timer5->setObjectName(QStringLiteral("Timer5"));
     Timer5->setInterval(500);
     connect(Timer5, &QTimer::timeout, this, &Form1Tests::Timer5_Timer);
 
@@ -181,4 +187,41 @@ void Form1Tests::setupTests(QWidget *window, ControlMap &controls)
     for (int i = 0; i < int(Label42.size()); ++i)
         onLabelClick(Label42[i], [this, i] { Label42_Click(i); });
     connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
+}
+
+void Form1Tests::loadDefaults()
+{
+    // The option pair hidden; the items on the button colour.
+    Option3[0]->hide();
+    Option3[1]->hide();
+    for (int k = 0; k <= 12; ++k)
+        setBackColour(Option4[k], VbColour::ButtonFace);
+    // The layout of item 0.
+    Label45->clear();
+    Label40->clear();
+    Label44->clear();
+    Text36->setEnabled(false);
+    Text37->setEnabled(false);
+    Text28->hide();
+    // The boxes' start values; each passes its check.
+    Text34->setText(QStringLiteral("0"));
+    Text35->setText(QStringLiteral("118"));
+    Text36->setText(QStringLiteral("15"));
+    Text37->setText(QStringLiteral("400"));
+}
+
+void Form1Tests::loadVideoSource()
+{
+    Combo30->setEnabled(false);
+    setListIndex(Combo30, 0);
+}
+
+void Form1Tests::readDiagnostics()
+{
+    Label52_Click();
+}
+
+void Form1Tests::chooseTestItem(int index)
+{
+    Option4_Click(index);
 }

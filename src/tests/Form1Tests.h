@@ -28,7 +28,38 @@ class Form1Tests : public QObject, public TestServices
 public:
     Form1Tests(QWidget *window, LinkServices &link, MainServices &main, ControlMap &controls);
 
+    // TestServices.
     QString Text16_Text() const override;
+
+    // Start-up, while the splash shows: the test panel as item 0 lays it out, with the
+    // option pair hidden and the boxes at their start values; then the video source
+    // list, which does nothing while the splash shows, at its first entry.
+    void loadDefaults();
+    void loadVideoSource();
+
+    // The diagnostic read, from the label Label52 on the graphic slot panel.
+    void readDiagnostics();
+
+    // Chooses item `index` of the test menu, as a click on Option4(index) does; the
+    // two items the operator cannot choose (6 and 7) only this way.
+    void chooseTestItem(int index);
+
+    // What no control runs by itself: the time read (Read_Clock(0); the hidden button
+    // reads the date), the second capture recall, and the two area items without the
+    // echo that "确认发送" adds.
+    void Read_Clock(std::uint8_t which);
+    void Fs_CallJp6B();
+    void Fs_BlockFill();
+    void Fs_LineFill();
+
+    // The test menu's state.
+    std::int16_t TestMode = 0; // the chosen item, 0 to 13
+    QString TestHelpText;      // the help of the chosen item, built at each press
+
+private:
+    // The control tables; their rows bind these members.
+    static const ControlSpec kTopRows[], kTestMenu[], kCharOverlay[];
+    void setupTests(QWidget *window, ControlMap &controls);
 
     // The top rows: clock, video format, clear screen, outline, brightness.
     QPushButton *Command33 = nullptr;         // "写入电脑时钟"
@@ -46,8 +77,6 @@ public:
     QPushButton *Command40 = nullptr;         // "产品编号"
 
     // The test menu Frame22 "字符选项" and the 24x24 character input above it.
-    std::int16_t TestMode = 0; // the chosen item, 0 to 13
-    QString TestHelpText;      // the help of the chosen item, built at each press
     QGroupBox *Frame22 = nullptr;
     QGroupBox *Frame21 = nullptr;             // "位置及其它参数"
     QGroupBox *Frame20 = nullptr;             // broadcast / point-cast
@@ -77,7 +106,6 @@ public:
 
     void Command33_Click();
     void Command35_Click();
-    void Read_Clock(std::uint8_t which);
     void Command32_Click(int index);
     void Command38_Click();
     void Command17_Click(int index);
@@ -100,19 +128,14 @@ public:
     void Fs_CharTest(int k);
     void Fs_ClockPos();
     void Fs_ClockMode();
-    void Fs_BlockFill();
-    void Fs_LineFill();
     void Fs_LineBright();
     void Fs_PointLine();
     void Check_Reply();
     void Fs_CallJp();
-    void Fs_CallJp6B();
     void Set_DzM();
     // The option byte of the test frames: 0 when Option3(0) is chosen, else 1.
     std::uint8_t testOption() const;
 
-private:
-    void setupTests(QWidget *window, ControlMap &controls);
     // The standard test-frame transaction of the buttons and items: the frame written,
     // one reply byte within 1000 ms, "通信错误！" for anything but 88; with `echo` the
     // frame is echoed after the close.

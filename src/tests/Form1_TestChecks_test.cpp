@@ -1,5 +1,6 @@
 #include "tests/TestPanelFixture.h"
 
+#include <QTest>
 #include <functional>
 
 // The senders' own checks: their limits, the order they are made in, and the values
@@ -58,9 +59,9 @@ Action boxes(const char *x0, const char *y0, const char *x1, const char *y1)
 Action valueItem(int index, const char *text)
 {
     return [=](Form1 &f) {
-        f.tests().Option4_Click(index);
+        chooseItem(f, index);
         setValue(f, text);
-        f.tests().Command42_Click();
+        panel<QPushButton>(f, "Command42")->click();
     };
 }
 const Action kNothing = [](Form1 &) {};
@@ -91,7 +92,7 @@ TEST_F(TestChecks, ClockPlacesAndMode)
 {
     const char first[] = "X1或y1输入的数值大于局限值", second[] = "x2或Y2输入的数值大于局限值";
     const char mode[] = "时间模式数据错误！";
-    auto date = [](Form1 &f) { f.tests().Command35_Click(); };
+    auto date = [](Form1 &f) { panel<QPushButton>(f, "Command35")->click(); };
     run({
         {"places at the limits", boxes("102", "519", "100", "519"), item(1), nullptr},
         {"X0 103", boxes("103", "0", "0", "0"), item(1), first},
@@ -165,19 +166,22 @@ TEST_F(TestChecks, CaptureAndAddress)
 TEST_F(TestChecks, ButtonsAndCoordinates)
 {
     auto brightness = [](const char *text) -> Action {
-        return [=](Form1 &f) { f.tests().Text16->setText(QString::fromLatin1(text)); };
+        return [=](Form1 &f) { panel<QLineEdit>(f, "Text16")->setText(QString::fromLatin1(text)); };
     };
     auto overlay = [](const char *pos, const char *start, const char *count) -> Action {
         return [=](Form1 &f) {
-            f.tests().Text29->setText(QString::fromLatin1(pos));
-            f.tests().Text30->setText(QString::fromLatin1(start));
-            f.tests().Text31->setText(QString::fromLatin1(count));
+            panel<QLineEdit>(f, "Text29")->setText(QString::fromLatin1(pos));
+            panel<QLineEdit>(f, "Text30")->setText(QString::fromLatin1(start));
+            panel<QLineEdit>(f, "Text31")->setText(QString::fromLatin1(count));
         };
     };
-    auto press16 = [](Form1 &f) { f.tests().Command16_Click(0); };
-    auto press8 = [](Form1 &f) { f.tests().Command8_Click(); };
+    auto press16 = [](Form1 &f) { panel<QPushButton>(f, "Command16(0)")->click(); };
+    auto press8 = [](Form1 &f) { panel<QPushButton>(f, "Command8")->click(); };
     auto label = [](int index) -> Action {
-        return [=](Form1 &f) { f.tests().Label42_Click(index); };
+        return [=](Form1 &f) {
+            QTest::mouseClick(panel<QLabel>(f, QStringLiteral("Label42(%1)").arg(index)),
+                              Qt::LeftButton);
+        };
     };
     run({
         {"brightness 155", brightness("155"), press16, nullptr},

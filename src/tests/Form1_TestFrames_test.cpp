@@ -1,8 +1,10 @@
 #include "tests/TestPanelFixture.h"
 
 #include "link/Frames.h"
+#include "testing/TimerTick.h"
 #include "tests/TestFrames.h"
 
+#include <QTest>
 #include <functional>
 
 // Every request of the test functions as the device sees it: the bytes on the wire for
@@ -49,6 +51,20 @@ protected:
     }
 };
 
+// The operator's click on a button or a label.
+Action press(const char *button)
+{
+    return [=](Form1 &f) { panel<QPushButton>(f, button)->click(); };
+}
+Action clickLabel(const char *label)
+{
+    return [=](Form1 &f) { QTest::mouseClick(panel<QLabel>(f, label), Qt::LeftButton); };
+}
+// One tick of a timer of the window.
+Action tick(const char *timer)
+{
+    return [=](Form1 &f) { timerTick(f.findChild<QTimer *>(QString::fromLatin1(timer))); };
+}
 Action item(int index)
 {
     return [index](Form1 &f) { sendItem(f, index); };
@@ -57,14 +73,16 @@ Action item(int index)
 Action itemThen(int index, Action before)
 {
     return [=](Form1 &f) {
-        f.tests().Option4_Click(index);
+        chooseItem(f, index);
         before(f);
-        f.tests().Command42_Click();
+        panel<QPushButton>(f, "Command42")->click();
     };
 }
 Action text(const char *utf8)
 {
-    return [=](Form1 &f) { f.tests().RichTextBox3->setPlainText(QString::fromUtf8(utf8)); };
+    return [=](Form1 &f) {
+        panel<QTextEdit>(f, "RichTextBox3")->setPlainText(QString::fromUtf8(utf8));
+    };
 }
 Action value(const char *text, int option)
 {
@@ -144,9 +162,9 @@ TEST_F(TestFrames, CoordinateClockCharacterRunAndReadOuts)
 {
     auto overlay = [](const char *pos, const char *start, const char *count) -> Action {
         return [=](Form1 &f) {
-            f.tests().Text29->setText(QString::fromLatin1(pos));
-            f.tests().Text30->setText(QString::fromLatin1(start));
-            f.tests().Text31->setText(QString::fromLatin1(count));
+            panel<QLineEdit>(f, "Text29")->setText(QString::fromLatin1(pos));
+            panel<QLineEdit>(f, "Text30")->setText(QString::fromLatin1(start));
+            panel<QLineEdit>(f, "Text31")->setText(QString::fromLatin1(count));
         };
     };
     QByteArray design = bytes("5A5BFFE6016C");
@@ -157,33 +175,27 @@ TEST_F(TestFrames, CoordinateClockCharacterRunAndReadOuts)
 
     run({
         // A click on a coordinate label: one value, always to all devices, no echo.
-        {"label Y0", nullptr, [](Form1 &f) { f.tests().Label42_Click(1); }, "5A5B84FF010076010C",
+        {"label Y0", nullptr, clickLabel("Label42(1)"), "5A5B84FF010076010C", false},
+        {"label Y0, point-cast", kPointCast, clickLabel("Label42(1)"), "5A5B84FF010076010C", false},
+        {"label X1 of a disabled box", nullptr, clickLabel("Label42(2)"), "5A5B84FF02000F0176",
          false},
-        {"label Y0, point-cast", kPointCast, [](Form1 &f) { f.tests().Label42_Click(1); },
-         "5A5B84FF010076010C", false},
-        {"label X1 of a disabled box", nullptr, [](Form1 &f) { f.tests().Label42_Click(2); },
-         "5A5B84FF02000F0176", false},
         // The date read follows the switch.
-        {"date read", nullptr, [](Form1 &f) { f.tests().Command35_Click(); }, "5A5B72FF018D"},
-        {"date read, point-cast", kPointCast, [](Form1 &f) { f.tests().Command35_Click(); },
-         "5A5B72030001020172"},
+        {"date read", nullptr, press("Command35"), "5A5B72FF018D"},
+        {"date read, point-cast", kPointCast, press("Command35"), "5A5B72030001020172"},
         // The character overlay test: to all devices, no echo.
-        {"overlay 5, 100, 3", overlay("5", "100", "3"),
-         [](Form1 &f) { f.tests().Command8_Click(); }, "5A5BFFE6050600640065006664", false},
-        {"overlay, design values", overlay("1", "0", "54"),
-         [](Form1 &f) { f.tests().Command8_Click(); }, designHex.constData(), false},
-        {"overlay, point-cast", both(overlay("5", "100", "3"), kPointCast),
-         [](Form1 &f) { f.tests().Command8_Click(); }, "5A5BFFE6050600640065006664", false},
+        {"overlay 5, 100, 3", overlay("5", "100", "3"), press("Command8"),
+         "5A5BFFE6050600640065006664", false},
+        {"overlay, design values", overlay("1", "0", "54"), press("Command8"),
+         designHex.constData(), false},
+        {"overlay, point-cast", both(overlay("5", "100", "3"), kPointCast), press("Command8"),
+         "5A5BFFE6050600640065006664", false},
         // The running digit, were its timer started: 1 on the first tick, no echo.
-        {"running digit", nullptr, [](Form1 &f) { f.tests().Timer5_Timer(); },
-         "5A5B66FF005001C80100", false},
+        {"running digit", nullptr, tick("Timer5"), "5A5B66FF005001C80100", false},
         // Product number (no echo) and diagnostic read (always to all devices).
-        {"product number", nullptr, [](Form1 &f) { f.tests().Command40_Click(); }, "5A5B93FF6D",
-         false, "00"},
-        {"product number, point-cast", kPointCast, [](Form1 &f) { f.tests().Command40_Click(); },
-         "5A5B930300010292", false, "00"},
-        {"diagnostic read, point-cast", kPointCast, [](Form1 &f) { f.tests().Label52_Click(); },
-         "5A5B7CFF82", true, ""},
+        {"product number", nullptr, press("Command40"), "5A5B93FF6D", false, "00"},
+        {"product number, point-cast", kPointCast, press("Command40"), "5A5B930300010292", false,
+         "00"},
+        {"diagnostic read, point-cast", kPointCast, clickLabel("Label52"), "5A5B7CFF82", true, ""},
     });
 }
 
@@ -191,37 +203,29 @@ TEST_F(TestFrames, DisplaySettingButtons)
 {
     auto brightness = [](const char *text, bool save) -> Action {
         return [=](Form1 &f) {
-            f.tests().Text16->setText(QString::fromLatin1(text));
-            f.tests().Check4->setChecked(save);
+            panel<QLineEdit>(f, "Text16")->setText(QString::fromLatin1(text));
+            panel<QCheckBox>(f, "Check4")->setChecked(save);
         };
     };
     auto outlineSave = [](bool save) -> Action {
-        return [=](Form1 &f) { f.tests().Check9->setChecked(save); };
+        return [=](Form1 &f) { panel<QCheckBox>(f, "Check9")->setChecked(save); };
     };
     run({
-        {"清屏", nullptr, [](Form1 &f) { f.tests().Command38_Click(); }, "5A5B60FF9E"},
-        {"清屏, point-cast", kPointCast, [](Form1 &f) { f.tests().Command38_Click(); },
-         "5A5B600300010261"},
-        {"PAL16:9", nullptr, [](Form1 &f) { f.tests().Command32_Click(0); }, "5A5B61FF2300BC"},
-        {"PAL4:3", nullptr, [](Form1 &f) { f.tests().Command32_Click(1); }, "5A5B61FF2301BD"},
-        {"NTSC4:3, point-cast", kPointCast, [](Form1 &f) { f.tests().Command32_Click(3); },
-         "5A5B6103000102230340"},
-        {"brightness 100", brightness("100", true), [](Form1 &f) { f.tests().Command16_Click(0); },
-         "5A5B6BFF6401F0"},
-        {"brightness 85", brightness("85", true), [](Form1 &f) { f.tests().Command16_Click(0); },
-         "5A5B6BFF5501C1"},
-        {"brightness 85, not saved", brightness("85", false),
-         [](Form1 &f) { f.tests().Command16_Click(0); }, "5A5B6BFF5500C0"},
-        {"outline on", outlineSave(true), [](Form1 &f) { f.tests().Command17_Click(0); },
-         "5A5B6DFF000192"},
-        {"outline on, not saved", outlineSave(false),
-         [](Form1 &f) { f.tests().Command17_Click(0); }, "5A5B6DFF000093"},
-        {"outline off", outlineSave(true), [](Form1 &f) { f.tests().Command17_Click(1); },
-         "5A5B6DFF010193"},
-        {"external video", nullptr, [](Form1 &f) { f.tests().Command5_Click(0); }, "5A5B6EFF0090"},
-        {"internal video", nullptr, [](Form1 &f) { f.tests().Command5_Click(1); }, "5A5B6EFF0191"},
-        {"internal video, point-cast", kPointCast, [](Form1 &f) { f.tests().Command5_Click(1); },
-         "5A5B6E03000102016E"},
+        {"清屏", nullptr, press("Command38"), "5A5B60FF9E"},
+        {"清屏, point-cast", kPointCast, press("Command38"), "5A5B600300010261"},
+        {"PAL16:9", nullptr, press("Command32(0)"), "5A5B61FF2300BC"},
+        {"PAL4:3", nullptr, press("Command32(1)"), "5A5B61FF2301BD"},
+        {"NTSC4:3, point-cast", kPointCast, press("Command32(3)"), "5A5B6103000102230340"},
+        {"brightness 100", brightness("100", true), press("Command16(0)"), "5A5B6BFF6401F0"},
+        {"brightness 85", brightness("85", true), press("Command16(0)"), "5A5B6BFF5501C1"},
+        {"brightness 85, not saved", brightness("85", false), press("Command16(0)"),
+         "5A5B6BFF5500C0"},
+        {"outline on", outlineSave(true), press("Command17(0)"), "5A5B6DFF000192"},
+        {"outline on, not saved", outlineSave(false), press("Command17(0)"), "5A5B6DFF000093"},
+        {"outline off", outlineSave(true), press("Command17(1)"), "5A5B6DFF010193"},
+        {"external video", nullptr, press("Command5(0)"), "5A5B6EFF0090"},
+        {"internal video", nullptr, press("Command5(1)"), "5A5B6EFF0191"},
+        {"internal video, point-cast", kPointCast, press("Command5(1)"), "5A5B6E03000102016E"},
     });
 }
 
@@ -229,7 +233,7 @@ TEST_F(TestFrames, ClockWriteTakesThePcTimeToAllDevices)
 {
     pointCast(*form);
     const QDateTime before = QDateTime::currentDateTime();
-    form->tests().Command33_Click();
+    ctl<QPushButton>("Command33")->click();
     const QDateTime after = QDateTime::currentDateTime();
 
     ASSERT_EQ(comm.writes.size(), 1);

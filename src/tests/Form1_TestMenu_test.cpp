@@ -46,34 +46,31 @@ TEST_F(TestMenu, ChoosingAnItemLaysOutThePanel)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.item);
         // An enabled item by the operator's click; the two disabled ones from code.
-        if (f.tests().Option4[c.item]->isEnabled())
-            f.tests().Option4[c.item]->click();
-        else
-            f.tests().Option4_Click(c.item);
+        chooseItem(f, c.item);
         EXPECT_EQ(f.tests().TestMode, c.item);
-        EXPECT_EQ(f.tests().Label24->text().toStdString(), kTestItems[c.item].caption);
-        const QLineEdit *boxes[] = {f.tests().Text34, f.tests().Text35, f.tests().Text36,
-                                    f.tests().Text37};
+        EXPECT_EQ(panel<QLabel>(f, "Label24")->text().toStdString(), kTestItems[c.item].caption);
+        const QLineEdit *boxes[] = {panel<QLineEdit>(f, "Text34"), panel<QLineEdit>(f, "Text35"),
+                                    panel<QLineEdit>(f, "Text36"), panel<QLineEdit>(f, "Text37")};
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(boxes[i]->isEnabled(), c.boxes[i] == '1') << i;
-        EXPECT_EQ(f.tests().Label40->text().toStdString(), c.label40);
-        EXPECT_EQ(f.tests().Label44->text().toStdString(), c.label44);
-        EXPECT_EQ(f.tests().Label45->text().toStdString(), c.label45);
-        EXPECT_EQ(shown(f.tests().Option3[0]), c.option0 != nullptr);
-        EXPECT_EQ(shown(f.tests().Option3[1]), c.option0 != nullptr);
+        EXPECT_EQ(panel<QLabel>(f, "Label40")->text().toStdString(), c.label40);
+        EXPECT_EQ(panel<QLabel>(f, "Label44")->text().toStdString(), c.label44);
+        EXPECT_EQ(panel<QLabel>(f, "Label45")->text().toStdString(), c.label45);
+        EXPECT_EQ(shown(panel<QRadioButton>(f, "Option3(0)")), c.option0 != nullptr);
+        EXPECT_EQ(shown(panel<QRadioButton>(f, "Option3(1)")), c.option0 != nullptr);
         if (c.option0) {
-            EXPECT_EQ(f.tests().Option3[0]->text().toStdString(), c.option0);
-            EXPECT_EQ(f.tests().Option3[1]->text().toStdString(), c.option1);
+            EXPECT_EQ(panel<QRadioButton>(f, "Option3(0)")->text().toStdString(), c.option0);
+            EXPECT_EQ(panel<QRadioButton>(f, "Option3(1)")->text().toStdString(), c.option1);
         }
-        EXPECT_EQ(shown(f.tests().Text28), c.valueBox);
+        EXPECT_EQ(shown(panel<QLineEdit>(f, "Text28")), c.valueBox);
         // The boxes keep their texts and the pair its choice.
-        EXPECT_EQ(f.tests().Text36->text(), QStringLiteral("15"));
-        EXPECT_TRUE(f.tests().Option3[0]->isChecked());
-        for (const QLabel *label : f.tests().Label42)
-            EXPECT_TRUE(label->isEnabled());
+        EXPECT_EQ(panel<QLineEdit>(f, "Text36")->text(), QStringLiteral("15"));
+        EXPECT_TRUE(panel<QRadioButton>(f, "Option3(0)")->isChecked());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(panel<QLabel>(f, QStringLiteral("Label42(%1)").arg(i))->isEnabled());
     }
-    EXPECT_FALSE(f.tests().Option4[6]->isEnabled());
-    EXPECT_FALSE(f.tests().Option4[7]->isEnabled());
+    EXPECT_FALSE(panel<QRadioButton>(f, "Option4(6)")->isEnabled());
+    EXPECT_FALSE(panel<QRadioButton>(f, "Option4(7)")->isEnabled());
     EXPECT_TRUE(comm.writes.isEmpty());
 }
 
@@ -92,8 +89,8 @@ TEST_F(TestMenu, ValueAboveTheItemsLimitStartsAgainFromZero)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.item);
         setValue(*form, c.before);
-        form->tests().Option4_Click(c.item);
-        EXPECT_EQ(form->tests().Text28->text().toStdString(), c.after);
+        chooseItem(*form, c.item);
+        EXPECT_EQ(ctl<QLineEdit>("Text28")->text().toStdString(), c.after);
     }
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -101,14 +98,14 @@ TEST_F(TestMenu, ValueAboveTheItemsLimitStartsAgainFromZero)
 TEST_F(TestMenu, TheSwitchChoosesTheTarget)
 {
     Form1 &f = *form;
-    f.tests().Option6[1]->click();
+    panel<QRadioButton>(f, "Option6(1)")->click();
     EXPECT_EQ(f.link().dbMode(), 1);
-    EXPECT_EQ(f.tests().Label16->text(), QStringLiteral("点播测试只针对地址:0,1,2"));
-    f.tests().Command38_Click();
+    EXPECT_EQ(panel<QLabel>(f, "Label16")->text(), QStringLiteral("点播测试只针对地址:0,1,2"));
+    panel<QPushButton>(f, "Command38")->click();
     EXPECT_EQ(comm.written(), bytes("5A5B600300010261"));
-    f.tests().Option6[0]->click();
+    panel<QRadioButton>(f, "Option6(0)")->click();
     EXPECT_EQ(f.link().dbMode(), 0);
-    EXPECT_EQ(f.tests().Label16->text(), QStringLiteral("广播播测试"));
+    EXPECT_EQ(panel<QLabel>(f, "Label16")->text(), QStringLiteral("广播播测试"));
 }
 
 TEST_F(TestMenu, EachItemRunsItsSender)
@@ -134,7 +131,7 @@ TEST_F(TestMenu, EachItemRunsItsSender)
     comm.forgetWrites();
     const QString last = echo();
     form->tests().TestMode = 14;
-    form->tests().Command42_Click();
+    ctl<QPushButton>("Command42")->click();
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(echo(), last);
 }
@@ -148,7 +145,7 @@ TEST_F(TestMenu, RefusedItemEchoesThePreviousFrame)
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("X0/Y0不能为空")});
     EXPECT_EQ(echo(), design);
 
-    form->tests().Command38_Click();
+    ctl<QPushButton>("Command38")->click();
     messages.clear();
     sendItem(*form, 0);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("X0/Y0不能为空")});
@@ -160,8 +157,8 @@ TEST_F(TestMenu, HelpTexts)
 {
     auto help = [this](int item) {
         messages.clear();
-        form->tests().Option4_Click(item);
-        form->tests().Command6_Click();
+        chooseItem(*form, item);
+        ctl<QPushButton>("Command6")->click();
         EXPECT_EQ(messages.shown.size(), 1);
         const Message m = messages.shown.value(0);
         EXPECT_EQ(m.buttons, MsgButtons::Ok);
@@ -188,19 +185,19 @@ TEST_F(TestMenu, HelpTexts)
     EXPECT_EQ(help(2).size(), 4);
     EXPECT_EQ(form->tests().TestHelpText, messages.shown.value(0).text);
     // Choosing item 0 clears the kept text.
-    form->tests().Option4_Click(0);
+    chooseItem(*form, 0);
     EXPECT_TRUE(form->tests().TestHelpText.isEmpty());
 }
 
 TEST_F(TestMenu, ClickOnACoordinateLabel)
 {
-    QTest::mouseClick(form->tests().Label42[1], Qt::LeftButton);
+    QTest::mouseClick(ctl<QLabel>("Label42(1)"), Qt::LeftButton);
     EXPECT_EQ(comm.written(), bytes("5A5B84FF010076010C"));
     EXPECT_TRUE(messages.shown.isEmpty());
 
     reply = bytes("77");
     comm.forgetWrites();
-    QTest::mouseClick(form->tests().Label42[3], Qt::LeftButton);
+    QTest::mouseClick(ctl<QLabel>("Label42(3)"), Qt::LeftButton);
     EXPECT_EQ(comm.written(), bytes("5A5B84FF03019001E9"));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("通信错误或输入非法参数！")});
     EXPECT_EQ(ctl<QLabel>("Label41")->text(), QStringLiteral("77"));

@@ -2,6 +2,7 @@
 
 #include "link/Frames.h"
 #include "main/Form2.h"
+#include "testing/TimerTick.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -30,13 +31,13 @@ protected:
 TEST_F(TestReplies, AnythingButDoneIsACommunicationError)
 {
     const QList<std::pair<const char *, Action>> senders = {
-        {"clear screen", [](Form1 &f) { f.tests().Command38_Click(); }},
-        {"video format", [](Form1 &f) { f.tests().Command32_Click(2); }},
+        {"clear screen", [](Form1 &f) { panel<QPushButton>(f, "Command38")->click(); }},
+        {"video format", [](Form1 &f) { panel<QPushButton>(f, "Command32(2)")->click(); }},
         {"item 0", [](Form1 &f) { sendItem(f, 0); }},
         {"item 2", [](Form1 &f) { sendItem(f, 2); }},
         {"item 3", [](Form1 &f) { sendItem(f, 3); }},
         {"item 10", [](Form1 &f) { sendItem(f, 10); }},
-        {"overlay test", [](Form1 &f) { f.tests().Command8_Click(); }},
+        {"overlay test", [](Form1 &f) { panel<QPushButton>(f, "Command8")->click(); }},
     };
     const QList<std::pair<const char *, QList<FakeSerialControl::Chunk>>> replies = {
         {"77", {{5, bytes("77")}}},           {"99", {{5, bytes("99")}}},          {"none", {}},
@@ -77,7 +78,7 @@ TEST_F(TestReplies, PointsAndLinesNameTheDevicesRefusal)
 TEST_F(TestReplies, ClockWriteSaysWhetherItWorked)
 {
     ctl<QLabel>("Label41")->setText(QStringLiteral("kept"));
-    form->tests().Command33_Click();
+    ctl<QPushButton>("Command33")->click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("时钟设置成功")});
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::None);
     EXPECT_EQ(ctl<QLabel>("Label41")->text(), QStringLiteral("kept"))
@@ -88,7 +89,7 @@ TEST_F(TestReplies, ClockWriteSaysWhetherItWorked)
         messages.clear();
         reply = bytes(failure);
         const quint32 start = clock.now();
-        form->tests().Command33_Click();
+        ctl<QPushButton>("Command33")->click();
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("时钟设置失败")});
         EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
         EXPECT_TRUE(messages.shown[0].title.isEmpty());
@@ -102,7 +103,7 @@ TEST_F(TestReplies, ClockWriteSaysWhetherItWorked)
 TEST_F(TestReplies, DateReadShowsTheFiveBytes)
 {
     reply = bytes("2111210701");
-    form->tests().Command35_Click();
+    ctl<QPushButton>("Command35")->click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("2111210701"));
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("读出日期"));
@@ -143,7 +144,7 @@ TEST_F(TestReplies, ProductNumber)
         SCOPED_TRACE(c.what);
         freshWindow();
         answer(c.chunks);
-        form->tests().Command40_Click();
+        ctl<QPushButton>("Command40")->click();
         EXPECT_EQ(messages.texts(), QStringList{c.message});
         EXPECT_EQ(comm.writes.size(), 1) << "one request, no second write";
         EXPECT_FALSE(comm.PortOpen());
@@ -167,7 +168,7 @@ TEST_F(TestReplies, DiagnosticRead)
     for (const QByteArray &bad : {block.left(42), block + "x", QByteArray()}) {
         freshWindow();
         reply = bad;
-        form->tests().Label52_Click();
+        QTest::mouseClick(ctl<QLabel>("Label52"), Qt::LeftButton);
         EXPECT_EQ(messages.texts(), QStringList{QString()});
         EXPECT_EQ(echo(), QStringLiteral("5A 5B 7C FF 82 "));
     }
@@ -181,7 +182,8 @@ TEST_F(TestReplies, AddressWriteAndDiagnosticReadLeaveTheFramesToAllDevices)
              setValue(f, "3");
              sendItem(f, 8);
          }},
-        {"diagnostic read", [](Form1 &f) { f.tests().Label52_Click(); }},
+        {"diagnostic read",
+         [](Form1 &f) { QTest::mouseClick(panel<QLabel>(f, "Label52"), Qt::LeftButton); }},
     };
     for (const auto &[what, resetting] : cases) {
         SCOPED_TRACE(what);
@@ -191,10 +193,10 @@ TEST_F(TestReplies, AddressWriteAndDiagnosticReadLeaveTheFramesToAllDevices)
         resetting(*form);
         EXPECT_EQ(form->link().dbMode(), 0);
         // The switch still shows point-cast.
-        EXPECT_TRUE(form->tests().Option6[1]->isChecked());
-        EXPECT_EQ(form->tests().Label16->text(), QStringLiteral("点播测试只针对地址:0,1,2"));
+        EXPECT_TRUE(ctl<QRadioButton>("Option6(1)")->isChecked());
+        EXPECT_EQ(ctl<QLabel>("Label16")->text(), QStringLiteral("点播测试只针对地址:0,1,2"));
         comm.forgetWrites();
-        form->tests().Command38_Click();
+        ctl<QPushButton>("Command38")->click();
         EXPECT_EQ(comm.written(), bytes("5A5B60FF9E"));
     }
 }
@@ -212,10 +214,10 @@ TEST_F(TestReplies, LineFillEchoesBeforeItsReply)
 TEST_F(TestReplies, PortThatCannotBeOpenedSendsNothing)
 {
     comm.failOpen(1, 8005);
-    form->tests().Command38_Click();
+    ctl<QPushButton>("Command38")->click();
     sendItem(*form, 3);
-    form->tests().Command33_Click();
-    form->tests().Command40_Click();
+    ctl<QPushButton>("Command33")->click();
+    ctl<QPushButton>("Command40")->click();
     EXPECT_TRUE(comm.writes.isEmpty());
     for (const QString &text : messages.texts())
         EXPECT_NE(text, QStringLiteral("通信错误！"));
@@ -224,15 +226,17 @@ TEST_F(TestReplies, PortThatCannotBeOpenedSendsNothing)
 
 TEST_F(TestReplies, RunningDigitCountsAndRestartsItsTimer)
 {
-    EXPECT_FALSE(form->tests().Timer5->isActive());
-    EXPECT_EQ(form->tests().Timer5->interval(), 500);
+    QTimer *timer5 = form->findChild<QTimer *>(QStringLiteral("Timer5"));
+    ASSERT_TRUE(timer5);
+    EXPECT_FALSE(timer5->isActive());
+    EXPECT_EQ(timer5->interval(), 500);
     QByteArray digits;
     for (int tick = 0; tick < 11; ++tick) {
-        form->tests().Timer5_Timer();
-        EXPECT_TRUE(form->tests().Timer5->isActive());
+        timerTick(timer5);
+        EXPECT_TRUE(timer5->isActive());
         digits.append(comm.writes.last().bytes.at(8));
     }
-    form->tests().Timer5->stop();
+    timer5->stop();
     EXPECT_EQ(digits, bytes("0102030405060708090001"));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -240,7 +244,7 @@ TEST_F(TestReplies, RunningDigitCountsAndRestartsItsTimer)
 class VideoColorList : public TestReplies
 {
 protected:
-    void choose(int index) { setListIndex(form->tests().Combo30, index); }
+    void choose(int index) { setListIndex(ctl<QComboBox>("Combo30"), index); }
     void broadcast() { ctl<QRadioButton>("Option2(0)")->setChecked(true); }
 };
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 #include <memory>
@@ -40,7 +41,7 @@ protected:
 TEST_F(TestsOnDevice, ClockWriteThenDateRead)
 {
     const QDateTime before = QDateTime::currentDateTime();
-    form->tests().Command33->click();
+    ctl<QPushButton>("Command33")->click();
 
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("时钟设置成功")});
     const auto requests = sim->requests();
@@ -57,7 +58,7 @@ TEST_F(TestsOnDevice, ClockWriteThenDateRead)
 
     // The device shows back the date it was given: 20, year, month, day, weekday.
     messages.clear();
-    form->tests().Command35_Click();
+    ctl<QPushButton>("Command35")->click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("读出日期"));
     EXPECT_EQ(messages.shown[0].text,
@@ -67,7 +68,7 @@ TEST_F(TestsOnDevice, ClockWriteThenDateRead)
 TEST_F(TestsOnDevice, ClockWriteRefused)
 {
     sim->setFaults({.wrongByte = 0x77});
-    form->tests().Command33->click();
+    ctl<QPushButton>("Command33")->click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("时钟设置失败"));
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
@@ -75,16 +76,16 @@ TEST_F(TestsOnDevice, ClockWriteRefused)
 
 TEST_F(TestsOnDevice, ClearScreen)
 {
-    form->tests().Command38->click();
+    ctl<QPushButton>("Command38")->click();
     EXPECT_EQ(requestsSeen(), QList<QByteArray>{bytes("5A5B60FF9E")});
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(ctl<QLabel>("Label41")->text(), QStringLiteral("88"));
     EXPECT_EQ(echo(), QStringLiteral("5A 5B 60 FF 9E "));
 
     // Point-cast, and a device that says nothing.
-    form->tests().Option6[1]->click();
+    ctl<QRadioButton>("Option6(1)")->click();
     sim->setFaults({.noReply = true});
-    form->tests().Command38->click();
+    ctl<QPushButton>("Command38")->click();
     EXPECT_EQ(requestsSeen().value(1), bytes("5A5B600300010261"));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("通信错误！")});
     EXPECT_EQ(echo(), QStringLiteral("5A 5B 60 03 00 01 02 61 "));
@@ -95,7 +96,7 @@ TEST_F(TestsOnDevice, ProductNumberThatComesInOnePiece)
 {
     // The device writes its length byte and its text at once; the line hands both over
     // together.
-    form->tests().Command40->click();
+    ctl<QPushButton>("Command40")->click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("TMV-2021-0001")});
     EXPECT_EQ(requestsSeen(), QList<QByteArray>{bytes("5A5B93FF6D")});
 }
@@ -103,28 +104,28 @@ TEST_F(TestsOnDevice, ProductNumberThatComesInOnePiece)
 TEST_F(TestsOnDevice, TestMenuItemsAndReadOuts)
 {
     // 24x24 characters, then a line beyond the screen, which the device refuses.
-    form->tests().RichTextBox3->setPlainText(QStringLiteral("中A"));
-    form->tests().Option4[0]->click();
-    form->tests().Command42->click();
+    ctl<QTextEdit>("RichTextBox3")->setPlainText(QStringLiteral("中A"));
+    ctl<QRadioButton>("Option4(0)")->click();
+    ctl<QPushButton>("Command42")->click();
     EXPECT_EQ(requestsSeen().value(0), bytes("5A5B63FF00000076D6D0A3C18F"));
     EXPECT_TRUE(messages.shown.isEmpty());
 
-    form->tests().Option4[13]->click();
-    form->tests().Text36->setText(QStringLiteral("2000"));
-    form->tests().Command42->click();
+    ctl<QRadioButton>("Option4(13)")->click();
+    ctl<QLineEdit>("Text36")->setText(QStringLiteral("2000"));
+    ctl<QPushButton>("Command42")->click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("数据或参数错误！")});
 
     // The address write; the device takes the new address.
     messages.clear();
-    form->tests().Option4[8]->click();
-    form->tests().Text28->setText(QStringLiteral("17"));
-    form->tests().Command42->click();
+    ctl<QRadioButton>("Option4(8)")->click();
+    ctl<QLineEdit>("Text28")->setText(QStringLiteral("17"));
+    ctl<QPushButton>("Command42")->click();
     EXPECT_EQ(messages.shown.size(), 1) << "only the question";
     EXPECT_EQ(sim->address(), 17);
 
     // The diagnostic block.
     messages.clear();
-    form->tests().Label52_Click();
+    QTest::mouseClick(ctl<QLabel>("Label52"), Qt::LeftButton);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text.size(), 86);
     EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("000102")));
