@@ -22,7 +22,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 struct ToolFeedback;
-struct ToolOutcome;
+struct Outcome;
 
 // The font library tool: a developer window with the font list, the character set,
 // the glyph editor on its cell grid, the character test commands and the generators
@@ -134,7 +134,7 @@ private:
     // Feedback that puts progress texts into `progressText` and shows boxes at once.
     ToolFeedback feedbackTo(std::function<void(const QString &)> progressText);
     // Runs a build with the build buttons disabled, then shows its closing boxes.
-    void runBuild(const std::function<ToolOutcome()> &build);
+    void runBuild(const std::function<Outcome()> &build);
     // What Picture2 shows: its last picture, else the empty box in the window colour.
     QImage picture2Image() const;
     void showInPicture2(const QImage &picture);

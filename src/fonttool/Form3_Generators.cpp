@@ -103,15 +103,14 @@ ToolFeedback Form3::feedbackTo(std::function<void(const QString &)> progressText
     return feedback;
 }
 
-void Form3::runBuild(const std::function<ToolOutcome()> &build)
+void Form3::runBuild(const std::function<Outcome()> &build)
 {
-    ToolOutcome outcome;
+    Outcome outcome;
     {
         const BuildButtonsLock lock(*this);
         outcome = build();
     }
-    for (const Message &m : outcome.messages)
-        showBox(m);
+    showOutcome(outcome);
 }
 
 QImage Form3::picture2Image() const
@@ -159,7 +158,7 @@ void Form3::Command12_Click()
 {
     runBuild([this] {
         QImage chart;
-        ToolOutcome outcome = saveZkChart(programFolder(), ZkBuf, picture2Image(), chart);
+        Outcome outcome = saveZkChart(programFolder(), ZkBuf, picture2Image(), chart);
         // The box shows the chart as drawn, also when it could not be saved.
         if (!chart.isNull())
             showInPicture2(chart);
@@ -175,7 +174,7 @@ void Form3::Command8_Click()
 void Form3::Command1_Click()
 {
     runBuild([this] {
-        ToolOutcome outcome = writeCircleTables(
+        Outcome outcome = writeCircleTables(
             programFolder(), feedbackTo([this](const QString &text) { Text1->setText(text); }));
         // The box keeps the last circle of the series.
         if (outcome.done)
