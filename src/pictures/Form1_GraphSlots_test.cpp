@@ -171,6 +171,8 @@ TEST_F(GraphSlots, SlotDownloadAt115200)
         if (w.startsWith(bytes("5a5b78")))
             shownWhileSent = shown(p().Picture1View);
     };
+    QList<bool> portOpenAtMessage;
+    messages.onShow = [&](const Message &) { portOpenAtMessage.append(comm.PortOpen()); };
     p().Command44->click();
 
     ASSERT_EQ(dialogs.asked.size(), 1);
@@ -192,6 +194,7 @@ TEST_F(GraphSlots, SlotDownloadAt115200)
     EXPECT_EQ(comm.writes[3].settings, QStringLiteral("115200,N,8,1"));
     EXPECT_EQ(comm.Settings(), QStringLiteral("9600,N,8,1"));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("下载成功！")});
+    EXPECT_EQ(portOpenAtMessage, QList<bool>{true}) << "told before the port closes";
     EXPECT_EQ(p().Label37->text(), QStringLiteral("图片宽度：104  图片高度：50"));
     EXPECT_TRUE(shown(p().Label37));
     EXPECT_EQ(p().PicBuf, bitmap);
@@ -259,12 +262,15 @@ TEST_F(GraphSlots, HeaderRefusedSendsNoBitmap)
 {
     reply = bytes("77");
     choose(picture(QStringLiteral("logo.bmp"), 100, 50));
+    QList<bool> portOpenAtMessage;
+    messages.onShow = [&](const Message &) { portOpenAtMessage.append(comm.PortOpen()); };
     p().Command44_Click();
     ASSERT_EQ(writes().size(), 3);
     EXPECT_TRUE(writes()[1].startsWith(QStringLiteral("5a5b78")));
     EXPECT_EQ(writes()[2], kLower);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_NE(messages.shown[0].text, QStringLiteral("下载成功！"));
+    EXPECT_EQ(portOpenAtMessage, QList<bool>{true}) << "told before the port closes";
     EXPECT_FALSE(shown(p().Picture1View));
 }
 
