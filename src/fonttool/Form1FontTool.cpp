@@ -90,5 +90,5 @@ void Form1FontTool::Command18_Click()
     if (!bytes)
         return;
     ZkFileBuf = *bytes;
-    downloadZkFile(m_link.Link, ZkFileBuf);
+    showOutcome(downloadZkFile(m_link.Link, ZkFileBuf).outcome);
 }

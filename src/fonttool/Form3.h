@@ -129,6 +129,9 @@ protected:
 
 private:
     void connectHandlers();
+    // A character test command on the port opened for it; its message comes before
+    // the close.
+    void sendCharCommand(const QByteArray &frame);
     // The generators' buffers, the picture boxes they show in and their buttons.
     void setupGenerators();
     // Feedback that puts progress texts into `progressText` and shows boxes at once.

@@ -1,3 +1,4 @@
+#include "fonttool/FontFrames.h"
 #include "fonttool/Form3.h"
 #include "fonttool/GlyphBits.h"
 #include "link/ComLink.h"
@@ -211,6 +212,64 @@ TEST_F(Form3Fixture, BitOrderTestAndPicturePreview)
     form->Show_PicGrid();
     for (int i = 0; i < 384; ++i)
         ASSERT_EQ(form->cellColour(i), i == 16 * 23 + 2 ? GridColour::White : GridColour::Green);
+}
+
+TEST_F(Form3Fixture, CharRunWritesTheFrameOfTheBox)
+{
+    comm.replyNext(QByteArray(1, char(0x88)));
+    form->Text3->setText(QStringLiteral("300"));
+    form->Command9->click();
+    ASSERT_EQ(comm.writes.size(), 1);
+    EXPECT_EQ(comm.writes[0].bytes, fontCharRunFrame(300));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(Form3Fixture, CharRunRefusesABadBoxBeforeThePort)
+{
+    for (const char *text : {"-1", "65487", "abc"}) {
+        messages.clear();
+        form->Text3->setText(QString::fromLatin1(text));
+        form->Command9->click();
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("输入的参数非法！")}) << text;
+    }
+    EXPECT_EQ(comm.opens, 0);
+    EXPECT_TRUE(comm.writes.isEmpty());
+}
+
+// Anything but 88 is "通信错误！", told while the port is still open; the port is
+// closed after it.
+TEST_F(Form3Fixture, CharCommandFailureIsToldBeforeTheClose)
+{
+    QList<bool> portOpenAtMessage;
+    messages.onShow = [&](const Message &) { portOpenAtMessage.append(comm.PortOpen()); };
+    for (const QByteArray &reply :
+         {QByteArray(1, char(0x77)), QByteArray(1, char(0x99)), QByteArray()}) {
+        SCOPED_TRACE(reply.toHex().constData());
+        messages.clear();
+        portOpenAtMessage.clear();
+        if (!reply.isEmpty())
+            comm.replyNext(reply, 30);
+        const int closes = comm.closes;
+        form->Command11->click();
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("通信错误！")});
+        EXPECT_EQ(messages.shown.value(0).icon, MsgIcon::None);
+        EXPECT_TRUE(messages.shown.value(0).title.isEmpty());
+        EXPECT_EQ(portOpenAtMessage, QList<bool>{true});
+        EXPECT_EQ(comm.closes, closes + 1);
+        EXPECT_FALSE(comm.PortOpen());
+        clock.advance(2000);
+    }
+}
+
+TEST_F(Form3Fixture, APortThatDoesNotOpenEndsTheCommand)
+{
+    QList<int> comErrors;
+    link.showComErr = [&](int e) { comErrors.append(e); };
+    comm.failOpen(1, ComError::PortHeld);
+    form->Command11->click();
+    EXPECT_EQ(comErrors, QList<int>{ComError::PortHeld});
+    EXPECT_TRUE(comm.writes.isEmpty());
+    EXPECT_TRUE(messages.shown.isEmpty()) << "only the port's own message";
 }
 
 TEST_F(Form3Fixture, CharButtonsSendToAllDevices)
