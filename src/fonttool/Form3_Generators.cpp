@@ -191,9 +191,10 @@ void Form3::Command15_Click()
 void Form3::Command13_Click()
 {
     const BuildButtonsLock lock(*this);
-    // An empty Text5 renders nothing and leaves the grid as it is.
-    if (const auto dots = previewZk16xChar(Text5->text(), Combo1->currentText()))
-        paintDots(*dots, GridColour::White, GridColour::Green);
+    // The character goes into the work picture, which the grid then shows; an empty
+    // Text5 renders nothing and leaves both as they are.
+    if (previewZk16xChar(Text5->text(), Combo1->currentText(), &m_workPicture))
+        Show_PicGrid();
 }
 
 void Form3::Command10_Click()

@@ -1,6 +1,8 @@
 #include "fonttool/FontFrames.h"
 #include "fonttool/Form3.h"
 #include "fonttool/GlyphBits.h"
+#include "fonttool/GlyphGrid.h"
+#include "fonttool/Zk16xSet.h"
 #include "link/ComLink.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/MessageRecorder.h"
@@ -205,13 +207,28 @@ TEST_F(Form3Fixture, BitOrderTestAndPicturePreview)
     const std::array<bool, 8> bits{false, false, true, true, false, false, true, true};
     EXPECT_EQ(form->ByteBits, bits);
 
-    QImage picture(16, 24, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    picture.setPixel(2, 23, qRgb(0, 0, 0));
-    form->workPicture = [&] { return picture; };
+    // The preview shows the work picture. Before any rendering it is empty, and a point
+    // outside a picture reads as a dot.
     form->Show_PicGrid();
     for (int i = 0; i < 384; ++i)
-        ASSERT_EQ(form->cellColour(i), i == 16 * 23 + 2 ? GridColour::White : GridColour::Green);
+        ASSERT_EQ(form->cellColour(i), GridColour::White) << i;
+    // Then it is the character "Command13" rendered last, also once the grid has shown
+    // something else.
+    form->Text5->setText(QStringLiteral("8"));
+    form->Command13->click();
+    QImage rendering;
+    ASSERT_TRUE(previewZk16xChar(QStringLiteral("8"), form->Combo1->currentText(), &rendering));
+    GlyphGrid expected;
+    expected.showPicture(rendering);
+    form->Command5_Click();
+    form->Show_PicGrid();
+    int white = 0;
+    for (int i = 0; i < 384; ++i) {
+        ASSERT_EQ(form->cellColour(i), expected.cell(i)) << i;
+        white += form->cellColour(i) == GridColour::White;
+    }
+    EXPECT_GT(white, 0);
+    EXPECT_LT(white, 384);
 }
 
 TEST_F(Form3Fixture, CharRunWritesTheFrameOfTheBox)
