@@ -45,7 +45,14 @@ TEST_F(Layout, StartUpWindowShowsTheTestAndReticlePanelsOnly)
     const Form1Tests &tests = form->tests();
     const Form1Pictures &pictures = form->pictures();
     const Form1Captions &captions = form->captions();
-    const Form1FontTool &fontTool = form->fontTool();
+    // The font tool's buttons, by designer name.
+    const auto named = [this](const char *name) {
+        return control<QWidget>(form->controls(), QString::fromLatin1(name));
+    };
+    const struct
+    {
+        const QWidget *Command18, *Command3;
+    } fontTool{named("Command18"), named("Command3")};
     const QList<const QWidget *> inside = {form->Frame10,      pictures.Frame12,   link.Text32,
                                            link.Label25,       link.Command11[0],  form->Command36,
                                            pictures.Command27, pictures.Command31, tests.Frame22};
