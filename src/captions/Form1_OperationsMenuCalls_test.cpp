@@ -95,6 +95,7 @@ public:
         label19 = new QLabel(&window);
     }
 
+    QString EwmBmpPath() const override { return QString(); }
     void Show_TipMs(const QString &text, quint32 ms) override
     {
         m_calls.append(QStringLiteral("Show_TipMs %1 %2").arg(text).arg(ms));

@@ -52,7 +52,7 @@ void Form1::Form_Load()
     // 2. The reticle type, while its list is still disabled.
     setListIndex(m_pictures->Combo4, 18);
     // 3, 4.
-    EwmBmpPath = QDir(programFolder()).filePath(QStringLiteral("EWM.bmp"));
+    m_ewmBmpPath = QDir(programFolder()).filePath(QStringLiteral("EWM.bmp"));
     setBackColour(m_pictures->Picture3, VbColour::White);
     // 5. The test item 0 layout.
     tests.Label45->clear();
@@ -103,7 +103,6 @@ void Form1::Form_Load()
     m_captions->GddSaveYN = m_captions->GdxSaveYN = m_captions->JzdSaveYN = m_captions->JzxSaveYN =
         false;
     Start_Gdip();
-    PicThreshold = 0xD64000;
     // 23. The video source list does nothing while the splash shows.
     tests.Combo30->setEnabled(false);
     m_link->Combo1->setEnabled(false);

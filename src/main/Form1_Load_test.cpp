@@ -1,4 +1,5 @@
 #include "main/Form2.h"
+#include "pictures/DotBitmap.h"
 #include "platform/TextFile.h"
 #include "testing/FormFixture.h"
 
@@ -248,8 +249,8 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     EXPECT_EQ(form->size(), clientSizeOf(11235, 9200));
     EXPECT_TRUE(form->FormLoaded);
     EXPECT_FALSE(form->OtherPanelOpen);
-    EXPECT_EQ(form->PicThreshold, 0xD64000);
-    EXPECT_EQ(form->EwmBmpPath, QDir(home.path()).filePath(QStringLiteral("EWM.bmp")));
+    EXPECT_EQ(PicThreshold, 0xD64000);
+    EXPECT_EQ(form->EwmBmpPath(), QDir(home.path()).filePath(QStringLiteral("EWM.bmp")));
     EXPECT_NE(form->GdipToken, 0u);
     EXPECT_EQ(form->TwipsPerPixel, 1440.0f / float(Form1::Get_DpiX()));
     if (const auto *countdown = form->findChild<QTimer *>(QStringLiteral("Timer4"))) {

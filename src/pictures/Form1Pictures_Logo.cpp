@@ -86,12 +86,12 @@ void Form1Pictures::Command1_Click(int index)
         // A code that cannot be made stops here: the EWM.bmp in the folder is an
         // earlier run's code and must not go out in place of this text's.
         const QString error =
-            Save_EwmPic(qrText(Text27->toPlainText()), v.height, m_main.EwmBmpPath);
+            Save_EwmPic(qrText(Text27->toPlainText()), v.height, m_main.EwmBmpPath());
         if (!error.isEmpty()) {
             MsgBox(error);
             return;
         }
-        load = Load_PicFit(Picture1, v.height, m_main.EwmBmpPath, true);
+        load = Load_PicFit(Picture1, v.height, m_main.EwmBmpPath(), true);
     } else {
         const QString file =
             openFileName(qtFileFilter(QString::fromUtf8(kPictureFilter)), programFolder());
