@@ -47,17 +47,14 @@ qint32 wholeNumber(const QString &text)
 
 void Form1Captions::startText15Countdown()
 {
-    QLineEdit *Text15 = m_pictures.countdownBox();
-    if (!Text15)
-        return;
     // While a countdown runs the box shows what is left of it; the operator's value is
     // the one the running countdown started from.
     const qint32 secs =
-        CountOnText15 && Timer4->isActive() ? CountSecs : wholeNumber(Text15->text());
+        CountOnText15 && Timer4->isActive() ? CountSecs : wholeNumber(m_pictures.Text15_Text());
     if (secs <= 0)
         return;
     CountOnText15 = true;
-    setBackground(Text15, kCountingColour);
+    m_pictures.setText15_BackColour(kCountingColour);
     CountTicks = 0;
     CountSecs = secs;
     Timer4->start();
@@ -65,20 +62,27 @@ void Form1Captions::startText15Countdown()
 
 void Form1Captions::Timer4_Timer()
 {
-    QLineEdit *box = CountOnText15 ? m_pictures.countdownBox() : Text18;
+    // The count runs in the pictures' Text15, or else in the automatic close box Text18.
+    const bool onText15 = CountOnText15;
+    const auto show = [this, onText15](const QString &text) {
+        if (onText15)
+            m_pictures.setText15_Text(text);
+        else if (Text18)
+            Text18->setText(text);
+    };
     ++CountTicks;
     if (CountTicks <= CountSecs) {
-        if (box)
-            box->setText(QString::number(CountSecs - CountTicks));
+        show(QString::number(CountSecs - CountTicks));
         processPendingEvents(); // the box repaints
     }
     // The ticks may also have passed the seconds (a count of 0 or less): stop then too.
     if (CountTicks >= CountSecs) {
         Timer4->stop();
-        if (box) {
-            box->setText(QString::number(CountSecs));
-            setBackground(box, windowBackground(box));
-        }
+        show(QString::number(CountSecs));
+        if (onText15)
+            m_pictures.setText15_BackColour(std::nullopt);
+        else if (Text18)
+            setBackground(Text18, windowBackground(Text18));
         CountOnText15 = false;
     }
 }

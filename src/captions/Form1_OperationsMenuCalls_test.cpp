@@ -116,8 +116,10 @@ public:
 
     QString Text16_Text() const override { return QStringLiteral("85"); }
     int Combo7_Index() const override { return 2; }
-    QLineEdit *countdownBox() const override { return nullptr; }
-    QGroupBox *logoPanel() const override { return nullptr; }
+    QString Text15_Text() const override { return QString(); }
+    void setText15_Text(const QString &) override {}
+    void setText15_BackColour(std::optional<QColor>) override {}
+    void hideLogoPanel() override {}
 
     QWidget window;
     std::array<QLabel *, 21> labels{};

@@ -4,6 +4,7 @@
 #include "platform/Colours.h"
 #include "platform/MouseEvents.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -29,6 +30,14 @@ using enum ControlKind;
 
 const char kUnits[] = "不显示\n公里(km)\n米(m)\n分米(dm)\n厘米(cm)\n毫米(mm)\n微米(μm) \n纳米(nm)\n"
                       "皮米(pm)\n飞米(fm)\n英里(mi)\n海里(nmi)\n英尺(ft)\n英寸(in) ";
+
+// The colour of a text box's field (the countdown marks the box it counts in).
+void setFieldColour(QLineEdit *box, const QColor &colour)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour);
+    box->setPalette(palette);
+}
 
 // clang-format off
 const std::array<ControlSpec, 74> kReticleControls{{
@@ -130,6 +139,26 @@ Form1Pictures::Form1Pictures(QWidget *window, LinkServices &link, MainServices &
 int Form1Pictures::Combo7_Index() const
 {
     return Combo7[0]->currentIndex();
+}
+
+QString Form1Pictures::Text15_Text() const
+{
+    return Text15->text();
+}
+
+void Form1Pictures::setText15_Text(const QString &text)
+{
+    Text15->setText(text);
+}
+
+void Form1Pictures::setText15_BackColour(std::optional<QColor> colour)
+{
+    setFieldColour(Text15, colour ? *colour : QApplication::palette(Text15).color(QPalette::Base));
+}
+
+void Form1Pictures::hideLogoPanel()
+{
+    Frame8->hide();
 }
 
 void Form1Pictures::setupPictures(QWidget *window, ControlMap &controls)

@@ -33,8 +33,10 @@ public:
 
     // PictureServices.
     int Combo7_Index() const override;
-    QLineEdit *countdownBox() const override { return Text15; }
-    QGroupBox *logoPanel() const override { return Frame8; }
+    QString Text15_Text() const override;
+    void setText15_Text(const QString &text) override;
+    void setText15_BackColour(std::optional<QColor> colour) override;
+    void hideLogoPanel() override;
 
     QGroupBox *Frame12 = nullptr; // "画图": the reticle panel
     QGroupBox *Frame11 = nullptr, *Frame24 = nullptr, *Frame26 = nullptr, *Frame27 = nullptr;
