@@ -95,8 +95,6 @@ public:
     void Start_Gdip();
     void Stop_Gdip(); // shuts the picture library down once; a second call does nothing
     static qint32 Get_DpiX();
-    // The drop-down list of CB opens newHeight pixels high; the box keeps its place.
-    static void ComboBoxSetHeight(QComboBox *CB, qint32 newHeight);
     void Layout_Main(qint16 flag);
     void Init_ListView2();
     // Start-up of the "其它" panel (closed), and the place of one group of its menu.

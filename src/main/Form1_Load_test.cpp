@@ -272,7 +272,7 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
 TEST_F(StartUpState, DropDownHeightKeepsTheBox)
 {
     const QRect before = form->pictures().Combo4->geometry();
-    Form1::ComboBoxSetHeight(form->pictures().Combo4, 400);
+    ComboBoxSetHeight(form->pictures().Combo4, 400);
     EXPECT_EQ(form->pictures().Combo4->geometry(), before);
     const int row = form->pictures().Combo4->fontMetrics().height() + 2;
     EXPECT_EQ(form->pictures().Combo4->maxVisibleItems(), 400 / row);
