@@ -6,12 +6,15 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
 class LinkServices;
 class MainServices;
+struct LogoBoxTexts;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -31,12 +34,52 @@ class Form1Pictures : public QObject, public PictureServices
 public:
     Form1Pictures(QWidget *window, LinkServices &link, MainServices &main, ControlMap &controls);
 
+    // Start-up, in the main window's order. The reticle panel: its type 18 while the list
+    // is still disabled, the list's drop-down height, the panel's caption, the unit
+    // "米(m)", the parameter boxes and the graphic slots' frame over them.
+    void loadReticleDefaults();
+    // The logo and QR code panel: brightness, background, the QR caption and text, the
+    // white QR picture box and the panel's colour.
+    void loadLogoDefaults();
+    // The lists that start-up fills: the picture download's colour "黑色", and the QR
+    // caption's fonts (the screen fonts), the first chosen.
+    void loadLists(const QStringList &fonts);
+
+    // The place of the drawing panel Frame12, which the further functions panel takes
+    // when open; shown, the panel and its button "内置图形" are seen, else neither.
+    QRect drawingPanelGeometry() const;
+    void showDrawingPanel(bool shown);
+    // A click on the step label Label52 "移动点数：" runs `handler` (the window gives it
+    // the device test functions' diagnostic read).
+    void onLabel52Click(const std::function<void()> &handler);
+
     // PictureServices.
     int Combo7_Index() const override;
     QString Text15_Text() const override;
     void setText15_Text(const QString &text) override;
     void setText15_BackColour(std::optional<QColor> colour) override;
     void hideLogoPanel() override;
+
+    // The reticle drawing request, which no control runs; the tick of Timer1, which
+    // nothing starts.
+    void Fs_DrawGraph();
+    void Timer1_Timer();
+    // The last dot bitmap with its check byte.
+    QByteArray picBuf() const { return PicBuf; }
+
+    // The reticle parameter read that the read-back runs first, so that the graphic type
+    // and the angle name its pictures; nothing until it is set.
+    std::function<void()> reticleReadBack;
+
+private:
+    // The declared controls, container before content: the reticle panel Frame12 in
+    // Frame10 with its move and zoom frame Frame11, the parameters Frame24, the
+    // measurement panel Frame26 and the graphic slots Frame27, the buttons above it and
+    // the hidden read-back controls of Frame23 (Form1Pictures.cpp); the logo and QR code
+    // panel Frame8 and the picture download panel Frame14, both below the bottom edge of
+    // the start-up window, and the controls beyond its right edge (PictureControls.cpp).
+    static const std::array<ControlSpec, 74> kReticleControls;
+    static const std::array<ControlSpec, 49> kPictureDownloadControls;
 
     QGroupBox *Frame12 = nullptr; // "画图": the reticle panel
     QGroupBox *Frame11 = nullptr, *Frame24 = nullptr, *Frame26 = nullptr, *Frame27 = nullptr;
@@ -56,7 +99,7 @@ public:
     void Combo4_Click();
 
     // The reticle graphics: type list, parameters, read-back, move and zoom, delete
-    // and save, and the drawing request that no control runs.
+    // and save.
     std::array<QRadioButton *, 5> Option5{};  // move mode: move, cross, rectangle, circle, angle
     std::array<QPushButton *, 4> Command34{}; // arrows: 0 "←", 1 "→", 2 "↑", 3 "↓"
     std::array<QPushButton *, 2> Command21{}; // 0 "删除图形", 1 "保存图形"
@@ -71,7 +114,6 @@ public:
     void Command25_Click();
     void Command34_Click(int Index);
     void Command21_Click(int Index);
-    void Fs_DrawGraph();
 
     // The measurement overlay and the instrument frame.
     QLineEdit *Text43 = nullptr;              // ratio
@@ -82,7 +124,6 @@ public:
     QTimer *Timer1 = nullptr;                 // 500 ms; nothing starts it
     void Command29_Click(int Index);
     void Command20_Click();
-    void Timer1_Timer();
 
     // The hidden drawing box of the main window in which every picture sender fits,
     // draws and reads back its picture; Picture1View shows it during a slot download.
@@ -134,12 +175,8 @@ public:
     // name box and the hidden button.
     QLineEdit *Text45 = nullptr;
     QPushButton *Command39 = nullptr;
-    // The reticle parameter read that the read-back runs first, so that the graphic type
-    // and the angle name its pictures; nothing until it is set.
-    std::function<void()> reticleReadBack;
     void Command39_Click();
 
-private:
     void setupPictures(QWidget *window, ControlMap &controls);
     void setupPictureSenders();
     void setupReticle(const ControlMap &controls);
@@ -155,6 +192,8 @@ private:
     // dialog was cancelled or the picture could not be read (its message shown).
     bool choosePicture(int heightLimit);
     void setupLogo();
+    // The boxes of the logo and QR code panel (and Text15) as the checks take them.
+    LogoBoxTexts logoBoxTexts() const;
 
     LinkServices &m_link;
     MainServices &m_main;

@@ -46,31 +46,27 @@ void Form1Pictures::setupLogo()
     connect(Command39, &QPushButton::clicked, this, [this] { Command39_Click(); });
 }
 
-namespace {
-
-LogoBoxTexts logoBoxTexts(const Form1Pictures &p)
+LogoBoxTexts Form1Pictures::logoBoxTexts() const
 {
     LogoBoxTexts boxes;
-    boxes.hOffset = p.Text14[0]->text();
-    boxes.vOffset = p.Text14[1]->text();
-    boxes.showNumber = p.Text15->text();
-    boxes.interval = p.Text24[2]->text();
-    boxes.showing = p.Text24[3]->text();
-    boxes.height = p.Text24[0]->text();
-    boxes.grey = p.Text24[1]->text();
-    boxes.brightness = p.Combo10->currentIndex();
-    boxes.background = p.Combo11->currentIndex();
+    boxes.hOffset = Text14[0]->text();
+    boxes.vOffset = Text14[1]->text();
+    boxes.showNumber = Text15->text();
+    boxes.interval = Text24[2]->text();
+    boxes.showing = Text24[3]->text();
+    boxes.height = Text24[0]->text();
+    boxes.grey = Text24[1]->text();
+    boxes.brightness = Combo10->currentIndex();
+    boxes.background = Combo11->currentIndex();
     return boxes;
 }
-
-} // namespace
 
 void Form1Pictures::Command1_Click(int index)
 {
     if (index < 0 || index > 1)
         return;
     const LogoButton button = LogoButton(index);
-    const LogoBoxCheck check = checkLogoPicBoxes(logoBoxTexts(*this), button);
+    const LogoBoxCheck check = checkLogoPicBoxes(logoBoxTexts(), button);
     if (!check.values) {
         showBoxRefusal(check.message);
         return;
@@ -169,7 +165,7 @@ void Form1Pictures::Command2_Click(int index)
 {
     if (index != 0)
         return;
-    const LogoBoxCheck check = checkLogoCsBoxes(logoBoxTexts(*this));
+    const LogoBoxCheck check = checkLogoCsBoxes(logoBoxTexts());
     if (!check.values) {
         showBoxRefusal(check.message);
         return;

@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -45,7 +46,6 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
 {
     startUp();
     sim->setAddress(7);
-    Form1Pictures &pictures = form->pictures();
     form->link().Option2[2]->setChecked(true);
     for (const char *address : {"3", "7", "12"})
         form->link().ListView1->addTopLevelItem(
@@ -57,11 +57,11 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
     ASSERT_TRUE(logo.save(path));
     FileDialogRecorder dialogs;
     dialogs.answers = {path};
-    pictures.Text24[0]->setText(QStringLiteral("16"));
-    pictures.Text15->setText(QStringLiteral("4"));
+    ctl<QLineEdit>("Text24(0)")->setText(QStringLiteral("16"));
+    ctl<QLineEdit>("Text15")->setText(QStringLiteral("4"));
     messages.clear();
 
-    pictures.Command1_Click(0);
+    ctl<QPushButton>("Command1(0)")->click();
     EXPECT_TRUE(form->captions().Timer4->isActive());
 
     const QList<QByteArray> frames = requestsSeen(5);
@@ -93,7 +93,7 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
     while (form->captions().Timer4->isActive() && waited.elapsed() < 8000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(form->captions().Timer4->isActive());
-    EXPECT_EQ(pictures.Text15->text(), QStringLiteral("4"));
+    EXPECT_EQ(ctl<QLineEdit>("Text15")->text(), QStringLiteral("4"));
     EXPECT_FALSE(sim->portOpenByProgram());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
 }
@@ -110,7 +110,7 @@ TEST_F(LogoSim, OverlayReadBackAtTheHighRate)
     ASSERT_TRUE(folder.mkdir(QStringLiteral("Mypic")));
     ASSERT_TRUE(folder.mkdir(QStringLiteral("MypicX")));
     messages.clear();
-    form->pictures().Command39_Click();
+    ctl<QPushButton>("Command39")->click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("ok")});
     EXPECT_EQ(requestsSeen().size(), 2);
     const QStringList large = QDir(folder.filePath(QStringLiteral("Mypic"))).entryList(QDir::Files);

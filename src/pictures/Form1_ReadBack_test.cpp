@@ -56,7 +56,7 @@ TEST_F(OverlayReadBack, TwoPartsMakeBothPictures)
         EXPECT_TRUE(comm.writes.isEmpty());
     };
     deviceAnswers(dump(120));
-    pictures().Command39->click();
+    ctl<QPushButton>("Command39")->click();
 
     EXPECT_EQ(reticleReads, 1);
     ASSERT_EQ(comm.writes.size(), 2);
@@ -86,11 +86,11 @@ TEST_F(OverlayReadBack, TwoPartsMakeBothPictures)
 // The angle box at "0" and the type list at its first entry name the pictures "  N1".
 TEST_F(OverlayReadBack, NamesFromTheTypeAndTheAngle)
 {
-    pictures().Text2->setText(QStringLiteral("0"));
-    setListIndex(pictures().Combo4, 0);
+    ctl<QLineEdit>("Text2")->setText(QStringLiteral("0"));
+    setListIndex(ctl<QComboBox>("Combo4"), 0);
     messages.clear();
     deviceAnswers(dump(120));
-    pictures().Command39->click();
+    ctl<QPushButton>("Command39")->click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("ok")});
     EXPECT_TRUE(QFile::exists(folder().filePath(QStringLiteral("Mypic/L  N1.jpg"))));
     EXPECT_TRUE(QFile::exists(folder().filePath(QStringLiteral("MypicX/S  N1.jpg"))));
@@ -104,22 +104,22 @@ TEST_F(OverlayReadBack, FaultsWriteNoPicture)
                QDir(programFolder() + QStringLiteral("/MypicX")).entryList(QDir::Files).size();
     };
     // No part 0; then part 0 only.
-    pictures().Command39->click();
+    ctl<QPushButton>("Command39")->click();
     comm.replyNext(dump(120).left(32767), 100);
-    pictures().Command39->click();
+    ctl<QPushButton>("Command39")->click();
     EXPECT_EQ(messages.texts(),
               (QStringList{QStringLiteral("通信错误1！"), QStringLiteral("通信错误2！")}));
     // More bytes a row than the dots hold.
     messages.clear();
     deviceAnswers(dump(121));
-    pictures().Command39->click();
+    ctl<QPushButton>("Command39")->click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_NE(messages.shown[0].text, QStringLiteral("ok"));
     // No background picture.
     ASSERT_TRUE(QFile::remove(folder().filePath(QStringLiteral("1280X800.jpg"))));
     messages.clear();
     deviceAnswers(dump(120));
-    pictures().Command39->click();
+    ctl<QPushButton>("Command39")->click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_NE(messages.shown[0].text, QStringLiteral("ok"));
     EXPECT_EQ(written(), 0);

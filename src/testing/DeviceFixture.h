@@ -58,6 +58,13 @@ protected:
         messages.clear();
     }
 
+    // A control of the window by its designer name ("Combo1", "Command11(0)"), as the
+    // operator finds it on the screen; the test fails at once when it is missing.
+    template <typename T> T *ctl(const QString &name) const
+    {
+        return control<T>(form->controls(), name);
+    }
+
     // The requests the device has read, whole; waits up to two seconds for at least
     // `count` of them.
     QList<QByteArray> requestsSeen(int count = 0) const
