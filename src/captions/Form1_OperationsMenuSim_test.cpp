@@ -45,7 +45,7 @@ TEST_F(CaptionsSim, ScrollParametersWithVerify)
     ctl<QLineEdit>("Text1")->setText(QStringLiteral("7"));
     ctl<QCheckBox>("Check1")->setChecked(true);
     form->tests().Text16->setText(QStringLiteral("85"));
-    form->pictures().Combo7[0]->setCurrentIndex(2); // as start-up leaves it
+    ctl<QComboBox>("Combo7(0)")->setCurrentIndex(2); // as start-up leaves it
     const int indexes[] = {0, 0, 0, 0, 8, 0, -1, -1};
     for (int k = 1; k <= 8; ++k)
         form->captions().Combo7[std::size_t(k)]->setCurrentIndex(indexes[k - 1]);

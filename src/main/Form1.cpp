@@ -75,7 +75,7 @@ void Form1::finishMain()
     installValidators(m_controls);
     onMouseMove(m_captions->Frame4, [this] { Frame4_MouseMove(); });
     // The label on the graphic slot panel reads the device's diagnostic bytes.
-    onClick(m_pictures->Label52, [this] { m_tests->Label52_Click(); });
+    m_pictures->onLabel52Click([this] { m_tests->Label52_Click(); });
     // The items of the operations menu run in the captions.
     for (int k = 0; k < int(Label2.size()); ++k)
         onClick(Label2[std::size_t(k)], [this, k] { m_captions->Label2_Click(k); });
