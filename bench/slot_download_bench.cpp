@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -82,7 +83,7 @@ int main(int argc, char **argv)
 
     QElapsedTimer whole;
     whole.start();
-    form.pictures().Command44_Click();
+    control<QPushButton>(form.controls(), QStringLiteral("Command44"))->click();
     const double wholeMs = double(whole.nsecsElapsed()) / 1e6;
 
     std::int64_t headerNs = 0, blockNs = 0;

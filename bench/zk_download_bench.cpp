@@ -49,7 +49,7 @@ int main(int argc, char **argv)
         file[i] = char(i * 7);
 
     const std::int64_t start = SimDevice::monotonicNs();
-    const ZkDownloadResult result = downloadZkFile(link, file);
+    const ZkDownloadResult result = downloadZkFile(link, file).result;
     const double elapsedMs = double(SimDevice::monotonicNs() - start) / 1e6;
 
     const double bytes = double(kZkBlocks) * (5 + kZkBlockBytes);

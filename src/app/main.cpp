@@ -22,6 +22,6 @@ int main(int argc, char **argv)
     Form1 form(comm);
     form.Form_Load();
     if (options.fontTool())
-        QTimer::singleShot(0, &form, [&form] { form.fontTool().Command3_Click(); });
+        QTimer::singleShot(0, &form, [&form] { form.fontTool().showFontTool(); });
     return app.exec();
 }

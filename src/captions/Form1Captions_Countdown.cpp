@@ -49,21 +49,17 @@ QString Form1Captions::Text15_Value() const
 {
     if (CountOnText15 && Timer4->isActive())
         return QString::number(CountSecs);
-    const QLineEdit *Text15 = m_pictures.countdownBox();
-    return Text15 ? Text15->text() : QString();
+    return m_pictures.Text15_Text();
 }
 
 void Form1Captions::startText15Countdown()
 {
-    QLineEdit *Text15 = m_pictures.countdownBox();
-    if (!Text15)
-        return;
     // A countdown that runs starts again from the operator's value, not from what is left.
     const qint32 secs = wholeNumber(Text15_Value());
     if (secs <= 0)
         return;
     CountOnText15 = true;
-    setBackground(Text15, kCountingColour);
+    m_pictures.setText15_BackColour(kCountingColour);
     CountTicks = 0;
     CountSecs = secs;
     Timer4->start();
@@ -71,20 +67,27 @@ void Form1Captions::startText15Countdown()
 
 void Form1Captions::Timer4_Timer()
 {
-    QLineEdit *box = CountOnText15 ? m_pictures.countdownBox() : Text18;
+    // The count runs in the pictures' Text15, or else in the automatic close box Text18.
+    const bool onText15 = CountOnText15;
+    const auto show = [this, onText15](const QString &text) {
+        if (onText15)
+            m_pictures.setText15_Text(text);
+        else if (Text18)
+            Text18->setText(text);
+    };
     ++CountTicks;
     if (CountTicks <= CountSecs) {
-        if (box)
-            box->setText(QString::number(CountSecs - CountTicks));
+        show(QString::number(CountSecs - CountTicks));
         processPendingEvents(); // the box repaints
     }
     // The ticks may also have passed the seconds (a count of 0 or less): stop then too.
     if (CountTicks >= CountSecs) {
         Timer4->stop();
-        if (box) {
-            box->setText(QString::number(CountSecs));
-            setBackground(box, windowBackground(box));
-        }
+        show(QString::number(CountSecs));
+        if (onText15)
+            m_pictures.setText15_BackColour(std::nullopt);
+        else if (Text18)
+            setBackground(Text18, windowBackground(Text18));
         CountOnText15 = false;
     }
 }

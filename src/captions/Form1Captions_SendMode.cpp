@@ -37,8 +37,7 @@ void Form1Captions::Combo8_Click()
 {
     // Every mode prepares its content on the caption panel: the logo and QR code panel
     // goes away (it may not be built yet while the window is assembled).
-    if (QGroupBox *Frame8 = m_pictures.logoPanel())
-        Frame8->hide();
+    m_pictures.hideLogoPanel();
     Frame4->show();
     Check5->hide();
 

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         FormFixture::SetUp();
-        text15 = form->pictures().Text15;
+        text15 = ctl<QLineEdit>("Text15");
         QObject::connect(text15, &QLineEdit::textChanged,
                          [this](const QString &text) { shown.append(text); });
     }

@@ -102,6 +102,7 @@ public:
         label19 = new QLabel(&window);
     }
 
+    QString EwmBmpPath() const override { return QString(); }
     void Show_TipMs(const QString &text, quint32 ms) override
     {
         m_calls.append(QStringLiteral("Show_TipMs %1 %2").arg(text).arg(ms));
@@ -129,8 +130,10 @@ public:
 
     QString Text16_Text() const override { return QStringLiteral("85"); }
     int Combo7_Index() const override { return 2; }
-    QLineEdit *countdownBox() const override { return nullptr; }
-    QGroupBox *logoPanel() const override { return nullptr; }
+    QString Text15_Text() const override { return QString(); }
+    void setText15_Text(const QString &) override {}
+    void setText15_BackColour(std::optional<QColor>) override {}
+    void hideLogoPanel() override {}
 
     QWidget window;
     std::array<QLabel *, 21> labels{};

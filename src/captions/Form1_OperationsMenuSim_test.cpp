@@ -46,7 +46,7 @@ TEST_F(CaptionsSim, ScrollParametersWithVerify)
     ctl<QLineEdit>("Text1")->setText(QStringLiteral("7"));
     ctl<QCheckBox>("Check1")->setChecked(true);
     control<QLineEdit>(form->controls(), "Text16")->setText(QStringLiteral("85"));
-    form->pictures().Combo7[0]->setCurrentIndex(2); // as start-up leaves it
+    ctl<QComboBox>("Combo7(0)")->setCurrentIndex(2); // as start-up leaves it
     const int indexes[] = {0, 0, 0, 0, 8, 0, -1, -1};
     for (int k = 1; k <= 8; ++k)
         control<QComboBox>(form->controls(), QStringLiteral("Combo7(%1)").arg(k))

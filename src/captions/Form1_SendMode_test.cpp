@@ -47,11 +47,11 @@ TEST_F(SendMode, PanelsOfEachMode)
     for (int mode = 0; mode < 7; ++mode) {
         SCOPED_TRACE(mode);
         messages.clear();
-        form->pictures().Frame8->show();
+        ctl<QGroupBox>("Frame8")->show();
         ctl<QGroupBox>("Frame4")->hide();
         select(mode);
         EXPECT_FALSE(ctl<QGroupBox>("Frame4")->isHidden());
-        EXPECT_TRUE(form->pictures().Frame8->isHidden());
+        EXPECT_TRUE(ctl<QGroupBox>("Frame8")->isHidden());
         EXPECT_EQ(!ctl<QCheckBox>("Check5")->isHidden(), mode <= 3);
         EXPECT_FALSE(ctl<QPlainTextEdit>("RichTextBox1(0)")->isHidden());
         // Only the QR code or logo mode warns: OK only, no icon, no title.

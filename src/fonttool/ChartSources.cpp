@@ -48,10 +48,10 @@ QImage zkChart(const QByteArray &zkBuf, const QImage &background)
     return surface;
 }
 
-ToolOutcome saveZkChart(const QString &programFolder, const QByteArray &zkBuf,
-                        const QImage &background, QImage &chart)
+Outcome saveZkChart(const QString &programFolder, const QByteArray &zkBuf, const QImage &background,
+                    QImage &chart)
 {
-    ToolOutcome outcome;
+    Outcome outcome;
     if (zkBuf.isEmpty()) {
         outcome.messages.append(toolMessage(QString::fromUtf8(kNoFontBuffer)));
         return outcome;
@@ -67,10 +67,10 @@ ToolOutcome saveZkChart(const QString &programFolder, const QByteArray &zkBuf,
     return outcome;
 }
 
-ToolOutcome writeZk16xFromBuffer(const QString &programFolder, const QByteArray &zkBuf,
-                                 const QString &text2)
+Outcome writeZk16xFromBuffer(const QString &programFolder, const QByteArray &zkBuf,
+                             const QString &text2)
 {
-    ToolOutcome outcome;
+    Outcome outcome;
     if (zkBuf.isEmpty()) {
         outcome.messages.append(toolMessage(QString::fromUtf8(kNoFontBuffer)));
         return outcome;

@@ -23,13 +23,13 @@ QImage zkChart(const QByteArray &zkBuf, const QImage &background);
 // "字库代码图.jpg" in the program folder (a Windows bitmap whatever the extension). No
 // message when it succeeds.
 extern const char kChartFile[]; // "字库代码图.jpg"
-ToolOutcome saveZkChart(const QString &programFolder, const QByteArray &zkBuf,
-                        const QImage &background, QImage &chart);
+Outcome saveZkChart(const QString &programFolder, const QByteArray &zkBuf, const QImage &background,
+                    QImage &chart);
 
 // "生成H文件" (Command8): writes the font buffer as `ZK16x.c` into `myRam`, the comments
 // labelled from the character set in `text2`; "ok".
-ToolOutcome writeZk16xFromBuffer(const QString &programFolder, const QByteArray &zkBuf,
-                                 const QString &text2);
+Outcome writeZk16xFromBuffer(const QString &programFolder, const QByteArray &zkBuf,
+                             const QString &text2);
 
 // The message of the chart and "生成H文件" before any font buffer is loaded.
 extern const char kNoFontBuffer[]; // "请先打开字库"

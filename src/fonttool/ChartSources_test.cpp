@@ -43,7 +43,7 @@ TEST(ZkChart, SavedAsBitmapOrRefusedWithoutBuffer)
 {
     QTemporaryDir dir;
     QImage chart;
-    ToolOutcome outcome = saveZkChart(dir.path(), QByteArray(), QImage(), chart);
+    Outcome outcome = saveZkChart(dir.path(), QByteArray(), QImage(), chart);
     EXPECT_FALSE(outcome.done);
     ASSERT_EQ(outcome.messages.size(), 1);
     EXPECT_EQ(outcome.messages[0].text, QString::fromUtf8(kNoFontBuffer));
@@ -62,7 +62,7 @@ TEST(Zk16xFromBuffer, WritesIntoMyRamOrNamesTheMissingFolder)
     QTemporaryDir root;
     const QString program = root.filePath("bin");
     QDir().mkpath(program);
-    ToolOutcome outcome = writeZk16xFromBuffer(program, QByteArray(48, '\0'), "01");
+    Outcome outcome = writeZk16xFromBuffer(program, QByteArray(48, '\0'), "01");
     EXPECT_FALSE(outcome.done);
     ASSERT_EQ(outcome.messages.size(), 1);
     EXPECT_TRUE(outcome.messages[0].text.contains("myRam"));

@@ -59,10 +59,10 @@ std::optional<Message> Write_PicH(const QString &folder, int number, const QImag
     return std::nullopt;
 }
 
-ToolOutcome writeCircleTables(const QString &programFolder, const ToolFeedback &feedback,
-                              QByteArray *lastTable)
+Outcome writeCircleTables(const QString &programFolder, const ToolFeedback &feedback,
+                          QByteArray *lastTable)
 {
-    ToolOutcome outcome;
+    Outcome outcome;
     feedback.showMessage(toolMessage(QDir::toNativeSeparators(programFolder)));
     const auto folder = mypicFolder(programFolder);
     if (!folder) {

@@ -27,5 +27,5 @@ std::optional<Message> Write_PicH(const QString &folder, int number, const QImag
 // (`progress` gets the text of Text1, "PicW=500   250", for each circle) and ends with
 // the sum of the bitmap sizes in KiB: "651.103515625". `lastTable` receives the last
 // table written.
-ToolOutcome writeCircleTables(const QString &programFolder, const ToolFeedback &feedback,
-                              QByteArray *lastTable = nullptr);
+Outcome writeCircleTables(const QString &programFolder, const ToolFeedback &feedback,
+                          QByteArray *lastTable = nullptr);

@@ -52,7 +52,7 @@ TEST(CircleTables, SeriesWritesSixtyOneFiles)
     feedback.progress = [&](const QString &t) { progress << t; };
 
     // No mypic: the folder is named, nothing is written.
-    ToolOutcome outcome = writeCircleTables(dir.path(), feedback);
+    Outcome outcome = writeCircleTables(dir.path(), feedback);
     EXPECT_FALSE(outcome.done);
     ASSERT_EQ(outcome.messages.size(), 1);
     EXPECT_TRUE(outcome.messages[0].text.contains("mypic"));

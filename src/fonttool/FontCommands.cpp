@@ -7,8 +7,6 @@
 #include "link/PortSession.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/MessageBox.h"
-#include "tests/BoxNumbers.h"
 
 const char kZkFileTooShort[] = "字库文件不足208896字节，未下载。";
 
@@ -32,39 +30,24 @@ void writeDrained(ComLink &link, const QByteArray &bytes)
 
 } // namespace
 
-bool sendCharFrame(ComLink &link, const QByteArray &frame)
+Outcome sendCharFrame(ComLink &link, const QByteArray &frame)
 {
-    PortSession port(link);
-    if (!port.isOpen())
-        return false;
+    Outcome outcome;
     writeDrained(link, frame);
-    const bool ok = link.Get_RxHex(1, kCharReplyMs) == kCharDone;
-    if (!ok)
-        MsgBox(QStringLiteral("通信错误！")); // before the close
-    return ok;
+    outcome.done = link.Get_RxHex(1, kCharReplyMs) == kCharDone;
+    if (!outcome.done)
+        outcome.messages.append(Message{QStringLiteral("通信错误！")});
+    return outcome;
 }
 
-bool clearCharDisplay(ComLink &link)
+ZkDownload downloadZkFile(ComLink &link, const QByteArray &zkFileBuf)
 {
-    return sendCharFrame(link, clearCharsFrame());
-}
-
-bool sendCharRun(ComLink &link, const QString &text3)
-{
-    const auto n = charRunStart(text3);
-    if (!n) {
-        MsgBox(QString::fromUtf8(kBadInput));
-        return false;
-    }
-    return sendCharFrame(link, fontCharRunFrame(*n));
-}
-
-ZkDownloadResult downloadZkFile(ComLink &link, const QByteArray &zkFileBuf, int *failedBlock)
-{
+    ZkDownload download;
     if (zkFileBuf.size() < kZkDownloadBytes) {
-        MsgBox(QString::fromUtf8(kZkFileTooShort), MsgButtons::Ok, MsgIcon::Critical,
-               QStringLiteral("错误"));
-        return ZkDownloadResult::TooShort;
+        download.result = ZkDownloadResult::TooShort;
+        download.outcome.messages.append(Message{QString::fromUtf8(kZkFileTooShort), MsgButtons::Ok,
+                                                 MsgIcon::Critical, QStringLiteral("错误")});
+        return download;
     }
     processPendingEvents();
     int failed = -1;              // the first block not taken
@@ -72,7 +55,7 @@ ZkDownloadResult downloadZkFile(ComLink &link, const QByteArray &zkFileBuf, int 
     {
         PortSession port(link);
         if (!port.isOpen())
-            return ZkDownloadResult::NoPort;
+            return download; // NoPort
         for (int b = 0; b < kZkBlocks; ++b) {
             processPendingEvents();
             writeDrained(link, zkBlockHeader(std::uint8_t(b)));
@@ -90,15 +73,20 @@ ZkDownloadResult downloadZkFile(ComLink &link, const QByteArray &zkFileBuf, int 
     if (failure != ComError::None) {
         if (link.showComErr)
             link.showComErr(failure);
-        return ZkDownloadResult::PortFailed;
+        download.result = ZkDownloadResult::PortFailed;
+        return download;
     }
     if (failed >= 0) {
-        if (failedBlock)
-            *failedBlock = failed;
-        MsgBox(QStringLiteral("返回错误2  ") + QString::number(failed), MsgButtons::Ok,
-               MsgIcon::Critical, QStringLiteral("错误"));
-        return ZkDownloadResult::NotTaken;
+        download.result = ZkDownloadResult::NotTaken;
+        download.failedBlock = failed;
+        download.outcome.messages.append(
+            Message{QStringLiteral("返回错误2  ") + QString::number(failed), MsgButtons::Ok,
+                    MsgIcon::Critical, QStringLiteral("错误")});
+        return download;
     }
-    MsgBox(QStringLiteral("下载完成"), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("ok"));
-    return ZkDownloadResult::Done;
+    download.result = ZkDownloadResult::Done;
+    download.outcome.done = true;
+    download.outcome.messages.append(Message{QStringLiteral("下载完成"), MsgButtons::Ok,
+                                             MsgIcon::Critical, QStringLiteral("ok")});
+    return download;
 }

@@ -1,6 +1,7 @@
 #include "fonttool/FontCommands.h"
 #include "fonttool/FontFrames.h"
 #include "link/ComLink.h"
+#include "link/PortSession.h"
 #include "testing/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/MessageRecorder.h"
@@ -20,6 +21,13 @@ QByteArray one(int byte)
     return QByteArray(1, char(byte));
 }
 
+// The character frame on the port opened for it, as the window runs it.
+Outcome sendOnOpenPort(ComLink &link, const QByteArray &frame)
+{
+    const PortSession port(link);
+    return sendCharFrame(link, frame);
+}
+
 TEST_F(FontCommandFixture, CharCommandsPassOnlyOn88)
 {
     const QList<QPair<QByteArray, bool>> replies = {
@@ -32,14 +40,19 @@ TEST_F(FontCommandFixture, CharCommandsPassOnlyOn88)
             comm.replyNext(reply, 30);
         const int closes = comm.closes;
         const quint32 start = clock.now();
-        EXPECT_EQ(clearCharDisplay(link), ok);
+        const Outcome outcome = sendOnOpenPort(link, clearCharsFrame());
+        EXPECT_EQ(outcome.done, ok);
         ASSERT_EQ(comm.writes.size(), 1);
         EXPECT_EQ(comm.writes[0].bytes, QByteArray::fromHex("5A5BFFE7"));
-        EXPECT_EQ(messages.texts(), ok ? QStringList() : QStringList{QStringLiteral("通信错误！")});
+        QStringList texts;
+        for (const Message &m : outcome.messages)
+            texts.append(m.text);
+        EXPECT_EQ(texts, ok ? QStringList() : QStringList{QStringLiteral("通信错误！")});
         if (!ok) {
-            EXPECT_EQ(messages.shown[0].icon, MsgIcon::None);
-            EXPECT_TRUE(messages.shown[0].title.isEmpty());
+            EXPECT_EQ(outcome.messages[0].icon, MsgIcon::None);
+            EXPECT_TRUE(outcome.messages[0].title.isEmpty());
         }
+        EXPECT_TRUE(messages.shown.isEmpty()) << "the window shows what it reports";
         EXPECT_EQ(comm.closes, closes + 1);
         EXPECT_FALSE(comm.PortOpen());
         if (reply.isEmpty()) {
@@ -49,34 +62,14 @@ TEST_F(FontCommandFixture, CharCommandsPassOnlyOn88)
     }
 }
 
-TEST_F(FontCommandFixture, CharRunWritesTheFrameOfTheBox)
-{
-    comm.replyNext(one(0x88));
-    EXPECT_TRUE(sendCharRun(link, QStringLiteral("300")));
-    ASSERT_EQ(comm.writes.size(), 1);
-    EXPECT_EQ(comm.writes[0].bytes, fontCharRunFrame(300));
-    EXPECT_TRUE(messages.shown.isEmpty());
-}
-
-TEST_F(FontCommandFixture, CharRunRefusesABadBoxBeforeThePort)
-{
-    for (const char *text : {"-1", "65487", "abc"}) {
-        messages.clear();
-        EXPECT_FALSE(sendCharRun(link, QString::fromLatin1(text))) << text;
-        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("输入的参数非法！")}) << text;
-    }
-    EXPECT_EQ(comm.opens, 0);
-    EXPECT_TRUE(comm.writes.isEmpty());
-}
-
-TEST_F(FontCommandFixture, APortThatDoesNotOpenEndsTheCommand)
+TEST_F(FontCommandFixture, APortThatDoesNotOpenEndsTheDownload)
 {
     comm.failOpen(1, ComError::PortHeld);
-    EXPECT_FALSE(clearCharDisplay(link));
+    const ZkDownload download = downloadZkFile(link, QByteArray(kZkDownloadBytes, '\0'));
+    EXPECT_EQ(download.result, ZkDownloadResult::NoPort);
     EXPECT_EQ(errors, QList<int>{ComError::PortHeld});
-    EXPECT_TRUE(comm.writes.isEmpty());
-    EXPECT_TRUE(messages.shown.isEmpty()) << "only the port's own message";
-    EXPECT_EQ(downloadZkFile(link, QByteArray(kZkDownloadBytes, '\0')), ZkDownloadResult::NoPort);
+    EXPECT_TRUE(download.outcome.messages.isEmpty()) << "only the port's own message";
+    EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(comm.writes.isEmpty());
 }
 
@@ -111,7 +104,9 @@ TEST_F(FontCommandFixture, DownloadAllBlocksTaken)
 {
     const QByteArray file = libraryFile();
     answerBlocks(comm);
-    EXPECT_EQ(downloadZkFile(link, file), ZkDownloadResult::Done);
+    const ZkDownload download = downloadZkFile(link, file);
+    EXPECT_EQ(download.result, ZkDownloadResult::Done);
+    EXPECT_TRUE(download.outcome.done);
     ASSERT_EQ(comm.writes.size(), 2 * kZkBlocks);
     for (int b = 0; b < kZkBlocks; ++b) {
         EXPECT_EQ(comm.writes[2 * b].bytes, zkBlockHeader(std::uint8_t(b))) << b;
@@ -122,10 +117,12 @@ TEST_F(FontCommandFixture, DownloadAllBlocksTaken)
         EXPECT_GE(comm.writes[2 * b].at - comm.writes[2 * b - 1].at, 60u) << b;
     EXPECT_EQ(comm.opens, 1);
     EXPECT_EQ(comm.closes, 1);
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("下载完成"));
-    EXPECT_EQ(messages.shown[0].title, QStringLiteral("ok"));
-    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
+    const QList<Message> &shown = download.outcome.messages;
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("下载完成"));
+    EXPECT_EQ(shown[0].title, QStringLiteral("ok"));
+    EXPECT_EQ(shown[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(messages.shown.isEmpty()) << "the window shows what it reports";
 }
 
 TEST_F(FontCommandFixture, DownloadStopsAtTheFirstBlockNotTaken)
@@ -140,16 +137,19 @@ TEST_F(FontCommandFixture, DownloadStopsAtTheFirstBlockNotTaken)
         comm.forgetWrites();
         messages.clear();
         answerBlocks(comm, c.block, c.reply);
-        int failed = -1;
         const int closes = comm.closes;
-        EXPECT_EQ(downloadZkFile(link, libraryFile(), &failed), ZkDownloadResult::NotTaken);
-        EXPECT_EQ(failed, c.block);
+        const ZkDownload download = downloadZkFile(link, libraryFile());
+        EXPECT_EQ(download.result, ZkDownloadResult::NotTaken);
+        EXPECT_FALSE(download.outcome.done);
+        EXPECT_EQ(download.failedBlock, c.block);
         EXPECT_EQ(comm.writes.size(), 2 * (c.block + 1)) << "nothing sent after the block";
         EXPECT_EQ(comm.closes, closes + 1);
-        ASSERT_EQ(messages.shown.size(), 1);
-        EXPECT_EQ(messages.shown[0].text, QStringLiteral("返回错误2  ") + QString::number(c.block));
-        EXPECT_EQ(messages.shown[0].title, QStringLiteral("错误"));
-        EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
+        const QList<Message> &shown = download.outcome.messages;
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, QStringLiteral("返回错误2  ") + QString::number(c.block));
+        EXPECT_EQ(shown[0].title, QStringLiteral("错误"));
+        EXPECT_EQ(shown[0].icon, MsgIcon::Critical);
+        EXPECT_TRUE(messages.shown.isEmpty());
         clock.advance(6000);
     }
 }
@@ -173,17 +173,20 @@ TEST_F(FontCommandFixture, DownloadEndsAtOnceWhenThePortVanishes)
         messages.clear();
         answerBlocks(port);
         port.vanishAfter(c.writesOut);
-        const ZkDownloadResult result = downloadZkFile(portLink, libraryFile());
+        const ZkDownload download = downloadZkFile(portLink, libraryFile());
+        const ZkDownloadResult result = download.result;
         ASSERT_EQ(port.writes.size(), c.writesOut);
         const quint32 vanishedAt = port.writes.last().at;
 
         EXPECT_NE(result, ZkDownloadResult::Done);
         EXPECT_EQ(port.failedWrites, 1) << "nothing more is tried";
         EXPECT_EQ(result, ZkDownloadResult::PortFailed);
+        EXPECT_FALSE(download.outcome.done);
         EXPECT_LT(clock.now() - vanishedAt, 250u) << "virtual ms from the vanishing to the end";
         EXPECT_FALSE(port.PortOpen());
         // The port's own message, and no block number blamed on the devices.
         EXPECT_EQ(errors, QList<int>{ComError::ReadFailed});
+        EXPECT_TRUE(download.outcome.messages.isEmpty());
         EXPECT_TRUE(messages.shown.isEmpty());
     }
 }
@@ -191,15 +194,17 @@ TEST_F(FontCommandFixture, DownloadEndsAtOnceWhenThePortVanishes)
 TEST_F(FontCommandFixture, DownloadRefusesAShortFileBeforeThePort)
 {
     answerBlocks(comm);
-    EXPECT_EQ(downloadZkFile(link, QByteArray(kZkDownloadBytes - 1, '\0')),
-              ZkDownloadResult::TooShort);
+    const ZkDownload download = downloadZkFile(link, QByteArray(kZkDownloadBytes - 1, '\0'));
+    EXPECT_EQ(download.result, ZkDownloadResult::TooShort);
+    EXPECT_FALSE(download.outcome.done);
     EXPECT_EQ(comm.opens, 0);
     EXPECT_TRUE(comm.writes.isEmpty());
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(kZkFileTooShort));
+    ASSERT_EQ(download.outcome.messages.size(), 1);
+    EXPECT_EQ(download.outcome.messages[0].text, QString::fromUtf8(kZkFileTooShort));
+    EXPECT_TRUE(messages.shown.isEmpty());
     // Exactly 51 blocks is enough.
-    messages.clear();
-    EXPECT_EQ(downloadZkFile(link, QByteArray(kZkDownloadBytes, '\0')), ZkDownloadResult::Done);
+    EXPECT_EQ(downloadZkFile(link, QByteArray(kZkDownloadBytes, '\0')).result,
+              ZkDownloadResult::Done);
 }
 
 } // namespace

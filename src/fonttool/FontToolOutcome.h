@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MessageBox.h"
+#include "platform/Outcome.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -9,13 +10,8 @@
 #include <functional>
 #include <optional>
 
-// What one of the font tool's build commands reports to its window: the message boxes
-// to show when it ends, in order, and whether it produced its output.
-struct ToolOutcome
-{
-    bool done = false;
-    QList<Message> messages;
-};
+// A build command of the font tool reports to its window in an Outcome: whether it
+// produced its output, and the message boxes to show when it ends, in order.
 
 // How a build talks to its window while it runs. `progress` receives the text of the
 // progress control (the window shows it and lets pending events run, so it keeps

@@ -7,10 +7,11 @@
 #include "fonttool/Form3.h"
 #include "link/LinkServices.h"
 #include "main/MainServices.h"
+#include "platform/FileDialog.h"
+#include "platform/Outcome.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 #include <array>
@@ -19,9 +20,14 @@ namespace {
 
 using Self = Form1FontTool;
 
+// The open dialog's filter "All files (*.bin)|*.bin", as Qt's file dialog takes it.
+const char kZkFileFilter[] = "All files (*.bin)";
+
+} // namespace
+
 // "生成字库" is hidden by the design and never shown; "下载字库" lies beyond the right
 // edge of the start-up window.
-const std::array<ControlSpec, 2> kFontToolButtons{{
+const std::array<ControlSpec, 2> Form1FontTool::kFontToolButtons{{
     {.BIND_NAMED(Command3),
      .kind = ControlKind::Button,
      .left = 11160,
@@ -39,18 +45,9 @@ const std::array<ControlSpec, 2> kFontToolButtons{{
      .caption = "下载字库"},
 }};
 
-QString realOpenFileDialog(const QString &folder, const QString &filter)
-{
-    // "All files (*.bin)|*.bin": the part before the bar already reads as a Qt filter.
-    return QFileDialog::getOpenFileName(nullptr, QString(), folder,
-                                        filter.section(QLatin1Char('|'), 0, 0));
-}
-
-} // namespace
-
 Form1FontTool::Form1FontTool(QWidget *window, LinkServices &link, MainServices &main,
                              ControlMap &controls)
-    : QObject(window), openFileDialog(realOpenFileDialog), m_link(link), m_main(main)
+    : QObject(window), m_link(link), m_main(main)
 {
     setupFontTool(window, controls);
 }
@@ -67,6 +64,11 @@ void Form1FontTool::setupFontTool(QWidget *window, ControlMap &controls)
     connect(Command18, &QPushButton::clicked, this, &Form1FontTool::Command18_Click);
 }
 
+void Form1FontTool::showFontTool()
+{
+    Command3_Click();
+}
+
 void Form1FontTool::Command3_Click()
 {
     // An ordinary window of its own; once closed it is gone, and the next opening
@@ -81,7 +83,7 @@ void Form1FontTool::Command3_Click()
 
 void Form1FontTool::Command18_Click()
 {
-    const QString path = openFileDialog(programFolder(), QStringLiteral("All files (*.bin)|*.bin"));
+    const QString path = openFileName(QString::fromLatin1(kZkFileFilter), programFolder());
     if (path.isEmpty())
         return;
     m_main.captionServices().setRichTextBox1_Text(path);
@@ -92,5 +94,5 @@ void Form1FontTool::Command18_Click()
     if (!bytes)
         return;
     ZkFileBuf = *bytes;
-    downloadZkFile(m_link.comLink(), ZkFileBuf);
+    showOutcome(downloadZkFile(m_link.comLink(), ZkFileBuf).outcome);
 }

@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
-#include <functional>
+#include <array>
 
 #include "fonttool/Form3.h"
 class LinkServices;
@@ -21,23 +21,28 @@ public:
     Form1FontTool(QWidget *window, LinkServices &link, MainServices &main, ControlMap &controls);
     ~Form1FontTool() override;
 
+    // Opens the font library tool as its hidden button does (the program's option
+    // --font-tool runs it once the main window is up).
+    void showFontTool();
+    // What the last download read of its file.
+    QByteArray zkFileBuf() const { return ZkFileBuf; }
+
+private:
+    static const std::array<ControlSpec, 2> kFontToolButtons;
+
     QPushButton *Command3 = nullptr;  // "生成字库": opens the font library tool
     QPushButton *Command18 = nullptr; // "下载字库", beyond the right edge
 
     void Command3_Click();
     void Command18_Click();
 
-    // The tool window while it is open; nullptr once it has been closed.
-    Form3 *form3() const { return m_form3; }
-    // The file library's open dialog (CommonDialog1): a file name, or "" when cancelled.
-    std::function<QString(const QString &folder, const QString &filter)> openFileDialog;
     // What the last download read.
     QByteArray ZkFileBuf;
 
-private:
     void setupFontTool(QWidget *window, ControlMap &controls);
 
     LinkServices &m_link;
     MainServices &m_main;
+    // The tool window while it is open; nullptr once it has been closed.
     QPointer<Form3> m_form3;
 };

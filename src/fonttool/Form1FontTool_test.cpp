@@ -1,8 +1,10 @@
 #include "fonttool/Form1FontTool.h"
 #include "fonttool/Form3.h"
+#include "testing/FileDialogRecorder.h"
 #include "testing/FormFixture.h"
 #include "testing/LargeFiles.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,12 +19,18 @@ protected:
     {
         FormFixture::SetUp();
         load();
-        tool().openFileDialog = [this](const QString &, const QString &filter) {
-            filters.append(filter);
-            return chosen;
-        };
     }
-    Form1FontTool &tool() { return form->fontTool(); }
+    // The operator picks this file in the next open dialog ("" cancels it).
+    void choose(const QString &path) { dialogs.answers = {path}; }
+    // The font tool windows that are open.
+    static QList<QWidget *> toolWindows()
+    {
+        QList<QWidget *> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("Form3") && w->isVisible())
+                windows.append(w);
+        return windows;
+    }
     // A font library file of `blocks` blocks of 4096 bytes, block b filled with b.
     QString libraryFile(int blocks)
     {
@@ -43,29 +51,34 @@ protected:
         });
     }
 
-    QString chosen;
-    QStringList filters;
+    FileDialogRecorder dialogs;
 };
 
 } // namespace
 
 TEST_F(FontToolButtons, TheHiddenButtonOpensTheToolWindowOnce)
 {
-    EXPECT_FALSE(tool().Command3->isVisible());
-    tool().Command3_Click();
-    ASSERT_NE(tool().form3(), nullptr);
-    Form3 *first = tool().form3();
+    QPushButton *open = ctl<QPushButton>(QStringLiteral("Command3"));
+    EXPECT_FALSE(open->isVisible());
+    EXPECT_TRUE(toolWindows().isEmpty());
+    open->click();
+    ASSERT_EQ(toolWindows().size(), 1);
+    QWidget *first = toolWindows()[0];
+    EXPECT_NE(qobject_cast<Form3 *>(first), nullptr);
     EXPECT_TRUE(first->isVisible());
-    tool().Command3_Click();
-    EXPECT_EQ(tool().form3(), first);
+    open->click();
+    EXPECT_EQ(toolWindows(), QList<QWidget *>{first});
 }
 
 TEST_F(FontToolButtons, DownloadSendsTheFileInFiftyOneAcknowledgedBlocks)
 {
-    chosen = libraryFile(52); // bytes after block 50 are not sent
+    const QString chosen = libraryFile(52); // bytes after block 50 are not sent
+    choose(chosen);
     answerEveryWrite(QByteArray::fromHex("55"));
-    tool().Command18_Click();
-    EXPECT_EQ(filters, QStringList{QStringLiteral("All files (*.bin)|*.bin")});
+    ctl<QPushButton>(QStringLiteral("Command18"))->click();
+    ASSERT_EQ(dialogs.asked.size(), 1);
+    EXPECT_EQ(dialogs.asked[0].filter, QStringLiteral("All files (*.bin)"));
+    EXPECT_EQ(QDir(dialogs.asked[0].folder), QDir(home.path()));
     EXPECT_EQ(ctl<QPlainTextEdit>("RichTextBox1(0)")->toPlainText(), chosen);
     QByteArray expected;
     for (int b = 0; b < 51; ++b)
@@ -81,8 +94,9 @@ TEST_F(FontToolButtons, DownloadOfAFileLargerThanMemory)
     QByteArray head;
     for (int b = 0; b < 52; ++b)
         head += QByteArray(4096, char(b));
-    chosen = home.filePath(QStringLiteral("huge.bin"));
+    const QString chosen = home.filePath(QStringLiteral("huge.bin"));
     ASSERT_TRUE(makeSparseFile(chosen, head, kLargerThanMemory));
+    choose(chosen);
     answerEveryWrite(QByteArray::fromHex("55"));
     QByteArray expected;
     for (int b = 0; b < 51; ++b)
@@ -93,10 +107,10 @@ TEST_F(FontToolButtons, DownloadOfAFileLargerThanMemory)
     const auto child = [&] {
         if (!limitAddressSpace(kChildHeadroom))
             std::_Exit(2);
-        tool().Command18_Click();
+        ctl<QPushButton>(QStringLiteral("Command18"))->click();
         const bool sent = comm.written() == expected &&
                           messages.texts() == QStringList{QStringLiteral("下载完成")} &&
-                          tool().ZkFileBuf == head.left(51 * 4096);
+                          form->fontTool().zkFileBuf() == head.left(51 * 4096);
         std::_Exit(sent ? 0 : 1);
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
@@ -104,10 +118,10 @@ TEST_F(FontToolButtons, DownloadOfAFileLargerThanMemory)
 
 TEST_F(FontToolButtons, CancelledOrShortFileSendsNothing)
 {
-    chosen.clear();
-    tool().Command18_Click();
-    chosen = libraryFile(50);
-    tool().Command18_Click();
+    choose(QString());
+    ctl<QPushButton>(QStringLiteral("Command18"))->click();
+    choose(libraryFile(50));
+    ctl<QPushButton>(QStringLiteral("Command18"))->click();
     EXPECT_TRUE(comm.written().isEmpty());
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("错误"));

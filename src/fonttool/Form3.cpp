@@ -1,8 +1,12 @@
 #include "fonttool/Form3.h"
 
 #include "fonttool/FontCommands.h"
+#include "fonttool/FontFrames.h"
 #include "fonttool/FontToolLists.h"
+#include "link/PortSession.h"
 #include "main/StartLists.h"
+#include "platform/MessageBox.h"
+#include "tests/BoxNumbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -325,10 +329,25 @@ void Form3::Form_Load()
 
 void Form3::Command9_Click()
 {
-    sendCharRun(m_link, Text3->text());
+    // A box that holds no whole number from 0 to 65486 is refused before the port opens.
+    const auto n = charRunStart(Text3->text());
+    if (!n) {
+        MsgBox(QString::fromUtf8(kBadInput));
+        return;
+    }
+    sendCharCommand(fontCharRunFrame(*n));
 }
 
 void Form3::Command11_Click()
 {
-    clearCharDisplay(m_link);
+    sendCharCommand(clearCharsFrame());
+}
+
+void Form3::sendCharCommand(const QByteArray &frame)
+{
+    // A port that does not open ends the command after the transport's message; the
+    // command's own message comes before the close.
+    const PortSession port(m_link);
+    if (port.isOpen())
+        showOutcome(sendCharFrame(m_link, frame));
 }

@@ -22,13 +22,13 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 struct ToolFeedback;
-struct ToolOutcome;
+struct Outcome;
 
 // The font library tool: a developer window with the font list, the character set,
 // the glyph editor on its cell grid, the character test commands and the generators
 // of the firmware's font libraries and C sources. The generators render into pictures
-// of their own; the glyph editor's preview reads the main window's work picture, which
-// the window reaches only through `workPicture`.
+// of their own; the glyph editor's preview shows the work picture, the glyph that
+// "Command13" rendered last.
 class Form3 : public QWidget
 {
     Q_OBJECT
@@ -50,7 +50,8 @@ public:
     void Show_Zk16(qint64 n);
     // Rows 0 to 15 into glyph n of ZkBuf; a glyph outside the buffer is left alone.
     bool Save_GridZk(qint64 n);
-    // The top-left 16 × 24 pixels of the work picture onto all cells.
+    // The top-left 16 × 24 pixels of the work picture onto all cells (before any
+    // rendering the picture is empty: every cell reads as a dot).
     void Show_PicGrid();
 
     // Handlers
@@ -72,9 +73,6 @@ public:
     void Command15_Click();         // digits test
     void Command13_Click();         // one character of the set on the grid
     void Command10_Click();         // symbol glyph on the grid
-
-    // The main window's work picture (its hidden picture box Picture1).
-    std::function<QImage()> workPicture;
 
     // The font buffer and the glyph last stepped to.
     QByteArray ZkBuf;
@@ -129,12 +127,15 @@ protected:
 
 private:
     void connectHandlers();
+    // A character test command on the port opened for it; its message comes before
+    // the close.
+    void sendCharCommand(const QByteArray &frame);
     // The generators' buffers, the picture boxes they show in and their buttons.
     void setupGenerators();
     // Feedback that puts progress texts into `progressText` and shows boxes at once.
     ToolFeedback feedbackTo(std::function<void(const QString &)> progressText);
     // Runs a build with the build buttons disabled, then shows its closing boxes.
-    void runBuild(const std::function<ToolOutcome()> &build);
+    void runBuild(const std::function<Outcome()> &build);
     // What Picture2 shows: its last picture, else the empty box in the window colour.
     QImage picture2Image() const;
     void showInPicture2(const QImage &picture);
@@ -146,6 +147,8 @@ private:
 
     ComLink &m_link;
     ControlMap m_controls;
+    // The work picture: the last character rendered for the grid.
+    QImage m_workPicture;
     GlyphGrid m_grid;
     std::array<std::uint32_t, GlyphGrid::kCells> m_painted{};
     bool m_dragging = false;

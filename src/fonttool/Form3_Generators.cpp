@@ -103,15 +103,14 @@ ToolFeedback Form3::feedbackTo(std::function<void(const QString &)> progressText
     return feedback;
 }
 
-void Form3::runBuild(const std::function<ToolOutcome()> &build)
+void Form3::runBuild(const std::function<Outcome()> &build)
 {
-    ToolOutcome outcome;
+    Outcome outcome;
     {
         const BuildButtonsLock lock(*this);
         outcome = build();
     }
-    for (const Message &m : outcome.messages)
-        showBox(m);
+    showOutcome(outcome);
 }
 
 QImage Form3::picture2Image() const
@@ -159,7 +158,7 @@ void Form3::Command12_Click()
 {
     runBuild([this] {
         QImage chart;
-        ToolOutcome outcome = saveZkChart(programFolder(), ZkBuf, picture2Image(), chart);
+        Outcome outcome = saveZkChart(programFolder(), ZkBuf, picture2Image(), chart);
         // The box shows the chart as drawn, also when it could not be saved.
         if (!chart.isNull())
             showInPicture2(chart);
@@ -175,7 +174,7 @@ void Form3::Command8_Click()
 void Form3::Command1_Click()
 {
     runBuild([this] {
-        ToolOutcome outcome = writeCircleTables(
+        Outcome outcome = writeCircleTables(
             programFolder(), feedbackTo([this](const QString &text) { Text1->setText(text); }));
         // The box keeps the last circle of the series.
         if (outcome.done)
@@ -192,9 +191,10 @@ void Form3::Command15_Click()
 void Form3::Command13_Click()
 {
     const BuildButtonsLock lock(*this);
-    // An empty Text5 renders nothing and leaves the grid as it is.
-    if (const auto dots = previewZk16xChar(Text5->text(), Combo1->currentText()))
-        paintDots(*dots, GridColour::White, GridColour::Green);
+    // The character goes into the work picture, which the grid then shows; an empty
+    // Text5 renders nothing and leaves both as they are.
+    if (previewZk16xChar(Text5->text(), Combo1->currentText(), &m_workPicture))
+        Show_PicGrid();
 }
 
 void Form3::Command10_Click()

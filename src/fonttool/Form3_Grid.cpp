@@ -104,7 +104,7 @@ bool Form3::Save_GridZk(qint64 n)
 
 void Form3::Show_PicGrid()
 {
-    m_grid.showPicture(workPicture ? workPicture() : QImage());
+    m_grid.showPicture(m_workPicture);
     paintCells();
 }
 

@@ -1,5 +1,8 @@
+#include "fonttool/FontFrames.h"
 #include "fonttool/Form3.h"
 #include "fonttool/GlyphBits.h"
+#include "fonttool/GlyphGrid.h"
+#include "fonttool/Zk16xSet.h"
 #include "link/ComLink.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/MessageRecorder.h"
@@ -204,13 +207,86 @@ TEST_F(Form3Fixture, BitOrderTestAndPicturePreview)
     const std::array<bool, 8> bits{false, false, true, true, false, false, true, true};
     EXPECT_EQ(form->ByteBits, bits);
 
-    QImage picture(16, 24, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    picture.setPixel(2, 23, qRgb(0, 0, 0));
-    form->workPicture = [&] { return picture; };
+    // The preview shows the work picture. Before any rendering it is empty, and a point
+    // outside a picture reads as a dot.
     form->Show_PicGrid();
     for (int i = 0; i < 384; ++i)
-        ASSERT_EQ(form->cellColour(i), i == 16 * 23 + 2 ? GridColour::White : GridColour::Green);
+        ASSERT_EQ(form->cellColour(i), GridColour::White) << i;
+    // Then it is the character "Command13" rendered last, also once the grid has shown
+    // something else.
+    form->Text5->setText(QStringLiteral("8"));
+    form->Command13->click();
+    QImage rendering;
+    ASSERT_TRUE(previewZk16xChar(QStringLiteral("8"), form->Combo1->currentText(), &rendering));
+    GlyphGrid expected;
+    expected.showPicture(rendering);
+    form->Command5_Click();
+    form->Show_PicGrid();
+    int white = 0;
+    for (int i = 0; i < 384; ++i) {
+        ASSERT_EQ(form->cellColour(i), expected.cell(i)) << i;
+        white += form->cellColour(i) == GridColour::White;
+    }
+    EXPECT_GT(white, 0);
+    EXPECT_LT(white, 384);
+}
+
+TEST_F(Form3Fixture, CharRunWritesTheFrameOfTheBox)
+{
+    comm.replyNext(QByteArray(1, char(0x88)));
+    form->Text3->setText(QStringLiteral("300"));
+    form->Command9->click();
+    ASSERT_EQ(comm.writes.size(), 1);
+    EXPECT_EQ(comm.writes[0].bytes, fontCharRunFrame(300));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(Form3Fixture, CharRunRefusesABadBoxBeforeThePort)
+{
+    for (const char *text : {"-1", "65487", "abc"}) {
+        messages.clear();
+        form->Text3->setText(QString::fromLatin1(text));
+        form->Command9->click();
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("输入的参数非法！")}) << text;
+    }
+    EXPECT_EQ(comm.opens, 0);
+    EXPECT_TRUE(comm.writes.isEmpty());
+}
+
+// Anything but 88 is "通信错误！", told while the port is still open; the port is
+// closed after it.
+TEST_F(Form3Fixture, CharCommandFailureIsToldBeforeTheClose)
+{
+    QList<bool> portOpenAtMessage;
+    messages.onShow = [&](const Message &) { portOpenAtMessage.append(comm.PortOpen()); };
+    for (const QByteArray &reply :
+         {QByteArray(1, char(0x77)), QByteArray(1, char(0x99)), QByteArray()}) {
+        SCOPED_TRACE(reply.toHex().constData());
+        messages.clear();
+        portOpenAtMessage.clear();
+        if (!reply.isEmpty())
+            comm.replyNext(reply, 30);
+        const int closes = comm.closes;
+        form->Command11->click();
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("通信错误！")});
+        EXPECT_EQ(messages.shown.value(0).icon, MsgIcon::None);
+        EXPECT_TRUE(messages.shown.value(0).title.isEmpty());
+        EXPECT_EQ(portOpenAtMessage, QList<bool>{true});
+        EXPECT_EQ(comm.closes, closes + 1);
+        EXPECT_FALSE(comm.PortOpen());
+        clock.advance(2000);
+    }
+}
+
+TEST_F(Form3Fixture, APortThatDoesNotOpenEndsTheCommand)
+{
+    QList<int> comErrors;
+    link.showComErr = [&](int e) { comErrors.append(e); };
+    comm.failOpen(1, ComError::PortHeld);
+    form->Command11->click();
+    EXPECT_EQ(comErrors, QList<int>{ComError::PortHeld});
+    EXPECT_TRUE(comm.writes.isEmpty());
+    EXPECT_TRUE(messages.shown.isEmpty()) << "only the port's own message";
 }
 
 TEST_F(Form3Fixture, CharButtonsSendToAllDevices)

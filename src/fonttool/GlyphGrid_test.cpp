@@ -117,6 +117,14 @@ TEST(GlyphGrid, PicturePreviewIsWhiteAndGreenAndWritesBackAsZeros)
     QByteArray buf(32, char(0xFF));
     ASSERT_TRUE(grid.saveGlyph(buf, 0));
     EXPECT_EQ(buf, QByteArray(32, '\0'));
+
+    // A whole 16 × 24 picture reaches the hidden rows too: one dot in the last row.
+    QImage whole(16, 24, QImage::Format_RGB32);
+    whole.fill(Qt::white);
+    whole.setPixel(2, 23, qRgb(0, 0, 0));
+    grid.showPicture(whole);
+    for (int i = 0; i < GlyphGrid::kCells; ++i)
+        ASSERT_EQ(grid.cell(i), i == 16 * 23 + 2 ? GridColour::White : GridColour::Green) << i;
 }
 
 } // namespace

@@ -182,10 +182,10 @@ QString zk16xSetText(const QString &charSet, const QList<QByteArray> &glyphs)
     return text;
 }
 
-ToolOutcome Make_Zk16x(const QString &programFolder, const QString &text2, const QString &fontName,
-                       bool bold, QByteArray &zkBuf, const ToolFeedback &feedback)
+Outcome Make_Zk16x(const QString &programFolder, const QString &text2, const QString &fontName,
+                   bool bold, QByteArray &zkBuf, const ToolFeedback &feedback)
 {
-    ToolOutcome outcome;
+    Outcome outcome;
     const QString set = charSetOf(text2);
     if (set.isEmpty()) {
         outcome.messages.append(toolMessage(QString::fromUtf8(kEmptyCharSet)));

@@ -33,8 +33,8 @@ QString zk16xSetText(const QString &charSet, const QList<QByteArray> &glyphs);
 // ends removed), `progress` receiving each index, `preview` each copy and `message` the
 // boxes after the glyphs from index 244 on ("244  48" ... "266" ...); writes `ZK16x.c`
 // into `myRam`; "ok". The font buffer becomes 32 zero bytes per character.
-ToolOutcome Make_Zk16x(const QString &programFolder, const QString &text2, const QString &fontName,
-                       bool bold, QByteArray &zkBuf, const ToolFeedback &feedback);
+Outcome Make_Zk16x(const QString &programFolder, const QString &text2, const QString &fontName,
+                   bool bold, QByteArray &zkBuf, const ToolFeedback &feedback);
 extern const char kEmptyCharSet[]; // "字符集为空"
 
 // What the glyph grid shows of a picture (Show_PicGrid): 384 cells, 24 rows of 16, true

@@ -98,7 +98,7 @@ TEST(Zk16xSet, StandardSetFileLayout)
     feedback.message = [&](const Message &m) { shown << m.text; };
 
     // No myRAm: nothing is rendered or written, the buffer stays.
-    ToolOutcome outcome = Make_Zk16x(program, standardSet(), "Arial", true, zkBuf, feedback);
+    Outcome outcome = Make_Zk16x(program, standardSet(), "Arial", true, zkBuf, feedback);
     EXPECT_FALSE(outcome.done);
     EXPECT_EQ(zkBuf, "kept");
     EXPECT_TRUE(shown.isEmpty());
@@ -134,7 +134,7 @@ TEST(Zk16xSet, StandardSetFileLayout)
 TEST(Zk16xSet, EmptySetIsRefused)
 {
     QByteArray zkBuf("kept");
-    const ToolOutcome outcome = Make_Zk16x(QDir::tempPath(), "\r\n", "Arial", true, zkBuf, {});
+    const Outcome outcome = Make_Zk16x(QDir::tempPath(), "\r\n", "Arial", true, zkBuf, {});
     EXPECT_FALSE(outcome.done);
     EXPECT_EQ(outcome.messages[0].text, QString::fromUtf8(kEmptyCharSet));
     EXPECT_EQ(zkBuf, "kept");

@@ -184,11 +184,10 @@ QString nativePath(const QString &path)
 
 } // namespace
 
-ToolOutcome buildZk24Library(const QString &programFolder, const QString &fontName,
-                             QByteArray &zk24Out, QByteArray &zk24Conv,
-                             const ToolFeedback &feedback)
+Outcome buildZk24Library(const QString &programFolder, const QString &fontName, QByteArray &zk24Out,
+                         QByteArray &zk24Conv, const ToolFeedback &feedback)
 {
-    ToolOutcome outcome;
+    Outcome outcome;
     zk24Out = Make_Zk24(fontName, feedback);
 
     const QString mergePath = toolFile(programFolder, QString::fromUtf8(kZk24MergeFile));
@@ -228,10 +227,9 @@ ToolOutcome buildZk24Library(const QString &programFolder, const QString &fontNa
     return outcome;
 }
 
-ToolOutcome convertZk32Library(const QString &programFolder, QByteArray &zkBuf,
-                               QByteArray &zk24Conv)
+Outcome convertZk32Library(const QString &programFolder, QByteArray &zkBuf, QByteArray &zk24Conv)
 {
-    ToolOutcome outcome;
+    Outcome outcome;
     const QString sourcePath = toolFile(programFolder, QString::fromUtf8(kZk32SourceFile));
     const auto source = readFileStart(sourcePath, kZk32Bytes);
     if (source) {

@@ -55,13 +55,11 @@ QByteArray Write_Zk24C(const QByteArray &library,
 // "生成24字库" (Command3 index 0): renders the library into `zk24Out`, reads the merge file
 // into `zk24Conv`, merges, writes the finished library and `ZK24.C` into `myRam`.
 // Messages: "8178" in mid-build; "error" (merge file missing, with its path); "ok".
-ToolOutcome buildZk24Library(const QString &programFolder, const QString &fontName,
-                             QByteArray &zk24Out, QByteArray &zk24Conv,
-                             const ToolFeedback &feedback);
+Outcome buildZk24Library(const QString &programFolder, const QString &fontName, QByteArray &zk24Out,
+                         QByteArray &zk24Conv, const ToolFeedback &feedback);
 
 // "打开Sarnoth字库并转化为Brelvik的24格式" (Command14): loads the 32 x 32 library into
 // `zkBuf` (a missing file: "File does not exist", title "File not Found", exclamation,
 // and the buffer already loaded is converted), converts it into `zk24Conv` and writes
 // the converted file: "保存brelvik字库ok".
-ToolOutcome convertZk32Library(const QString &programFolder, QByteArray &zkBuf,
-                               QByteArray &zk24Conv);
+Outcome convertZk32Library(const QString &programFolder, QByteArray &zkBuf, QByteArray &zk24Conv);

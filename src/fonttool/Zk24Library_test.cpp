@@ -188,7 +188,7 @@ TEST(Zk24Build, WritesTheMergedLibraryAndItsSource)
     ToolFeedback feedback;
     feedback.message = [&](const Message &m) { shown << m.text; };
     feedback.progress = [&](const QString &) { ++progress; };
-    const ToolOutcome outcome =
+    const Outcome outcome =
         buildZk24Library(folders.program, QStringLiteral("黑体"), out, conv, feedback);
     ASSERT_TRUE(outcome.done);
     EXPECT_EQ(shown, QStringList{"8178"});
@@ -231,7 +231,7 @@ TEST(Zk24Build, MissingOrShortInputsAndMissingFolderWriteNothing)
         if (c.mergeBytes >= 0)
             folders.putFile(mergePath, QByteArray(c.mergeBytes, '\1'));
         QByteArray out, conv;
-        const ToolOutcome outcome =
+        const Outcome outcome =
             buildZk24Library(folders.program, QStringLiteral("黑体"), out, conv, {});
         EXPECT_FALSE(outcome.done);
         ASSERT_EQ(outcome.messages.size(), 1);
@@ -276,7 +276,7 @@ TEST(Zk32Conversion, ConvertsTheSourceOrTheBufferLoadedBefore)
     QByteArray zkBuf(100, '\0'), conv;
 
     // No source and no library loaded: the message, nothing converted or written.
-    ToolOutcome outcome = convertZk32Library(folders.program, zkBuf, conv);
+    Outcome outcome = convertZk32Library(folders.program, zkBuf, conv);
     EXPECT_FALSE(outcome.done);
     ASSERT_EQ(outcome.messages.size(), 1);
     EXPECT_TRUE(outcome.messages[0].text.startsWith("File does not exist\n"));

@@ -22,14 +22,20 @@ constexpr std::array<ReplyText, 3> kReplies{{
 
 bool ComMB(const QString &str)
 {
+    const QString text = comReplyMessage(str);
+    if (text.isEmpty())
+        return true;
+    MsgBox(text);
+    return false;
+}
+
+QString comReplyMessage(const QString &str)
+{
     for (const auto &row : kReplies) {
-        if (str == QLatin1String(row.reply)) {
-            MsgBox(QString::fromUtf8(row.text));
-            return false;
-        }
+        if (str == QLatin1String(row.reply))
+            return QString::fromUtf8(row.text);
     }
     if (str == QLatin1String("88"))
-        return true;
-    MsgBox(QStringLiteral("设备无任何回应，通信错误，检查通信连接线、COM端口号及通信波特率！"));
-    return false;
+        return QString();
+    return QStringLiteral("设备无任何回应，通信错误，检查通信连接线、COM端口号及通信波特率！");
 }

@@ -94,7 +94,7 @@ void Form1::finishMain()
     // Every numeric box, whichever subsystem declared it, is checked as it changes.
     installValidators(m_controls);
     // The label on the graphic slot panel reads the device's diagnostic bytes.
-    onClick(m_pictures->Label52, [this] { m_tests->readDiagnostics(); });
+    m_pictures->onLabel52Click([this] { m_tests->readDiagnostics(); });
     // The items of the operations menu run in the captions.
     for (int k = 0; k < int(Label2.size()); ++k)
         onClick(Label2[std::size_t(k)], [this, k] { m_captions->runMenuItem(k); });

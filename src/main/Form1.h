@@ -56,6 +56,7 @@ public:
     Form1FontTool &fontTool() const { return *m_fontTool; }
 
     // MainServices.
+    QString EwmBmpPath() const override { return m_ewmBmpPath; }
     Form2 *form2() const override { return m_form2; }
     void Show_TipMs(const QString &text, quint32 ms) override;
     void Show_Busy(const QString &text) override;
@@ -81,6 +82,7 @@ public:
     bool OtherPanelOpen = false;    // the "其它" panel Frame1 is open
     qint16 HoverItem = 0;           // 128 + index of the red Label2 label; below 128: none
     quint32 GdipToken = 0;          // token of the picture library; 0 once shut down
+    float TwipsPerPixel = 15;       // 1440 / Get_DpiX()
 
     static QString Read_HelpFile(const QString &path);
 
@@ -94,8 +96,6 @@ public:
     void Start_Gdip();
     void Stop_Gdip(); // shuts the picture library down once; a second call does nothing
     static qint32 Get_DpiX();
-    // The drop-down list of CB opens newHeight pixels high; the box keeps its place.
-    static void ComboBoxSetHeight(QComboBox *CB, qint32 newHeight);
     void Layout_Main(qint16 flag);
     void Init_ListView2();
     // Start-up of the "其它" panel (closed), and the place of one group of its menu.
@@ -157,4 +157,5 @@ private:
     std::unique_ptr<Form1Captions> m_captions;
     std::unique_ptr<Form1FontTool> m_fontTool;
     bool m_unloading = false; // the program is closing: unloaded windows stay gone
+    QString m_ewmBmpPath;     // EwmBmpPath, set by start-up
 };

@@ -58,7 +58,7 @@ void Form1::Form_Resize()
     m_captions->showModeTitle();
     processPendingEvents();
     // The further functions lie exactly over the drawing panel.
-    Frame23->setGeometry(m_pictures->Frame12->geometry());
+    Frame23->setGeometry(m_pictures->drawingPanelGeometry());
 }
 
 void Form1::Command36_Click()
@@ -66,8 +66,7 @@ void Form1::Command36_Click()
     const bool open = Command36->text() == QString::fromUtf8(kOpenOther);
     Command36->setText(QString::fromUtf8(open ? kCloseOther : kOpenOther));
     Frame23->setVisible(open);
-    m_pictures->Frame12->setVisible(!open);
-    m_pictures->Command31->setVisible(!open);
+    m_pictures->showDrawingPanel(!open);
 }
 
 void Form1::Label8_Click()

@@ -43,8 +43,18 @@ protected:
 TEST_F(Layout, StartUpWindowShowsTheTestAndReticlePanelsOnly)
 {
     load();
-    const Form1Pictures &pictures = form->pictures();
-    const Form1FontTool &fontTool = form->fontTool();
+    // The controls of the pictures and of the font tool, by designer name.
+    const struct
+    {
+        const QWidget *Frame12, *Command27, *Command31, *Frame14, *Frame8, *Picture3, *Command20,
+            *Combo4, *Frame27;
+    } pictures{named("Frame12"),   named("Command27"), named("Command31"),
+               named("Frame14"),   named("Frame8"),    named("Picture3"),
+               named("Command20"), named("Combo4"),    named("Frame27")};
+    const struct
+    {
+        const QWidget *Command18, *Command3;
+    } fontTool{named("Command18"), named("Command3")};
     const QList<const QWidget *> inside = {
         form->Frame10,      pictures.Frame12,      named("Text32"),
         named("Label25"),   named("Command11(0)"), form->Command36,
@@ -68,7 +78,7 @@ TEST_F(Layout, StartUpWindowShowsTheTestAndReticlePanelsOnly)
                                         form->Text11, pictures.Command20};
     for (const QWidget *w : beyond)
         EXPECT_TRUE(w->isVisibleTo(form.get())) << w->objectName().toStdString();
-    EXPECT_EQ(form->Frame23->geometry(), form->pictures().Frame12->geometry());
+    EXPECT_EQ(form->Frame23->geometry(), pictures.Frame12->geometry());
     // The caption names the mode of the last resize, the first showing: the stored mode
     // and mode 5 are selected after it.
     EXPECT_EQ(FormFixture::ctl<QGroupBox>("Frame4")->title(),
@@ -122,13 +132,13 @@ TEST_F(Layout, FurtherFunctionsSwapWithTheDrawingPanel)
     form->Command36_Click();
     EXPECT_EQ(form->Command36->text(), QStringLiteral("关其它功能"));
     EXPECT_TRUE(form->Frame23->isVisibleTo(form.get()));
-    EXPECT_FALSE(form->pictures().Frame12->isVisibleTo(form.get()));
-    EXPECT_FALSE(form->pictures().Command31->isVisibleTo(form.get()));
+    EXPECT_FALSE(ctl<QGroupBox>("Frame12")->isVisibleTo(form.get()));
+    EXPECT_FALSE(ctl<QPushButton>("Command31")->isVisibleTo(form.get()));
     form->Command36_Click();
     EXPECT_EQ(form->Command36->text(), QStringLiteral("开其它功能"));
     EXPECT_FALSE(form->Frame23->isVisibleTo(form.get()));
-    EXPECT_TRUE(form->pictures().Frame12->isVisibleTo(form.get()));
-    EXPECT_TRUE(form->pictures().Command31->isVisibleTo(form.get()));
+    EXPECT_TRUE(ctl<QGroupBox>("Frame12")->isVisibleTo(form.get()));
+    EXPECT_TRUE(ctl<QPushButton>("Command31")->isVisibleTo(form.get()));
 }
 
 TEST_F(Layout, OtherPanelOpensAndCloses)

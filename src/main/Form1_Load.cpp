@@ -28,8 +28,6 @@
 
 namespace {
 
-const char kDefaultQrText[] = "http://www.temvane.com";
-
 // The design's outer height of the start-up window, and the room right of Frame10.
 constexpr int kStartHeightTwips = 9200;
 constexpr int kRightMarginTwips = 300;
@@ -42,41 +40,21 @@ void Form1::Form_Load()
     // values of its boxes.
     m_link->loadDefaults();
     m_tests->loadDefaults();
-    // 2. The reticle type, while its list is still disabled.
-    setListIndex(m_pictures->Combo4, 18);
-    // 3, 4.
-    EwmBmpPath = QDir(programFolder()).filePath(QStringLiteral("EWM.bmp"));
-    setBackColour(m_pictures->Picture3, VbColour::White);
-    // 6 - 9.
-    ComboBoxSetHeight(m_pictures->Combo4, 400);
+    // 2, 6, 8, 9, 11, 12. The reticle type while its list is still disabled, the
+    // panel's list, caption, unit and boxes, and the graphic slots over them.
+    m_pictures->loadReticleDefaults();
+    // 3.
+    m_ewmBmpPath = QDir(programFolder()).filePath(QStringLiteral("EWM.bmp"));
+    // 7.
     m_link->setDbMode(0);
-    m_pictures->Frame12->setTitle(QStringLiteral("画图：") +
-                                  m_pictures->Combo4->currentText().mid(2));
-    setListIndex(m_pictures->Combo7[0], 2);
-    // 11. Reticle boxes; each passes its check.
-    m_pictures->Text33->setText(QStringLiteral("480"));
-    m_pictures->Text38->setText(QStringLiteral("260"));
-    m_pictures->Text39->setText(QStringLiteral("400"));
-    m_pictures->Text40->setText(QStringLiteral("400"));
-    m_pictures->Text41->setText(QStringLiteral("300"));
-    m_pictures->Text42->setText(QStringLiteral("300"));
-    m_pictures->Text15->setText(QStringLiteral("150"));
-    // 12. The graphic slots cover the reticle parameters.
-    m_pictures->Frame27->setGeometry(m_pictures->Frame24->x(), m_pictures->Frame24->y(),
-                                     m_pictures->Frame24->width(),
-                                     m_pictures->Frame12->height() - twipsToPixels(400));
     // 13. The start-up size: first the width, then the height, each a resize.
     const int outerWidth = Frame10->width() * kTwipsPerPixel + kRightMarginTwips;
     setFixedSize(clientSizeOf(outerWidth, outerTwipsOfHeight(height())));
     Form_Resize();
     setFixedSize(clientSizeOf(outerWidth, kStartHeightTwips));
     Form_Resize();
-    // 14 - 16. Logo and QR code.
-    setListIndex(m_pictures->Combo10, 4);
-    setListIndex(m_pictures->Combo11, 7);
-    m_pictures->Text26->setText(QStringLiteral("扫描服务指南"));
-    m_pictures->Text27->setPlainText(QString::fromUtf8(kDefaultQrText));
-    setBackColour(m_pictures->Frame8, VbColour::InactiveBorder);
+    // 4, 14 - 16. Logo and QR code.
+    m_pictures->loadLogoDefaults();
     // 17 - 19. The splash shows while the rest loads.
     TwipsPerPixel = 1440.0f / float(Get_DpiX());
     FormLoaded = false;
@@ -84,7 +62,6 @@ void Form1::Form_Load()
     // 20 - 22. The picture library (the captions clear the save marks of their texts
     // with their start values).
     Start_Gdip();
-    PicThreshold = 0xD64000;
     // 23. The video source list does nothing while the splash shows.
     m_tests->loadVideoSource();
     m_link->disablePortList();
@@ -94,14 +71,12 @@ void Form1::Form_Load()
     // countdown off) and the lists of every panel.
     m_link->resetTargetAddress();
     m_captions->loadDefaults();
-    setListIndex(m_pictures->Combo27, 1);
     setListIndex(Combo28, 0);
     const QStringList fonts = fontListOrder(QFontDatabase::families());
     Combo16->clear();
     Combo16->addItems(fonts);
-    m_pictures->Combo12->addItems(fonts);
     setListIndex(Combo16, 0);
-    setListIndex(m_pictures->Combo12, 0);
+    m_pictures->loadLists(fonts);
     Combo17->addItems(enlargeItems());
     setListIndex(Combo17, 0);
     Combo15->clear();

@@ -1,4 +1,5 @@
 #include "main/Form2.h"
+#include "pictures/DotBitmap.h"
 #include "platform/TextFile.h"
 #include "testing/FormFixture.h"
 #include "testing/LargeFiles.h"
@@ -225,11 +226,11 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     }
     // Both font lists hold every screen font, in the same order.
     EXPECT_GT(form->Combo16->count(), 0);
-    EXPECT_EQ(form->Combo16->count(), form->pictures().Combo12->count());
+    EXPECT_EQ(form->Combo16->count(), ctl<QComboBox>("Combo12")->count());
     for (int i = 0; i < form->Combo16->count(); ++i)
-        ASSERT_EQ(form->Combo16->itemText(i), form->pictures().Combo12->itemText(i));
+        ASSERT_EQ(form->Combo16->itemText(i), ctl<QComboBox>("Combo12")->itemText(i));
     EXPECT_EQ(form->Combo16->currentIndex(), 0);
-    EXPECT_EQ(form->pictures().Combo12->currentIndex(), 0);
+    EXPECT_EQ(ctl<QComboBox>("Combo12")->currentIndex(), 0);
 
     struct BoxCase
     {
@@ -253,15 +254,15 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
         EXPECT_EQ(box->text(), QString::fromUtf8(c.text));
         EXPECT_EQ(box->isEnabled(), c.enabled);
     }
-    EXPECT_FALSE(form->pictures().Text27->toPlainText().isEmpty());
-    EXPECT_EQ(form->pictures().Frame12->title(), QStringLiteral("画图：.圆形+矩形+空心十字+中点"));
-    EXPECT_FALSE(form->pictures().Combo4->isEnabled());
-    EXPECT_EQ(form->pictures().Frame27->geometry().topLeft(),
-              form->pictures().Frame24->geometry().topLeft());
-    EXPECT_EQ(form->pictures().Frame27->width(), form->pictures().Frame24->width());
-    EXPECT_EQ(form->pictures().Frame27->height(),
-              form->pictures().Frame12->height() - twipsToPixels(400));
-    EXPECT_FALSE(form->pictures().Frame27->isVisible());
+    EXPECT_FALSE(ctl<QPlainTextEdit>("Text27")->toPlainText().isEmpty());
+    EXPECT_EQ(ctl<QGroupBox>("Frame12")->title(), QStringLiteral("画图：.圆形+矩形+空心十字+中点"));
+    EXPECT_FALSE(ctl<QComboBox>("Combo4")->isEnabled());
+    EXPECT_EQ(ctl<QGroupBox>("Frame27")->geometry().topLeft(),
+              ctl<QGroupBox>("Frame24")->geometry().topLeft());
+    EXPECT_EQ(ctl<QGroupBox>("Frame27")->width(), ctl<QGroupBox>("Frame24")->width());
+    EXPECT_EQ(ctl<QGroupBox>("Frame27")->height(),
+              ctl<QGroupBox>("Frame12")->height() - twipsToPixels(400));
+    EXPECT_FALSE(ctl<QGroupBox>("Frame27")->isVisible());
     for (const char *hidden : {"Text28", "Option3(0)", "Option3(1)", "Frame1", "Label19",
                                "Label2(20)", "Shape3", "Shape4", "Line5", "Line6", "ListView2"}) {
         if (const auto *w = ctl<QWidget>(hidden)) {
@@ -283,8 +284,8 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     EXPECT_EQ(form->size(), clientSizeOf(11235, 9200));
     EXPECT_TRUE(form->FormLoaded);
     EXPECT_FALSE(form->OtherPanelOpen);
-    EXPECT_EQ(form->PicThreshold, 0xD64000);
-    EXPECT_EQ(form->EwmBmpPath, QDir(home.path()).filePath(QStringLiteral("EWM.bmp")));
+    EXPECT_EQ(PicThreshold, 0xD64000);
+    EXPECT_EQ(form->EwmBmpPath(), QDir(home.path()).filePath(QStringLiteral("EWM.bmp")));
     EXPECT_NE(form->GdipToken, 0u);
     EXPECT_EQ(form->TwipsPerPixel, 1440.0f / float(Form1::Get_DpiX()));
     if (const auto *countdown = form->findChild<QTimer *>(QStringLiteral("Timer4"))) {
@@ -305,11 +306,11 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
 
 TEST_F(StartUpState, DropDownHeightKeepsTheBox)
 {
-    const QRect before = form->pictures().Combo4->geometry();
-    Form1::ComboBoxSetHeight(form->pictures().Combo4, 400);
-    EXPECT_EQ(form->pictures().Combo4->geometry(), before);
-    const int row = form->pictures().Combo4->fontMetrics().height() + 2;
-    EXPECT_EQ(form->pictures().Combo4->maxVisibleItems(), 400 / row);
+    const QRect before = ctl<QComboBox>("Combo4")->geometry();
+    ComboBoxSetHeight(ctl<QComboBox>("Combo4"), 400);
+    EXPECT_EQ(ctl<QComboBox>("Combo4")->geometry(), before);
+    const int row = ctl<QComboBox>("Combo4")->fontMetrics().height() + 2;
+    EXPECT_EQ(ctl<QComboBox>("Combo4")->maxVisibleItems(), 400 / row);
 }
 
 TEST_F(StartUpState, WindowTitleFromSoftwareName)

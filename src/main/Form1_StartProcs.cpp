@@ -47,15 +47,6 @@ qint32 Form1::Get_DpiX()
     return screen ? qint32(std::lround(screen->logicalDotsPerInchX())) : 96;
 }
 
-void Form1::ComboBoxSetHeight(QComboBox *CB, qint32 newHeight)
-{
-    // The box stays where it is, as wide as it was; its list opens newHeight pixels
-    // high: as many entries as fit.
-    const int row = qMax(1, CB->fontMetrics().height() + 2);
-    CB->setMaxVisibleItems(qMax(1, int(newHeight) / row));
-    CB->update();
-}
-
 void Form1::Layout_Main(qint16 flag)
 {
     Q_UNUSED(flag);

@@ -17,9 +17,7 @@ class MainServices
 {
 public:
     // Form-level state that start-up sets for the other subsystems.
-    qint32 PicThreshold = 0xD64000; // base colour threshold of the picture conversions
-    QString EwmBmpPath;             // where the generated QR picture is saved
-    float TwipsPerPixel = 15;       // 1440 / Get_DpiX()
+    virtual QString EwmBmpPath() const = 0; // where the generated QR picture is saved
     // False until the last steps of start-up. Start-up selects the stored rate in
     // Combo2 before that; the rate list's Click handler returns while this is false, so
     // that selection never changes the devices' rate, however long start-up takes.

@@ -225,7 +225,7 @@ TEST_F(BoxValidation, TypingKeyByKey)
 
     // The seconds of the alternating QR display are not checked.
     messages.clear();
-    for (QLineEdit *seconds : {form->pictures().Text24[2], form->pictures().Text24[3]})
+    for (QLineEdit *seconds : {ctl<QLineEdit>("Text24(2)"), ctl<QLineEdit>("Text24(3)")})
         seconds->setText(QStringLiteral("abc"));
     EXPECT_TRUE(messages.shown.isEmpty());
 }

@@ -12,7 +12,8 @@
 // into a dot bitmap: 1 bit a pixel, rows from the top, 8 pixels a byte with the
 // leftmost in bit 7, bit 1 for a dot, followed by one byte, the XOR of all bitmap bytes.
 
-// The base colour threshold of the picture and logo downloads.
+// The base colour threshold of the picture conversions (the picture and logo
+// downloads).
 constexpr qint32 PicThreshold = 0xD64000;
 
 // The open dialog's filter for picture files.

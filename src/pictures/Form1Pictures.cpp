@@ -4,6 +4,7 @@
 #include "platform/Colours.h"
 #include "platform/MouseEvents.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -30,8 +31,20 @@ using enum ControlKind;
 const char kUnits[] = "不显示\n公里(km)\n米(m)\n分米(dm)\n厘米(cm)\n毫米(mm)\n微米(μm) \n纳米(nm)\n"
                       "皮米(pm)\n飞米(fm)\n英里(mi)\n海里(nmi)\n英尺(ft)\n英寸(in) ";
 
+const char kDefaultQrText[] = "http://www.temvane.com";
+
+// The colour of a text box's field (the countdown marks the box it counts in).
+void setFieldColour(QLineEdit *box, const QColor &colour)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour);
+    box->setPalette(palette);
+}
+
+} // namespace
+
 // clang-format off
-const std::array<ControlSpec, 74> kReticleControls{{
+const std::array<ControlSpec, 74> Form1Pictures::kReticleControls{{
     {BIND(Command27), Button, "Frame10", 7320, 240, 1695, 420, "下载图形"},
     {BIND(Command31), Button, "Frame10", 9120, 240, 1695, 420, "内置图形"},
     {BIND(Frame12), Frame, "Frame10", 5520, 720, 5295, 4815, "画图"},
@@ -113,13 +126,6 @@ const std::array<ControlSpec, 74> kReticleControls{{
 }};
 // clang-format on
 
-} // namespace
-
-std::span<const ControlSpec> reticleControls()
-{
-    return kReticleControls;
-}
-
 Form1Pictures::Form1Pictures(QWidget *window, LinkServices &link, MainServices &main,
                              ControlMap &controls)
     : QObject(window), m_link(link), m_main(main)
@@ -127,15 +133,88 @@ Form1Pictures::Form1Pictures(QWidget *window, LinkServices &link, MainServices &
     setupPictures(window, controls);
 }
 
+void Form1Pictures::loadReticleDefaults()
+{
+    // The reticle type, while its list is still disabled.
+    setListIndex(Combo4, 18);
+    ComboBoxSetHeight(Combo4, 400);
+    Frame12->setTitle(QStringLiteral("画图：") + Combo4->currentText().mid(2));
+    setListIndex(Combo7[0], 2);
+    // The reticle boxes; each passes its check.
+    Text33->setText(QStringLiteral("480"));
+    Text38->setText(QStringLiteral("260"));
+    Text39->setText(QStringLiteral("400"));
+    Text40->setText(QStringLiteral("400"));
+    Text41->setText(QStringLiteral("300"));
+    Text42->setText(QStringLiteral("300"));
+    Text15->setText(QStringLiteral("150"));
+    // The graphic slots cover the reticle parameters.
+    Frame27->setGeometry(Frame24->x(), Frame24->y(), Frame24->width(),
+                         Frame12->height() - twipsToPixels(400));
+}
+
+void Form1Pictures::loadLogoDefaults()
+{
+    setBackColour(Picture3, VbColour::White);
+    setListIndex(Combo10, 4);
+    setListIndex(Combo11, 7);
+    Text26->setText(QStringLiteral("扫描服务指南"));
+    Text27->setPlainText(QString::fromUtf8(kDefaultQrText));
+    setBackColour(Frame8, VbColour::InactiveBorder);
+}
+
+void Form1Pictures::loadLists(const QStringList &fonts)
+{
+    setListIndex(Combo27, 1);
+    Combo12->addItems(fonts);
+    setListIndex(Combo12, 0);
+}
+
+QRect Form1Pictures::drawingPanelGeometry() const
+{
+    return Frame12->geometry();
+}
+
+void Form1Pictures::showDrawingPanel(bool shown)
+{
+    Frame12->setVisible(shown);
+    Command31->setVisible(shown);
+}
+
+void Form1Pictures::onLabel52Click(const std::function<void()> &handler)
+{
+    onClick(Label52, handler);
+}
+
 int Form1Pictures::Combo7_Index() const
 {
     return Combo7[0]->currentIndex();
 }
 
+QString Form1Pictures::Text15_Text() const
+{
+    return Text15->text();
+}
+
+void Form1Pictures::setText15_Text(const QString &text)
+{
+    Text15->setText(text);
+}
+
+void Form1Pictures::setText15_BackColour(std::optional<QColor> colour)
+{
+    setFieldColour(Text15, colour ? *colour : QApplication::palette(Text15).color(QPalette::Base));
+}
+
+void Form1Pictures::hideLogoPanel()
+{
+    Frame8->hide();
+}
+
 void Form1Pictures::setupPictures(QWidget *window, ControlMap &controls)
 {
-    buildControls(window, reticleControls(), controls, this);
-    buildControls(window, pictureDownloadControls(), controls, this);
+    buildControls(window, kReticleControls, controls, this);
+    buildControls(window, kPictureDownloadControls, controls, this);
 
     // Chosen in the design.
     Option5[0]->setChecked(true);

@@ -6,12 +6,16 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class LinkServices;
 class MainServices;
+struct LogoBoxTexts;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -31,10 +35,71 @@ class Form1Pictures : public QObject, public PictureServices
 public:
     Form1Pictures(QWidget *window, LinkServices &link, MainServices &main, ControlMap &controls);
 
+    // Start-up, in the main window's order. The reticle panel: its type 18 while the list
+    // is still disabled, the list's drop-down height, the panel's caption, the unit
+    // "米(m)", the parameter boxes and the graphic slots' frame over them.
+    void loadReticleDefaults();
+    // The logo and QR code panel: brightness, background, the QR caption and text, the
+    // white QR picture box and the panel's colour.
+    void loadLogoDefaults();
+    // The lists that start-up fills: the picture download's colour "黑色", and the QR
+    // caption's fonts (the screen fonts), the first chosen.
+    void loadLists(const QStringList &fonts);
+
+    // The place of the drawing panel Frame12, which the further functions panel takes
+    // when open; shown, the panel and its button "内置图形" are seen, else neither.
+    QRect drawingPanelGeometry() const;
+    void showDrawingPanel(bool shown);
+    // A click on the step label Label52 "移动点数：" runs `handler` (the window gives it
+    // the device test functions' diagnostic read).
+    void onLabel52Click(const std::function<void()> &handler);
+
     // PictureServices.
     int Combo7_Index() const override;
-    QLineEdit *countdownBox() const override { return Text15; }
-    QGroupBox *logoPanel() const override { return Frame8; }
+    QString Text15_Text() const override;
+    void setText15_Text(const QString &text) override;
+    void setText15_BackColour(std::optional<QColor> colour) override;
+    void hideLogoPanel() override;
+
+    // The reticle drawing request, which no control runs; the tick of Timer1, which
+    // nothing starts.
+    void Fs_DrawGraph();
+    void Timer1_Timer();
+    // The last dot bitmap with its check byte, which the header form Fs_PicHead88 sends.
+    QByteArray picBuf() const { return PicBuf; }
+    void setPicBuf(const QByteArray &bitmap) { PicBuf = bitmap; }
+
+    // Older forms of the picture download, which no control runs: the static picture
+    // at its own size, the fitted dots with their header Fs_PicHead88 (W′ and H of the
+    // bitmap in PicBuf), and a bitmap in 2048-byte blocks. None reads a reply.
+    void Fs_JzPic();
+    void Fs_PicDots();
+    void Fs_PicHead88(qint32 width, qint32 height);
+    void Fs_PicBlocks();
+    // What the older forms read that the window sets nowhere, at its start values, and
+    // the note the block form leaves.
+    struct OlderPicForms
+    {
+        QString Text20;              // the dots form's grey adjustment; empty counts as 0
+        std::uint8_t background = 0; // the background code of the dots header
+        int modeValue = 0;           // the start-up mode value behind its bytes 11 and 13
+        bool Check7 = false;         // the hidden tick "并设为开机"
+        QByteArray blockBuf;         // the block form's bitmap buffer
+        std::array<std::uint8_t, 3> blockSizes{}; // its three size values
+        QString blockNote; // the block note of the hidden panel "操作提示" (RichTextBox2)
+    };
+    OlderPicForms olderForms() const { return m_olderForms; }
+    void setOlderForms(const OlderPicForms &values) { m_olderForms = values; }
+
+private:
+    // The declared controls, container before content: the reticle panel Frame12 in
+    // Frame10 with its move and zoom frame Frame11, the parameters Frame24, the
+    // measurement panel Frame26 and the graphic slots Frame27, the buttons above it and
+    // the hidden read-back controls of Frame23 (Form1Pictures.cpp); the logo and QR code
+    // panel Frame8 and the picture download panel Frame14, both below the bottom edge of
+    // the start-up window, and the controls beyond its right edge (PictureControls.cpp).
+    static const std::array<ControlSpec, 74> kReticleControls;
+    static const std::array<ControlSpec, 49> kPictureDownloadControls;
 
     QGroupBox *Frame12 = nullptr; // "画图": the reticle panel
     QGroupBox *Frame11 = nullptr, *Frame24 = nullptr, *Frame26 = nullptr, *Frame27 = nullptr;
@@ -54,7 +119,7 @@ public:
     void Combo4_Click();
 
     // The reticle graphics: type list, parameters, read-back, move and zoom, delete
-    // and save, and the drawing request that no control runs.
+    // and save.
     std::array<QRadioButton *, 5> Option5{};  // move mode: move, cross, rectangle, circle, angle
     std::array<QPushButton *, 4> Command34{}; // arrows: 0 "←", 1 "→", 2 "↑", 3 "↓"
     std::array<QPushButton *, 2> Command21{}; // 0 "删除图形", 1 "保存图形"
@@ -69,7 +134,6 @@ public:
     void Command25_Click();
     void Command34_Click(int Index);
     void Command21_Click(int Index);
-    void Fs_DrawGraph();
 
     // The measurement overlay and the instrument frame.
     QLineEdit *Text43 = nullptr;              // ratio
@@ -80,7 +144,6 @@ public:
     QTimer *Timer1 = nullptr;                 // 500 ms; nothing starts it
     void Command29_Click(int Index);
     void Command20_Click();
-    void Timer1_Timer();
 
     // The hidden drawing box of the main window in which every picture sender fits,
     // draws and reads back its picture; Picture1View shows it during a slot download.
@@ -95,26 +158,6 @@ public:
     void Command30_Click();
     // The change handler of the picture-text box RichTextBox4: nothing to do.
     void RichTextBox4_Change() {}
-
-    // Older forms of the picture download, which no control runs: the static picture
-    // at its own size, the fitted dots with their header Fs_PicHead88 (W′ and H of the
-    // bitmap in PicBuf), and a bitmap in 2048-byte blocks. None reads a reply.
-    void Fs_JzPic();
-    void Fs_PicDots();
-    void Fs_PicHead88(qint32 width, qint32 height);
-    void Fs_PicBlocks();
-    // What the older forms read that the window sets nowhere, at its start values.
-    struct OlderPicForms
-    {
-        QString Text20;              // the dots form's grey adjustment; empty counts as 0
-        std::uint8_t background = 0; // the background code of the dots header
-        int modeValue = 0;           // the start-up mode value behind its bytes 11 and 13
-        bool Check7 = false;         // the hidden tick "并设为开机"
-        QByteArray blockBuf;         // the block form's bitmap buffer
-        std::array<std::uint8_t, 3> blockSizes{}; // its three size values
-        QString blockNote; // the block note of the hidden panel "操作提示" (RichTextBox2)
-    };
-    OlderPicForms olderForms;
 
     // The graphic slots, Frame27.
     QLabel *Label50 = nullptr, *Label51 = nullptr, *Label53 = nullptr, *Label54 = nullptr;
@@ -155,7 +198,6 @@ public:
     QPushButton *Command39 = nullptr;
     void Command39_Click();
 
-private:
     void setupPictures(QWidget *window, ControlMap &controls);
     void setupPictureSenders();
     void setupReticle(const ControlMap &controls);
@@ -175,6 +217,10 @@ private:
     // when the dialog was cancelled.
     static QString pictureFileName();
     void setupLogo();
+    // The boxes of the logo and QR code panel (and Text15) as the checks take them.
+    LogoBoxTexts logoBoxTexts() const;
+
+    OlderPicForms m_olderForms;
 
     LinkServices &m_link;
     MainServices &m_main;

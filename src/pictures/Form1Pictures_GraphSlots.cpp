@@ -3,6 +3,7 @@
 #include "link/ComMB.h"
 #include "link/Commands.h"
 #include "link/LinkServices.h"
+#include "link/PortSession.h"
 #include "link/Transaction.h"
 #include "main/Form2.h"
 #include "main/MainServices.h"
@@ -11,6 +12,7 @@
 #include "pictures/PicDownload.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
+#include "platform/Outcome.h"
 #include "platform/TimerHold.h"
 #include "tests/BoxNumbers.h"
 
@@ -126,8 +128,17 @@ void Form1Pictures::Fs_GraphPic()
     Picture1View->show();
 
     const QByteArray header = graphPicFrame(*x, *y, W, H, chosenSlot());
-    sendGraphSlot(m_link.comLink(), header, PicBuf,
-                  [this, &header] { Transaction::echoSent(m_link, header); });
+    {
+        // Closed first, open or not (Close_Com pauses either way), then opened by the
+        // guard at the rate the port has; a port that does not open has shown its error.
+        // What the transfer reports is told before the close.
+        m_link.comLink().Close_Com();
+        m_link.comLink().comm().setRThreshold(1);
+        const PortSession port(m_link.comLink());
+        if (port.isOpen())
+            showOutcome(sendGraphSlot(m_link.comLink(), header, PicBuf,
+                                      [this, &header] { Transaction::echoSent(m_link, header); }));
+    }
     Picture1View->hide();
 }
 

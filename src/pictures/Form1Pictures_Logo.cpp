@@ -46,24 +46,20 @@ void Form1Pictures::setupLogo()
     connect(Command39, &QPushButton::clicked, this, [this] { Command39_Click(); });
 }
 
-namespace {
-
-LogoBoxTexts logoBoxTexts(const Form1Pictures &p)
+LogoBoxTexts Form1Pictures::logoBoxTexts() const
 {
     LogoBoxTexts boxes;
-    boxes.hOffset = p.Text14[0]->text();
-    boxes.vOffset = p.Text14[1]->text();
-    boxes.showNumber = p.Text15->text();
-    boxes.interval = p.Text24[2]->text();
-    boxes.showing = p.Text24[3]->text();
-    boxes.height = p.Text24[0]->text();
-    boxes.grey = p.Text24[1]->text();
-    boxes.brightness = p.Combo10->currentIndex();
-    boxes.background = p.Combo11->currentIndex();
+    boxes.hOffset = Text14[0]->text();
+    boxes.vOffset = Text14[1]->text();
+    boxes.showNumber = Text15->text();
+    boxes.interval = Text24[2]->text();
+    boxes.showing = Text24[3]->text();
+    boxes.height = Text24[0]->text();
+    boxes.grey = Text24[1]->text();
+    boxes.brightness = Combo10->currentIndex();
+    boxes.background = Combo11->currentIndex();
     return boxes;
 }
-
-} // namespace
 
 void Form1Pictures::Command1_Click(int index)
 {
@@ -71,7 +67,7 @@ void Form1Pictures::Command1_Click(int index)
         return;
     const LogoButton button = LogoButton(index);
     CaptionServices &captions = m_main.captionServices();
-    LogoBoxTexts texts = logoBoxTexts(*this);
+    LogoBoxTexts texts = logoBoxTexts();
     // During a countdown Text15 shows the seconds left; the request carries the value the
     // countdown starts again from, so the device and the box count the same seconds.
     texts.showNumber = captions.Text15_Value();
@@ -90,12 +86,12 @@ void Form1Pictures::Command1_Click(int index)
         // A code that cannot be made stops here: the EWM.bmp in the folder is an
         // earlier run's code and must not go out in place of this text's.
         const QString error =
-            Save_EwmPic(qrText(Text27->toPlainText()), v.height, m_main.EwmBmpPath);
+            Save_EwmPic(qrText(Text27->toPlainText()), v.height, m_main.EwmBmpPath());
         if (!error.isEmpty()) {
             MsgBox(error);
             return;
         }
-        load = Load_PicFit(Picture1, v.height, m_main.EwmBmpPath, true);
+        load = Load_PicFit(Picture1, v.height, m_main.EwmBmpPath(), true);
     } else {
         const QString file =
             openFileName(qtFileFilter(QString::fromUtf8(kPictureFilter)), programFolder());
@@ -173,7 +169,7 @@ void Form1Pictures::Command2_Click(int index)
 {
     if (index != 0)
         return;
-    const LogoBoxCheck check = checkLogoCsBoxes(logoBoxTexts(*this));
+    const LogoBoxCheck check = checkLogoCsBoxes(logoBoxTexts());
     if (!check.values) {
         showBoxRefusal(check.message);
         return;

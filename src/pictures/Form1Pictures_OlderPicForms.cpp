@@ -89,7 +89,7 @@ void Form1Pictures::Fs_PicDots()
     if (m_link.FsMode() == LinkServices::FsMode_Dl && !m_link.Get_FsDzM())
         return;
     // The hidden grey box holds nothing at start: no adjustment.
-    const QString grey = olderForms.Text20.isEmpty() ? QStringLiteral("0") : olderForms.Text20;
+    const QString grey = m_olderForms.Text20.isEmpty() ? QStringLiteral("0") : m_olderForms.Text20;
     const auto threshold = greyThreshold(grey);
     const auto heightLimit = boxInteger(Text12->text());
     if (!threshold || !heightLimit) {
@@ -129,9 +129,10 @@ void Form1Pictures::Fs_PicHead88(qint32 width, qint32 height)
     if (!target)
         return;
     const QByteArray queue = target->queue.left(target->count);
-    const QByteArray header = picHead88Frame(
-        target->address, std::uint8_t(width / 8), std::uint16_t(height), inputs->xOffset, inputs->yPos,
-        inputs->colourIndex, olderForms.background, olderForms.modeValue, olderForms.Check7, queue);
+    const QByteArray header =
+        picHead88Frame(target->address, std::uint8_t(width / 8), std::uint16_t(height),
+                       inputs->xOffset, inputs->yPos, inputs->colourIndex, m_olderForms.background,
+                       m_olderForms.modeValue, m_olderForms.Check7, queue);
 
     PortSession port(m_link.comLink());
     if (!port.isOpen())
@@ -145,7 +146,7 @@ void Form1Pictures::Fs_PicHead88(qint32 width, qint32 height)
 // and a last, shorter one, each behind its 9-byte header.
 void Form1Pictures::Fs_PicBlocks()
 {
-    const auto &sizes = olderForms.blockSizes;
+    const auto &sizes = m_olderForms.blockSizes;
     const int bytes = int(sizes[0]) * sizes[1] * sizes[2] * 32;
     if (bytes > kPicBlocksMaxBytes) {
         MsgBox(QString::fromUtf8(kPicBlocksTooLarge), MsgButtons::Ok, MsgIcon::None,
@@ -153,7 +154,7 @@ void Form1Pictures::Fs_PicBlocks()
         return;
     }
     // A buffer shorter than the sizes say is sent filled up with 00.
-    QByteArray bitmap = olderForms.blockBuf.left(bytes);
+    QByteArray bitmap = m_olderForms.blockBuf.left(bytes);
     bitmap.append(QByteArray(bytes - bitmap.size(), '\0'));
 
     {
@@ -161,7 +162,7 @@ void Form1Pictures::Fs_PicBlocks()
         if (!port.isOpen())
             return;
         writePicBlocks(m_link.comLink(), picBlocks(bitmap, sizes[0], sizes[1]),
-                       [this](const QString &note) { olderForms.blockNote = note; });
+                       [this](const QString &note) { m_olderForms.blockNote = note; });
     }
     Sleep(500);
 }

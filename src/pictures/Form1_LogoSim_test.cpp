@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -46,7 +47,6 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
 {
     startUp();
     sim->setAddress(7);
-    Form1Pictures &pictures = form->pictures();
     ctl<QRadioButton>("Option2(2)")->setChecked(true);
     for (const char *address : {"3", "7", "12"})
         ctl<QTreeWidget>("ListView1")
@@ -58,11 +58,11 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
     ASSERT_TRUE(logo.save(path));
     FileDialogRecorder dialogs;
     dialogs.answers = {path};
-    pictures.Text24[0]->setText(QStringLiteral("16"));
-    pictures.Text15->setText(QStringLiteral("4"));
+    ctl<QLineEdit>("Text24(0)")->setText(QStringLiteral("16"));
+    ctl<QLineEdit>("Text15")->setText(QStringLiteral("4"));
     messages.clear();
 
-    pictures.Command1_Click(0);
+    ctl<QPushButton>("Command1(0)")->click();
     EXPECT_TRUE(form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive());
 
     const QList<QByteArray> frames = requestsSeen(5);
@@ -95,7 +95,7 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
            waited.elapsed() < 8000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive());
-    EXPECT_EQ(pictures.Text15->text(), QStringLiteral("4"));
+    EXPECT_EQ(ctl<QLineEdit>("Text15")->text(), QStringLiteral("4"));
     EXPECT_FALSE(sim->portOpenByProgram());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
 }
@@ -113,10 +113,10 @@ TEST_F(LogoSim, OverlayReadBackAtTheHighRate)
     ASSERT_TRUE(background.save(folder.filePath(QStringLiteral("1280X800.jpg")), "JPG"));
     ASSERT_TRUE(folder.mkdir(QStringLiteral("Mypic")));
     ASSERT_TRUE(folder.mkdir(QStringLiteral("MypicX")));
-    setListIndex(form->pictures().Combo4, 1);
-    form->pictures().Text2->setText(QStringLiteral("0"));
+    setListIndex(ctl<QComboBox>("Combo4"), 1);
+    ctl<QLineEdit>("Text2")->setText(QStringLiteral("0"));
     messages.clear();
-    form->pictures().Command39_Click();
+    ctl<QPushButton>("Command39")->click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("ok")});
     EXPECT_EQ(framesSeen(), (QList<QByteArray>{"5a5b77ff89", "5a5b94ff006a", "5a5b94ff016b"}));
     const QStringList large = QDir(folder.filePath(QStringLiteral("Mypic"))).entryList(QDir::Files);

@@ -53,7 +53,6 @@ protected:
         load();
         comm.forgetWrites();
     }
-    Form1Pictures &pictures() { return form->pictures(); }
     void queueOf(const QStringList &addresses)
     {
         ctl<QRadioButton>("Option2(2)")->setChecked(true);
@@ -86,7 +85,7 @@ TEST_F(LogoPanel, LogoToAQueueOfThree)
                      : QList<FakeSerialControl::Chunk>{};
     });
     dialogs.answers = {halfBlackPicture()};
-    pictures().Command1[0]->click();
+    ctl<QPushButton>("Command1(0)")->click();
 
     ASSERT_EQ(dialogs.asked.size(), 1);
     EXPECT_EQ(dialogs.asked[0].folder, programFolder());
@@ -125,13 +124,14 @@ TEST_F(LogoPanel, QrCodeOnTheWireDecodesToItsText)
         GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
     setListIndex(ctl<QComboBox>("Combo8"), 6);
     messages.clear();
-    pictures().Text27->setPlainText(QStringLiteral("扫描服务指南\nhttp://www.example.com/"));
+    ctl<QPlainTextEdit>("Text27")->setPlainText(
+        QStringLiteral("扫描服务指南\nhttp://www.example.com/"));
     const QByteArray expected = QStringLiteral("扫描服务指南\r\nhttp://www.example.com/").toUtf8();
     for (const int height : {96, 150, 310}) {
         SCOPED_TRACE(height);
         comm.forgetWrites();
-        pictures().Text24[0]->setText(QString::number(height));
-        pictures().Command1[1]->click();
+        ctl<QLineEdit>("Text24(0)")->setText(QString::number(height));
+        ctl<QPushButton>("Command1(1)")->click();
         ASSERT_GE(comm.writes.size(), 2);
         const QByteArray request = comm.writes[0].bytes;
         const int W = std::uint8_t(request.at(4)) * 8;
@@ -160,15 +160,15 @@ TEST_F(LogoPanel, QrCodeThatCannotBeMadeSendsNothing)
 {
     setListIndex(ctl<QComboBox>("Combo8"), 6);
     messages.clear();
-    pictures().Text27->setPlainText(QStringLiteral("earlier"));
-    pictures().Command1[1]->click();
+    ctl<QPlainTextEdit>("Text27")->setPlainText(QStringLiteral("earlier"));
+    ctl<QPushButton>("Command1(1)")->click();
     ASSERT_FALSE(comm.writes.isEmpty());
     form->findChild<QTimer *>(QStringLiteral("Timer4"))->stop();
     comm.forgetWrites();
     messages.clear();
     for (const QString &text : {QString(), QString(3000, QLatin1Char('x'))}) {
-        pictures().Text27->setPlainText(text);
-        pictures().Command1[1]->click();
+        ctl<QPlainTextEdit>("Text27")->setPlainText(text);
+        ctl<QPushButton>("Command1(1)")->click();
     }
     EXPECT_EQ(messages.shown.size(), 2);
     EXPECT_TRUE(comm.writes.isEmpty());
@@ -179,17 +179,17 @@ TEST_F(LogoPanel, QrCodeThatCannotBeMadeSendsNothing)
 // that cannot be read, and one wider than 896 once fitted.
 TEST_F(LogoPanel, RefusalsSendNothing)
 {
-    pictures().Text14[0]->setText(QStringLiteral("-5")); // its input check lets it pass
+    ctl<QLineEdit>("Text14(0)")->setText(QStringLiteral("-5")); // its input check lets it pass
     messages.clear();
-    pictures().Command1[0]->click();
+    ctl<QPushButton>("Command1(0)")->click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("输入的参数非法！"));
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("错误"));
     EXPECT_TRUE(dialogs.asked.isEmpty());
-    pictures().Text14[0]->setText(QStringLiteral("720"));
+    ctl<QLineEdit>("Text14(0)")->setText(QStringLiteral("720"));
 
     messages.clear();
-    pictures().Command1[0]->click(); // cancelled
+    ctl<QPushButton>("Command1(0)")->click(); // cancelled
     EXPECT_TRUE(messages.shown.isEmpty());
 
     const QString brokenFile = QDir(programFolder()).filePath(QStringLiteral("broken.jpg"));
@@ -198,7 +198,7 @@ TEST_F(LogoPanel, RefusalsSendNothing)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();
-    pictures().Command1[0]->click();
+    ctl<QPushButton>("Command1(0)")->click();
     EXPECT_EQ(messages.shown.size(), 1);
 
     QImage wide(1000, 96, QImage::Format_RGB32);
@@ -207,7 +207,7 @@ TEST_F(LogoPanel, RefusalsSendNothing)
     dialogs.answers = {wideFile};
     ASSERT_TRUE(wide.save(wideFile));
     messages.clear();
-    pictures().Command1[0]->click();
+    ctl<QPushButton>("Command1(0)")->click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("图片的宽度不能大于896像素"));
     EXPECT_TRUE(comm.writes.isEmpty());
@@ -251,14 +251,14 @@ TEST_F(LogoPanel, DownloadDuringACountdownSendsTheOperatorsValue)
 TEST_F(LogoPanel, LookRequest)
 {
     ctl<QRadioButton>("Option2(0)")->setChecked(true);
-    pictures().Command2[0]->click();
+    ctl<QPushButton>("Command2(0)")->click();
     ASSERT_EQ(comm.writes.size(), 1);
     EXPECT_EQ(comm.writes[0].bytes.toHex(), QByteArray("5a5bff8b02d001d687020100"));
     comm.forgetWrites();
     queueOf({"3", "7"});
     setListIndex(ctl<QComboBox>("Combo8"), 4);
     messages.clear();
-    pictures().Command2[0]->click();
+    ctl<QPushButton>("Command2(0)")->click();
     ASSERT_EQ(comm.writes.size(), 2);
     EXPECT_EQ(comm.writes[0].bytes.toHex(), QByteArray("5a5bff8b02d001d687010102"));
     EXPECT_EQ(comm.writes[1].bytes.toHex(), QByteArray("0307"));

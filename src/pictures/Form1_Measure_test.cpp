@@ -31,7 +31,6 @@ protected:
         comm.forgetWrites();
         comm.opens = comm.closes = 0;
     }
-    Form1Pictures &p() const { return form->pictures(); }
     QByteArray wire() const { return comm.written().toHex(); }
 
     QByteArray reply = QByteArray::fromHex("88");
@@ -56,12 +55,12 @@ TEST_F(MeasurePanel, MeasurementFrames)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.frame);
         forget();
-        p().Text43->setText(QString::fromLatin1(c.ratio));
-        p().Text25[0]->setText(QString::fromLatin1(c.x));
-        p().Text25[1]->setText(QString::fromLatin1(c.y));
-        p().Combo7[0]->setCurrentIndex(c.unit);
+        ctl<QLineEdit>("Text43")->setText(QString::fromLatin1(c.ratio));
+        ctl<QLineEdit>("Text25(0)")->setText(QString::fromLatin1(c.x));
+        ctl<QLineEdit>("Text25(1)")->setText(QString::fromLatin1(c.y));
+        ctl<QComboBox>("Combo7(0)")->setCurrentIndex(c.unit);
         ctl<QRadioButton>(c.pointCast ? "Option6(1)" : "Option6(0)")->click();
-        p().Command29[0]->click();
+        ctl<QPushButton>("Command29(0)")->click();
         EXPECT_EQ(wire(), c.frame);
         EXPECT_TRUE(messages.shown.isEmpty());
         EXPECT_EQ(ctl<QLabel>("Label41")->text(), "88");
@@ -76,7 +75,7 @@ TEST_F(MeasurePanel, RefusedReplyIsACommunicationError)
         SCOPED_TRACE(answer);
         forget();
         reply = QByteArray::fromHex(answer);
-        p().Command29_Click(0);
+        ctl<QPushButton>("Command29(0)")->click();
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("通信错误！")});
         EXPECT_EQ(comm.closes, 1);
     }
@@ -85,7 +84,7 @@ TEST_F(MeasurePanel, RefusedReplyIsACommunicationError)
 TEST_F(MeasurePanel, InstrumentFrameReadsNoReply)
 {
     const quint32 slept = clock.slept();
-    p().Command20->click();
+    ctl<QPushButton>("Command20")->click();
     EXPECT_EQ(wire(), "a5303131332e3528");
     EXPECT_EQ(ctl<QPlainTextEdit>("Text32")->toPlainText(),
               QStringLiteral("A5 30 31 31 33 2E 35 28 "));
@@ -96,14 +95,16 @@ TEST_F(MeasurePanel, InstrumentFrameReadsNoReply)
 
 TEST_F(MeasurePanel, TimerAnswersArrivingBytesButNothingStartsIt)
 {
-    EXPECT_FALSE(p().Timer1->isActive());
-    EXPECT_EQ(p().Timer1->interval(), 500);
+    const auto *timer1 = form->findChild<QTimer *>(QStringLiteral("Timer1"));
+    ASSERT_TRUE(timer1);
+    EXPECT_FALSE(timer1->isActive());
+    EXPECT_EQ(timer1->interval(), 500);
     reply.clear();
-    p().Timer1_Timer();
+    form->pictures().Timer1_Timer();
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_TRUE(comm.PortOpen()) << "left open while nothing is waiting";
     comm.deliverAt(clock.now(), QByteArray::fromHex("0102"));
-    p().Timer1_Timer();
+    form->pictures().Timer1_Timer();
     EXPECT_EQ(wire(), "a5303131332e3528");
     EXPECT_FALSE(comm.PortOpen());
 }

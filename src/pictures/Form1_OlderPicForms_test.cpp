@@ -50,21 +50,22 @@ TEST_F(OlderPicForms, JzPicAtItsOwnSizeToTheQueue)
     // addresses; the bitmap without a check byte.
     EXPECT_EQ(writes(), (QStringList{QStringLiteral("5a5bff880e003203012c26010200030c"),
                                      QString::fromLatin1(rows.toHex())}));
-    EXPECT_EQ(p().PicBuf, rows);
+    EXPECT_EQ(p().picBuf(), rows);
     EXPECT_EQ(gap(0), 2u);
     // Nothing waited for: no message, the port closed, then half a second.
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_EQ(comm.opens, 1);
     EXPECT_FALSE(comm.PortOpen());
     EXPECT_EQ(clock.now() - comm.writes[1].at, 100u + 5u + 500u);
-    EXPECT_EQ(p().Label37->text(), QStringLiteral("L37")); // the download's label untouched
+    // The download's label untouched.
+    EXPECT_EQ(ctl<QLabel>("Label37")->text(), QStringLiteral("L37"));
 }
 
 // The dots form fits the picture under the step box Text12 and hands it to the header
 // form: the header, the bitmap, then its 8-bit sum; no reply is read.
 TEST_F(OlderPicForms, PicDotsThroughPicHead88)
 {
-    p().Text12->setText(QStringLiteral("25"));
+    ctl<QLineEdit>("Text12")->setText(QStringLiteral("25"));
     choose(picture(QStringLiteral("dots.bmp"), 100, 50));
     p().Fs_PicDots();
 
@@ -98,11 +99,13 @@ TEST_F(OlderPicForms, PicHead88ToOneAddress)
 {
     ctl<QRadioButton>("Option2(1)")->setChecked(true);
     ctl<QLineEdit>("Text1")->setText(QStringLiteral("5"));
-    p().Text22->setText(QStringLiteral("200"));
-    p().olderForms.background = 2;
-    p().olderForms.modeValue = 3;
-    p().olderForms.Check7 = true;
-    p().PicBuf = QByteArray::fromHex("ff0180");
+    ctl<QLineEdit>("Text22")->setText(QStringLiteral("200"));
+    Form1Pictures::OlderPicForms older = p().olderForms();
+    older.background = 2;
+    older.modeValue = 3;
+    older.Check7 = true;
+    p().setOlderForms(older);
+    p().setPicBuf(QByteArray::fromHex("ff0180"));
     p().Fs_PicHead88(16, 3);
 
     EXPECT_EQ(writes(), (QStringList{QStringLiteral("5a5b0588020003c801d622020001"),
@@ -112,7 +115,7 @@ TEST_F(OlderPicForms, PicHead88ToOneAddress)
 
     // An offset that fits no byte is refused before the port.
     forget();
-    p().Text22->setText(QStringLiteral("256"));
+    ctl<QLineEdit>("Text22")->setText(QStringLiteral("256"));
     p().Fs_PicHead88(16, 3);
     EXPECT_EQ(comm.opens, 0);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("输入的参数非法！")});
@@ -125,8 +128,10 @@ TEST_F(OlderPicForms, PicBlocks)
     QByteArray buffer;
     for (int i = 0; i < 2240; ++i)
         buffer.append(char(i % 251));
-    p().olderForms.blockBuf = buffer;
-    p().olderForms.blockSizes = {5, 7, 2}; // 70 × 32 = 2240 bytes
+    Form1Pictures::OlderPicForms blocks = p().olderForms();
+    blocks.blockBuf = buffer;
+    blocks.blockSizes = {5, 7, 2}; // 70 × 32 = 2240 bytes
+    p().setOlderForms(blocks);
     p().Fs_PicBlocks();
 
     ASSERT_EQ(comm.writes.size(), 4);
@@ -135,13 +140,14 @@ TEST_F(OlderPicForms, PicBlocks)
     EXPECT_EQ(writes()[2], QStringLiteral("5a5bff8800c0070501"));
     EXPECT_EQ(comm.writes[3].bytes, buffer.mid(2048));
     EXPECT_EQ(gap(1), 50u);
-    EXPECT_EQ(p().olderForms.blockNote, QStringLiteral("1余部分"));
+    EXPECT_EQ(p().olderForms().blockNote, QStringLiteral("1余部分"));
     EXPECT_EQ(clock.now() - comm.writes[3].at, 100u + 100u + 5u + 500u);
     EXPECT_TRUE(messages.texts().isEmpty());
     EXPECT_FALSE(comm.PortOpen());
 
     forget();
-    p().olderForms.blockSizes = {12, 12, 13}; // 1872 × 32 = 59904 bytes
+    blocks.blockSizes = {12, 12, 13}; // 1872 × 32 = 59904 bytes
+    p().setOlderForms(blocks);
     p().Fs_PicBlocks();
     EXPECT_EQ(comm.opens, 0);
     ASSERT_EQ(messages.texts(),

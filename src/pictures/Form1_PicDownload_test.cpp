@@ -16,7 +16,6 @@ const QString kRestart = QStringLiteral("5a5b6aff94");
 class PicDownload : public PictureSenders
 {
 protected:
-    Form1Pictures &p() const { return form->pictures(); }
     bool shown(const QWidget *w) const { return w->isVisibleTo(form.get()); }
 };
 
@@ -32,7 +31,7 @@ QByteArray stretchedRows(int rows)
 TEST_F(PicDownload, HeaderBitmapRestartAndResult)
 {
     choose(picture(QStringLiteral("logo.jpg"), 100, 50));
-    p().Command30->click();
+    ctl<QPushButton>("Command30")->click();
 
     ASSERT_EQ(dialogs.asked.size(), 1);
     EXPECT_EQ(dialogs.asked[0].filter,
@@ -43,11 +42,11 @@ TEST_F(PicDownload, HeaderBitmapRestartAndResult)
     bitmap.append(char(0));
     EXPECT_EQ(writes(), (QStringList{QStringLiteral("5a5bff880e0032000101d6010000000000eb"),
                                      QString::fromLatin1(bitmap.toHex()), kRestart}));
-    EXPECT_EQ(p().PicBuf, bitmap);
+    EXPECT_EQ(form->pictures().picBuf(), bitmap);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("下载成功！")});
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::None);
-    EXPECT_EQ(p().Label37->text(), QStringLiteral("图片宽度：104  图片高度：50"));
-    EXPECT_TRUE(shown(p().Label37));
+    EXPECT_EQ(ctl<QLabel>("Label37")->text(), QStringLiteral("图片宽度：104  图片高度：50"));
+    EXPECT_TRUE(shown(ctl<QLabel>("Label37")));
     // The header is not echoed; the restart is.
     EXPECT_EQ(echo(), QStringLiteral("5A 5B 6A FF 94 "));
     EXPECT_TRUE(shown(form->Text11));
@@ -74,9 +73,9 @@ TEST_F(PicDownload, OnlyTheCheckByteBackIsSuccess)
         bitmapReply = c.answer;
         reply = c.answer;
         choose(picture(QStringLiteral("logo.bmp"), 100, 50));
-        p().Command30_Click();
+        ctl<QPushButton>("Command30")->click();
         // The check byte of this picture is 00: silence is still no success.
-        EXPECT_EQ(p().PicBuf.back(), '\0');
+        EXPECT_EQ(form->pictures().picBuf().back(), '\0');
         ASSERT_EQ(writes().size(), 3);
         EXPECT_EQ(writes()[2], kRestart);
         EXPECT_EQ(messages.texts(), c.messages);
@@ -99,7 +98,7 @@ TEST_F(PicDownload, Limits)
         SCOPED_TRACE(c.w * 1000 + c.h);
         forget();
         choose(picture(QStringLiteral("pic.bmp"), c.w, c.h));
-        p().Command30_Click();
+        ctl<QPushButton>("Command30")->click();
         if (c.message) {
             EXPECT_TRUE(comm.writes.isEmpty());
             EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.message)});
@@ -141,10 +140,10 @@ TEST_F(PicDownload, RefusedBeforeThePort)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        p().Text22->setText(QString::fromLatin1(c.box ? c.box : "1"));
+        ctl<QLineEdit>("Text22")->setText(QString::fromLatin1(c.box ? c.box : "1"));
         forget();
         dialogs.answers = {c.file};
-        p().Command30_Click();
+        ctl<QPushButton>("Command30")->click();
         EXPECT_TRUE(comm.writes.isEmpty());
         EXPECT_EQ(comm.opens, 0);
         EXPECT_EQ(dialogs.asked.size(), c.dialogs);
@@ -152,18 +151,18 @@ TEST_F(PicDownload, RefusedBeforeThePort)
                   c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
     }
     // An empty grey adjustment becomes "0", even when the dialog is then cancelled.
-    p().Text22->setText(QStringLiteral("1"));
-    p().Text23->clear();
+    ctl<QLineEdit>("Text22")->setText(QStringLiteral("1"));
+    ctl<QLineEdit>("Text23")->clear();
     dialogs.answers.clear();
-    p().Command30_Click();
-    EXPECT_EQ(p().Text23->text(), QStringLiteral("0"));
+    ctl<QPushButton>("Command30")->click();
+    EXPECT_EQ(ctl<QLineEdit>("Text23")->text(), QStringLiteral("0"));
 }
 
 TEST_F(PicDownload, QueueSendMode)
 {
     ctl<QRadioButton>("Option2(2)")->setChecked(true);
     choose(picture(QStringLiteral("logo.bmp"), 100, 50));
-    p().Command30_Click();
+    ctl<QPushButton>("Command30")->click();
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(messages.texts(),
               QStringList{QStringLiteral(
@@ -176,7 +175,7 @@ TEST_F(PicDownload, QueueSendMode)
             ->addTopLevelItem(newEntryItem({QString::fromLatin1(address), {}, true}));
     forget();
     choose(picture(QStringLiteral("logo.bmp"), 100, 50));
-    p().Command30_Click();
+    ctl<QPushButton>("Command30")->click();
     ASSERT_EQ(writes().size(), 3);
     // Three bytes more, each 00; byte 17 is still the XOR of bytes 4 to 16.
     EXPECT_EQ(writes()[0], QStringLiteral("5a5bff880e0032000101d6010000000000eb000000"));

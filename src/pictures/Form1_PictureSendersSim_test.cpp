@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
 #include <QRadioButton>
 
 // The picture senders end to end: the real serial backend on a pseudo-terminal and the
@@ -58,9 +59,9 @@ protected:
 
 TEST_F(PictureSendersSim, SlotDownloadAt115200AndBack)
 {
-    form->pictures().Option7[2]->setChecked(true);
+    ctl<QRadioButton>("Option7(2)")->setChecked(true);
     dialogs.answers = {picture(QStringLiteral("logo.bmp"), 100, 50)};
-    form->pictures().Command44_Click();
+    ctl<QPushButton>("Command44")->click();
 
     const QList<std::pair<Family, int>> expected = {rateChange(),
                                                     {Family::Test, SimCode::GraphPic},
@@ -71,7 +72,7 @@ TEST_F(PictureSendersSim, SlotDownloadAt115200AndBack)
     EXPECT_EQ(std::uint8_t(requests[0].params.at(2)), 7); // 115200
     EXPECT_EQ(std::uint8_t(requests[3].params.at(2)), 3); // 9600, the list's rate
     EXPECT_EQ(std::uint8_t(requests[1].params.at(11)), 2);
-    EXPECT_EQ(requests[2].bytes, form->pictures().PicBuf);
+    EXPECT_EQ(requests[2].bytes, form->pictures().picBuf());
     EXPECT_EQ(requests[2].bytes.size(), 13 * 50 + 1);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("下载成功！")});
     EXPECT_EQ(sim->deviceRate(), 9600);
@@ -86,7 +87,7 @@ TEST_F(PictureSendersSim, SlotHeaderRefusedSendsNoBitmap)
     sim->addCommand({Family::Test, SimCode::GraphPic, SimDevice::fixedParams(12),
                      SimDevice::answers(SimCode::Limit)});
     dialogs.answers = {picture(QStringLiteral("logo.bmp"), 100, 50)};
-    form->pictures().Command44_Click();
+    ctl<QPushButton>("Command44")->click();
 
     const QList<std::pair<Family, int>> expected = {
         rateChange(), {Family::Test, SimCode::GraphPic}, rateChange()};
@@ -103,7 +104,7 @@ TEST_F(PictureSendersSim, LineDroppedDuringTheSlotDownload)
     // bitmap goes nowhere, and the port is gone when the rate is to be put back.
     sim->setFaults({.dropLineAfter = 2});
     dialogs.answers = {picture(QStringLiteral("logo.bmp"), 100, 50)};
-    form->pictures().Command44_Click();
+    ctl<QPushButton>("Command44")->click();
 
     EXPECT_EQ(messages.texts(),
               (QStringList{QStringLiteral("设备无任何回应，通信错误，检查通信连接线、COM端口号及"
@@ -117,14 +118,14 @@ TEST_F(PictureSendersSim, LineDroppedDuringTheSlotDownload)
 TEST_F(PictureSendersSim, PictureDownloadThenRestart)
 {
     dialogs.answers = {picture(QStringLiteral("logo.jpg"), 100, 50)};
-    form->pictures().Command30_Click();
+    ctl<QPushButton>("Command30")->click();
 
     const QList<std::pair<Family, int>> expected = {{Family::Address, SimCode::PicHead},
                                                     {Family::Data, SimCode::PicHead},
                                                     {Family::Test, SimCode::Restart}};
     ASSERT_EQ(kinds(3), expected);
-    EXPECT_EQ(sim->requests()[1].bytes, form->pictures().PicBuf);
-    EXPECT_NE(form->pictures().PicBuf.back(), '\0');
+    EXPECT_EQ(sim->requests()[1].bytes, form->pictures().picBuf());
+    EXPECT_NE(form->pictures().picBuf().back(), '\0');
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("下载成功！")});
     EXPECT_EQ(sim->droppedBytes(), 0);
 }
@@ -132,13 +133,13 @@ TEST_F(PictureSendersSim, PictureDownloadThenRestart)
 TEST_F(PictureSendersSim, BrokenFileSendsNoPicture)
 {
     dialogs.answers = {brokenFile()};
-    form->pictures().Command30_Click();
+    ctl<QPushButton>("Command30")->click();
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(kPicUnreadable)});
     EXPECT_EQ(sim->opens(), 0);
 
     messages.clear();
     dialogs.answers = {brokenFile()};
-    form->pictures().Command44_Click();
+    ctl<QPushButton>("Command44")->click();
     EXPECT_EQ(kinds(2), (QList<std::pair<Family, int>>{rateChange(), rateChange()}));
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(kPicUnreadable)});
     EXPECT_EQ(sim->deviceRate(), 9600);

@@ -4,10 +4,8 @@
 #include "link/ComMB.h"
 #include "link/Commands.h"
 #include "link/Frames.h"
-#include "link/PortSession.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "platform/MessageBox.h"
 #include "tests/BoxNumbers.h"
 
 const PicLimits kGraphSlotLimits{
@@ -90,29 +88,47 @@ QString slotMoveCaption(int slot)
     return QStringLiteral("移动%1单元的图形").arg(slot);
 }
 
-bool sendGraphSlot(ComLink &link, const QByteArray &header, const QByteArray &picBuf,
-                   const std::function<void()> &echo)
+namespace {
+
+// The message of a reply that is not 88, as ComMB shows it (OK only, no icon, empty
+// title); none for 88.
+std::optional<Message> replyRefusal(const QString &reply)
 {
-    // Closed first, open or not (Close_Com pauses either way), then opened by the guard.
-    link.Close_Com();
-    link.comm().setRThreshold(1);
-    PortSession port(link);
-    if (!port.isOpen())
-        return false; // the serial error has been shown
+    const QString text = comReplyMessage(reply);
+    if (text.isEmpty())
+        return std::nullopt;
+    Message m;
+    m.text = text;
+    return m;
+}
+
+} // namespace
+
+Outcome sendGraphSlot(ComLink &link, const QByteArray &header, const QByteArray &picBuf,
+                      const std::function<void()> &echo)
+{
+    Outcome outcome;
     link.write(header);
     link.Wait_TxEnd();
     if (echo)
         echo();
-    if (!ComMB(link.Get_RxHex(1, 3000)))
-        return false; // the bitmap is not written
+    if (const auto refused = replyRefusal(link.Get_RxHex(1, 3000))) {
+        outcome.messages.append(*refused);
+        return outcome; // the bitmap is not written
+    }
     Sleep(100);
     processPendingEvents();
     link.comm().clearInBuffer();
     link.comm().setRThreshold(1);
     link.write(picBuf);
     link.Wait_TxEnd();
-    if (!ComMB(link.Get_RxHex(1, 3000)))
-        return false;
-    MsgBox(QString::fromUtf8(kSlotDownloadOk)); // before the close
-    return true;
+    if (const auto refused = replyRefusal(link.Get_RxHex(1, 3000))) {
+        outcome.messages.append(*refused);
+        return outcome;
+    }
+    Message ok;
+    ok.text = QString::fromUtf8(kSlotDownloadOk);
+    outcome.messages.append(ok);
+    outcome.done = true;
+    return outcome;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pictures/DotBitmap.h"
+#include "platform/Outcome.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,11 +49,12 @@ extern const char kSlotDownloadShown[]; // "打开要下载到 0号单元的图�
 extern const char kSlotMoveShown[];     // "移动0单元图形"
 extern const char kSlotDownloadOk[];    // "下载成功！"
 
-// The slot transfer at the rate the port has: closes and reopens the port, writes the
+// The slot transfer on the port the window has opened, at the rate it has: writes the
 // header, drains, calls echo (the sent-data box shows the header), waits up to 3000 ms
-// for one reply byte judged by ComMB; on 88 pauses 100 ms, lets events run, empties
-// the input queue, writes the bitmap with its check byte in one write, drains and
-// judges the second reply the same way; on 88 shows "下载成功！". The port is closed at
-// every end. Returns whether the picture was taken.
-bool sendGraphSlot(ComLink &link, const QByteArray &header, const QByteArray &picBuf,
-                   const std::function<void()> &echo = {});
+// for one reply byte; on 88 pauses 100 ms, lets events run, empties the input queue,
+// writes the bitmap with its check byte in one write, drains and waits for the second
+// reply the same way. Done when both are 88, with "下载成功！"; a reply that is not 88
+// ends the transfer with its message (as ComMB has it; after a refused header no bitmap
+// goes out). The window shows the message before it closes the port.
+Outcome sendGraphSlot(ComLink &link, const QByteArray &header, const QByteArray &picBuf,
+                      const std::function<void()> &echo = {});

@@ -1,6 +1,7 @@
 #include "pictures/GraphSlots.h"
 
 #include "link/ComLink.h"
+#include "link/PortSession.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/VirtualClock.h"
@@ -62,6 +63,20 @@ struct SlotTransfer : ::testing::Test
     MessageRecorder messages;
     const QByteArray header = graphPicFrame(0, 50, 8, 1, 1);
     const QByteArray picBuf = hex("8080");
+
+    // The transfer on the port opened for it, as the window runs it.
+    Outcome transfer(const std::function<void()> &echo = {})
+    {
+        const PortSession port(link);
+        return sendGraphSlot(link, header, picBuf, echo);
+    }
+    static QStringList texts(const Outcome &outcome)
+    {
+        QStringList list;
+        for (const Message &m : outcome.messages)
+            list.append(m.text);
+        return list;
+    }
 };
 
 TEST_F(SlotTransfer, HeaderAndBitmapEachAnswered88)
@@ -69,33 +84,41 @@ TEST_F(SlotTransfer, HeaderAndBitmapEachAnswered88)
     int echoes = 0;
     comm.replyNext(hex("88"), 5);
     comm.replyNext(hex("88"), 5);
-    EXPECT_TRUE(sendGraphSlot(link, header, picBuf, [&] { ++echoes; }));
+    const Outcome outcome = transfer([&] { ++echoes; });
+    EXPECT_TRUE(outcome.done);
     ASSERT_EQ(comm.writes.size(), 2);
     EXPECT_EQ(comm.writes[0].bytes, header);
     EXPECT_EQ(comm.writes[1].bytes, picBuf);
     EXPECT_GE(comm.writes[1].at - comm.writes[0].at, 100u);
     EXPECT_EQ(echoes, 1);
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("下载成功！")});
+    EXPECT_EQ(texts(outcome), QStringList{QStringLiteral("下载成功！")});
+    EXPECT_EQ(outcome.messages[0].icon, MsgIcon::None);
+    EXPECT_TRUE(outcome.messages[0].title.isEmpty());
+    EXPECT_TRUE(messages.shown.isEmpty()) << "the window shows what it reports";
     EXPECT_FALSE(comm.PortOpen());
 }
 
 TEST_F(SlotTransfer, HeaderRefusedSendsNoBitmap)
 {
     comm.replyNext(hex("77"), 5);
-    EXPECT_FALSE(sendGraphSlot(link, header, picBuf));
+    const Outcome outcome = transfer();
+    EXPECT_FALSE(outcome.done);
     ASSERT_EQ(comm.writes.size(), 1);
-    EXPECT_EQ(messages.texts(),
+    EXPECT_EQ(texts(outcome),
               QStringList{QStringLiteral("已是极限数据，或数据非法，但通信正常！")});
+    EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_FALSE(comm.PortOpen());
 }
 
 TEST_F(SlotTransfer, BitmapUnansweredIsNoSuccess)
 {
     comm.replyNext(hex("88"), 5);
-    EXPECT_FALSE(sendGraphSlot(link, header, picBuf));
+    const Outcome outcome = transfer();
+    EXPECT_FALSE(outcome.done);
     EXPECT_EQ(comm.writes.size(), 2);
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_NE(messages.shown[0].text, QStringLiteral("下载成功！"));
+    ASSERT_EQ(outcome.messages.size(), 1);
+    EXPECT_NE(outcome.messages[0].text, QStringLiteral("下载成功！"));
+    EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_FALSE(comm.PortOpen());
 }
 

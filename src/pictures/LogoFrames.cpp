@@ -2,12 +2,12 @@
 
 #include "link/Commands.h"
 #include "link/Frames.h"
+#include "pictures/DotBitmap.h"
 #include "tests/BoxNumbers.h"
 
 namespace {
 
-// The base threshold of the picture conversions and the one of the QR button.
-constexpr qint32 kPicThreshold = 0xD64000;
+// The threshold of the QR button (the logo button's is PicThreshold).
 constexpr qint32 kQrThreshold = 0xD75FFF;
 
 constexpr int kMaxWidth = 896;
@@ -65,7 +65,7 @@ std::uint8_t logoPicLookByte(LogoButton button, int sendMode, std::uint8_t look)
 
 qint32 logoThreshold(LogoButton button, int grey)
 {
-    return (button == LogoButton::Qr ? kQrThreshold : kPicThreshold) + grey * 4096;
+    return (button == LogoButton::Qr ? kQrThreshold : PicThreshold) + grey * 4096;
 }
 
 QString checkLogoPictureSize(int width, int height)

@@ -21,8 +21,10 @@ const char kLogoBrightness[] = "⒈字符最亮\n⒉字符较亮\n⒊字符较�
 const char kLogoBackground[] = "⒈灰透明背景A\n⒉灰透明背景B\n⒊灰透明背景C\n⒋灰透明背景D\n"
                                "⒌黑背景覆盖\n⒍灰背景覆盖\n⒎无背景全透明\n⒏背景白色";
 
+} // namespace
+
 // clang-format off
-const std::array<ControlSpec, 49> kPictureDownloadControls{{
+const std::array<ControlSpec, 49> Form1Pictures::kPictureDownloadControls{{
     // Logo and QR code: position, brightness and background in Frame16, the QR caption
     // and text in Frame18.
     {BIND(Frame8), Frame, nullptr, 3600, 9000, 9495, 3675, "二维码/台标"},
@@ -80,10 +82,3 @@ const std::array<ControlSpec, 49> kPictureDownloadControls{{
     {"Picture1", &ControlBind<&Self::Picture1View>::to, Picture, nullptr, 11280, 9000, 1215, 1215, nullptr, nullptr, false},
 }};
 // clang-format on
-
-} // namespace
-
-std::span<const ControlSpec> pictureDownloadControls()
-{
-    return kPictureDownloadControls;
-}

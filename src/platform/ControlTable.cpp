@@ -132,3 +132,12 @@ void setListIndex(QComboBox *box, int index)
     box->setCurrentIndex(index);
     emit box->activated(box->currentIndex());
 }
+
+void ComboBoxSetHeight(QComboBox *CB, qint32 newHeight)
+{
+    // The box stays where it is, as wide as it was; its list opens newHeight pixels
+    // high: as many entries as fit.
+    const int row = qMax(1, CB->fontMetrics().height() + 2);
+    CB->setMaxVisibleItems(qMax(1, int(newHeight) / row));
+    CB->update();
+}

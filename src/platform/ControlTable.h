@@ -139,3 +139,5 @@ class QComboBox;
 // Selects an entry of a list from code; the list's Click handler runs, as it does for
 // the operator's choice.
 void setListIndex(QComboBox *box, int index);
+// The drop-down list of CB opens newHeight pixels high; the box keeps its place.
+void ComboBoxSetHeight(QComboBox *CB, qint32 newHeight);

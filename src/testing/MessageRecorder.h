@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 // Records every message box and beep instead of showing it; answers from a script
 // (Ok, or the first button, when the script is empty). Installs itself while it lives.
@@ -16,6 +17,8 @@ public:
     MsgAnswer show(const Message &message) override
     {
         shown.append(message);
+        if (onShow)
+            onShow(message);
         if (!answers.isEmpty())
             return answers.takeFirst();
         switch (message.buttons) {
@@ -48,4 +51,6 @@ public:
     QList<Message> shown;
     QList<MsgAnswer> answers;
     int beeps = 0;
+    // Runs as each box is shown, before it is answered (what the port is doing then).
+    std::function<void(const Message &)> onShow;
 };
