@@ -110,6 +110,8 @@ public:
     {
         m_calls.append(QStringLiteral("Show_Busy ") + text);
     }
+    bool formLoaded() const override { return false; }
+    bool rateListWaiting() const override { return false; }
     void Show_Form2Msg(const QString &) override {}
     void hideTip() override { m_calls.append(QStringLiteral("hideTip")); }
     void Show_Help(const QString &, const QString &) override {}

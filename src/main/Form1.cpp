@@ -100,6 +100,11 @@ void Form1::finishMain()
         onClick(Label2[std::size_t(k)], [this, k] { m_captions->runMenuItem(k); });
 }
 
+bool Form1::rateListWaiting() const
+{
+    return Timer6->isActive();
+}
+
 void Form1::Timer6_Timer()
 {
     Timer6->stop();

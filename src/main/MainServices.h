@@ -6,7 +6,6 @@
 
 class CaptionServices;
 class Form2;
-class QTimer;
 class TestServices;
 
 // What the subsystems use of the main window: its tip box, busy note and report
@@ -23,8 +22,10 @@ public:
     // False until the last steps of start-up. Start-up selects the stored rate in
     // Combo2 before that; the rate list's Click handler returns while this is false, so
     // that selection never changes the devices' rate, however long start-up takes.
-    bool FormLoaded = false;
-    QTimer *Timer6 = nullptr; // enables the rate list two seconds after start
+    virtual bool formLoaded() const = 0;
+    // True for the first two seconds after start, until the rate list is enabled; its
+    // Click handler returns meanwhile.
+    virtual bool rateListWaiting() const = 0;
 
     // Status notes in the yellow tip box Text11, and reports in the secondary window.
     virtual void Show_TipMs(const QString &text, quint32 ms) = 0;
