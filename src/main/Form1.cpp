@@ -59,6 +59,11 @@ void Form1::buildWindow(SerialControl &comm)
     finishMain();
 }
 
+SecondaryWindow &Form1::secondaryWindow()
+{
+    return *m_form2;
+}
+
 CaptionServices &Form1::captionServices()
 {
     return *m_captions;

@@ -58,8 +58,11 @@ public:
     Form1Captions &captions() const { return *m_captions; }
     Form1FontTool &fontTool() const { return *m_fontTool; }
 
+    // The secondary window in use.
+    Form2 *form2() const { return m_form2; }
+
     // MainServices.
-    Form2 *form2() const override { return m_form2; }
+    SecondaryWindow &secondaryWindow() override;
     bool formLoaded() const override { return FormLoaded; }
     bool rateListWaiting() const override;
     void Show_TipMs(const QString &text, quint32 ms) override;

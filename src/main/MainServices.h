@@ -5,7 +5,7 @@
 #include <QtGlobal>
 
 class CaptionServices;
-class Form2;
+class SecondaryWindow;
 class TestServices;
 
 // What the subsystems use of the main window: its tip box, busy note and report
@@ -36,8 +36,8 @@ public:
     // The secondary window as help viewer: caption, then the help file `fileName` of the
     // folder "help". The main window stays usable.
     virtual void Show_Help(const QString &caption, const QString &fileName) = 0;
-    // The secondary window: splash, report viewer and dialogs.
-    virtual Form2 *form2() const = 0;
+    // The secondary window in use: splash, report viewer and dialogs.
+    virtual SecondaryWindow &secondaryWindow() = 0;
     // The captions' countdown, Reset and send mode, for the panels made before them.
     virtual CaptionServices &captionServices() = 0;
     // The device test functions' boxes, for the panels that read them.
