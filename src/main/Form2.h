@@ -59,6 +59,17 @@ public:
 
     const ControlMap &controls() const { return m_controls; }
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // The control tables; their rows bind these members.
+    static const std::array<ControlSpec, 5> kForm2Controls;
+    static const std::array<ControlSpec, 9> kForm2DialogControls;
+    void setupDialogs();
+    void Form_Unload();
+    void showAddressRow();
+
     QTextEdit *RichTextBox1 = nullptr;
     QLabel *Label1 = nullptr; // "正在加载设置，请稍候。。。"
     QLabel *Label2 = nullptr; // "欢迎使用多功能字幕机"
@@ -74,17 +85,6 @@ public:
     QComboBox *Combo1 = nullptr;             // the rate to change to, disabled at first
     QLabel *Label5 = nullptr;                // the chosen rate: " 4800BPS"
     std::array<QPushButton *, 2> Command2{}; // "退出", "确定"
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    // The control tables; their rows bind these members.
-    static const std::array<ControlSpec, 5> kForm2Controls;
-    static const std::array<ControlSpec, 9> kForm2DialogControls;
-    void setupDialogs();
-    void Form_Unload();
-    void showAddressRow();
 
     QWidget *m_main;
     std::function<void(Form2 *)> m_unloaded;
