@@ -3,8 +3,8 @@
 #include "captions/CaptionFrames.h"
 #include "link/LinkServices.h"
 #include "link/Transaction.h"
-#include "main/Form2.h"
 #include "main/MainServices.h"
+#include "main/SecondaryWindow.h"
 #include "platform/Clock.h"
 
 #include <QComboBox>
@@ -33,7 +33,7 @@ void Form1Captions::Combo20_Click()
 {
     // During start-up (and while a report or dialog of Form2 is open) and without a
     // port, a choice does nothing; so do the two cancel lines.
-    if (m_main.form2()->isVisible() || !m_link.portChosen())
+    if (m_main.secondaryWindow().isShown() || !m_link.portChosen())
         return;
     const auto choice = displayChoiceOf(Combo20->currentIndex());
     if (!choice)

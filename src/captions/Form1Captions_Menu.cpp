@@ -2,12 +2,11 @@
 
 #include "captions/OperationsMenu.h"
 #include "link/LinkServices.h"
-#include "main/Form2.h"
 #include "main/MainServices.h"
+#include "main/SecondaryWindow.h"
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
-#include <QTextEdit>
 #include <array>
 
 // The numbered operations menu of the "其它" panel. The items that send write one
@@ -53,7 +52,7 @@ void Form1Captions::Label2_Click(int Index)
         m_main.showLastOperation(lastOperationText(m_main.menuItemText(Index)));
     }
 
-    Form2 *form2 = m_main.form2();
+    SecondaryWindow &form2 = m_main.secondaryWindow();
     bool sent = false;
     switch (item->action) {
     case MenuAction::DisplaySwitch:
@@ -85,14 +84,13 @@ void Form1Captions::Label2_Click(int Index)
         const QString report = m_link.Get_JzZm(*address);
         if (report.isEmpty())
             return;
-        form2->RichTextBox1->setPlainText(report);
-        form2->setWindowTitle(staticCaptionTitle());
-        form2->show();
-        form2->RichTextBox1->resize(twipsToPixels(kStaticCaptionBoxSize.width()),
-                                    twipsToPixels(kStaticCaptionBoxSize.height()));
-        form2->setOuterSize(kStaticCaptionWindowSize.width(), kStaticCaptionWindowSize.height());
-        form2->RichTextBox1->setVisible(true);
-        form2->RichTextBox1->raise(); // over the splash labels
+        form2.setReportText(report);
+        form2.setCaption(staticCaptionTitle());
+        form2.showWindow();
+        form2.setReportSize(kStaticCaptionBoxSize.width(), kStaticCaptionBoxSize.height());
+        form2.setOuterSize(kStaticCaptionWindowSize.width(), kStaticCaptionWindowSize.height());
+        form2.showReportBox();
+        form2.raiseReportBox(); // over the splash labels
         return;
     }
     case MenuAction::DeviceParams: {

@@ -44,7 +44,7 @@ void Form1Captions::Combo8_Click()
     const int mode = Combo8->currentIndex();
     if (mode >= Mode_GdBig && mode <= Mode_JzSmall) {
         Check5->show();
-    } else if (mode >= Mode_PicTemp && mode <= Mode_Ewm && !m_main.FormLoaded) {
+    } else if (mode >= Mode_PicTemp && mode <= Mode_Ewm && !m_main.formLoaded()) {
         // The picture-text message is read once, while the program starts.
         const QString text = Read_SaveFile(QStringLiteral("pic_char"));
         setRichBoxText(RichTextBox4, text.isEmpty() ? defaultPicCharText() : text);

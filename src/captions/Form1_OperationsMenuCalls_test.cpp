@@ -111,10 +111,12 @@ public:
     {
         m_calls.append(QStringLiteral("Show_Busy ") + text);
     }
+    bool formLoaded() const override { return false; }
+    bool rateListWaiting() const override { return false; }
     void Show_Form2Msg(const QString &) override {}
     void hideTip() override { m_calls.append(QStringLiteral("hideTip")); }
     void Show_Help(const QString &, const QString &) override {}
-    Form2 *form2() const override { return m_form2.get(); }
+    SecondaryWindow &secondaryWindow() override { return *m_form2; }
     CaptionServices &captionServices() override { return *captions; }
     TestServices &testServices() override { return *this; }
     QString menuItemText(int index) const override { return labels.at(std::size_t(index))->text(); }
@@ -140,6 +142,7 @@ public:
     std::array<QGroupBox *, 4> groups{};
     QLabel *label19 = nullptr;
     CaptionServices *captions = nullptr;
+    Form2 *form2() const { return m_form2.get(); }
 
 private:
     QStringList &m_calls;
@@ -200,9 +203,10 @@ TEST_F(MenuCalls, StaticCaptionReportInForm2)
     Form2 *form2 = main.form2();
     EXPECT_TRUE(form2->isVisible());
     EXPECT_EQ(form2->windowTitle(), QStringLiteral("获得指定地址的静止字幕信息"));
-    EXPECT_EQ(form2->RichTextBox1->toPlainText(), link.report);
-    EXPECT_TRUE(form2->RichTextBox1->isVisible());
-    EXPECT_EQ(form2->RichTextBox1->size(), QSize(5600 / 15, 3600 / 15));
+    EXPECT_EQ(control<QTextEdit>(form2->controls(), "RichTextBox1")->toPlainText(), link.report);
+    EXPECT_TRUE(control<QTextEdit>(form2->controls(), "RichTextBox1")->isVisible());
+    EXPECT_EQ(control<QTextEdit>(form2->controls(), "RichTextBox1")->size(),
+              QSize(5600 / 15, 3600 / 15));
     EXPECT_EQ(form2->size(), clientSizeOf(5600, 4000));
     form2->hide();
 

@@ -85,31 +85,35 @@ TEST_F(CaptionsSim, ReadOutAndDialogItems)
     ASSERT_NE(form2, nullptr);
     EXPECT_TRUE(form2->isVisible());
     EXPECT_EQ(form2->windowTitle(), QStringLiteral("获得指定地址的静止字幕信息"));
-    EXPECT_EQ(form2->RichTextBox1->toPlainText(), QStringLiteral("(地址码 4 的设备)  无静止字幕！"));
+    EXPECT_EQ(control<QTextEdit>(form2->controls(), "RichTextBox1")->toPlainText(),
+              QStringLiteral("(地址码 4 的设备)  无静止字幕！"));
 
     QByteArray record = QByteArray::fromHex("000200D6D0");
     record.append(QByteArray(SimCode::ZmCsBlockSize, char(1)));
     sim->setReadOut(SimCode::ReadZm, SimCode::CurrentScroll, record);
     QTest::mouseClick(form->Label2[8], Qt::LeftButton); // "⒎ 指定地址当前字幕信息"
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
-    EXPECT_TRUE(form->form2()->RichTextBox1->toPlainText().contains(QStringLiteral("滚动信息：中")));
+    EXPECT_TRUE(control<QTextEdit>(form->form2()->controls(), "RichTextBox1")
+                    ->toPlainText()
+                    .contains(QStringLiteral("滚动信息：中")));
     form->form2()->close();
 
     QTest::mouseClick(form->Label2[10], Qt::LeftButton); // "⒈ 修改设备地址"
     form2 = form->form2();
     EXPECT_TRUE(form2->isVisible());
-    EXPECT_TRUE(form2->Label4->isVisible());
-    EXPECT_TRUE(form2->Label4->text().isEmpty());
-    EXPECT_TRUE(form2->Text1->isVisible());
-    EXPECT_FALSE(form2->RichTextBox1->isVisible());
+    EXPECT_TRUE(control<QLabel>(form2->controls(), "Label4")->isVisible());
+    EXPECT_TRUE(control<QLabel>(form2->controls(), "Label4")->text().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>(form2->controls(), "Text1")->isVisible());
+    EXPECT_FALSE(control<QTextEdit>(form2->controls(), "RichTextBox1")->isVisible());
     form2->close();
 
     QTest::mouseClick(form->Label2[9], Qt::LeftButton); // "⒌ 恢复出厂"
     form2 = form->form2();
-    EXPECT_TRUE(form2->Frame1->isVisible());
-    EXPECT_EQ(form2->Combo1->currentText(), QStringLiteral("4800"));
-    EXPECT_EQ(form2->Label5->text(), QStringLiteral(" 4800BPS"));
-    EXPECT_TRUE(form2->Command1->isVisible());
+    EXPECT_TRUE(control<QGroupBox>(form2->controls(), "Frame1")->isVisible());
+    EXPECT_EQ(control<QComboBox>(form2->controls(), "Combo1")->currentText(),
+              QStringLiteral("4800"));
+    EXPECT_EQ(control<QLabel>(form2->controls(), "Label5")->text(), QStringLiteral(" 4800BPS"));
+    EXPECT_TRUE(control<QPushButton>(form2->controls(), "Command1")->isVisible());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
 }
 

@@ -165,7 +165,8 @@ TEST_F(OperationsMenu, HelpItem)
     EXPECT_EQ(label19(), before);
     EXPECT_EQ(form->form2()->windowTitle(), QStringLiteral("使用帮助---其他功能"));
     EXPECT_TRUE(form->form2()->isVisible());
-    EXPECT_EQ(form->form2()->RichTextBox1->toPlainText(), QStringLiteral("帮助文件未找到"));
+    EXPECT_EQ(control<QTextEdit>(form->form2()->controls(), "RichTextBox1")->toPlainText(),
+              QStringLiteral("帮助文件未找到"));
     EXPECT_EQ(comm.opens, 0);
     form->form2()->hide();
 }

@@ -34,16 +34,16 @@ protected:
     // What the start-up does with the send mode: the stored mode, then mode 5.
     void startUpSelects(int storedMode)
     {
-        form->FormLoaded = false;
+        form->setFormLoaded(false);
         select(storedMode);
         select(5);
-        form->FormLoaded = true;
+        form->setFormLoaded(true);
     }
 };
 
 TEST_F(SendMode, PanelsOfEachMode)
 {
-    form->FormLoaded = true;
+    form->setFormLoaded(true);
     for (int mode = 0; mode < 7; ++mode) {
         SCOPED_TRACE(mode);
         messages.clear();
@@ -128,7 +128,7 @@ TEST_F(SendMode, StartUpEndsInMode5)
 
 TEST_F(SendMode, CaptionTextKeptPerTextMode)
 {
-    form->FormLoaded = true;
+    form->setFormLoaded(true);
     QString Form1Captions::*const texts[] = {&Form1Captions::GddText, &Form1Captions::GdxText,
                                              &Form1Captions::JzdText, &Form1Captions::JzxText};
     for (int mode = 0; mode < 4; ++mode) {

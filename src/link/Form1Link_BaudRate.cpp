@@ -28,7 +28,7 @@ void Form1Link::Command4_Click()
 void Form1Link::Combo2_Click()
 {
     // Selections made by code during start-up and during the read-back are ignored.
-    if (!m_main.FormLoaded || m_main.Timer6->isActive() || BtlScanBusy)
+    if (!m_main.formLoaded() || m_main.rateListWaiting() || BtlScanBusy)
         return;
     if (Link.Open_ComErr() != 0)
         return; // the error has been shown

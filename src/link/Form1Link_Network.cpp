@@ -6,9 +6,9 @@
 #include "link/DeviceScan.h"
 #include "link/Form2Link.h"
 #include "link/VerifySend.h"
-#include "main/Form2.h"
 #include "main/MainServices.h"
 #include "main/SaveFiles.h"
+#include "main/SecondaryWindow.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 
@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTextEdit>
 
 // The network operations that other panels run: the verify after a send, the read-out
 // of the one connected device, the caption read-outs and the secondary window's dialogs.
@@ -92,15 +91,15 @@ void Form1Link::Read_ZmInfo()
     }
     m_main.Show_Busy(QStringLiteral("正在读取..."));
     const ZmInfoReply reply = readZmInfo(Link, *address);
-    Form2 *f = m_main.form2();
+    SecondaryWindow &f = m_main.secondaryWindow();
     switch (reply.outcome) {
     case ZmInfoReply::PortFailed:
         m_main.hideTip();
         return;
     case ZmInfoReply::NoHead:
     case ZmInfoReply::NoBody:
-        f->hide();
-        f->Label1->hide();
+        f.hideWindow();
+        f.hideLoadingNote();
         m_main.hideTip();
         MsgBox(
             QString::fromUtf8(reply.outcome == ZmInfoReply::NoHead ? kZmInfoNoHead : kZmInfoNoBody),
@@ -110,13 +109,13 @@ void Form1Link::Read_ZmInfo()
         break;
     }
     processPendingEvents();
-    f->setWindowTitle(QStringLiteral("字幕信息"));
-    f->RichTextBox1->resize(twipsToPixels(8300), twipsToPixels(8600));
-    f->setOuterSize(8600, 9500);
-    f->show();
-    f->RichTextBox1->setVisible(true);
-    f->RichTextBox1->raise(); // over the splash labels
-    f->RichTextBox1->setPlainText(shown(zmInfoReport(Text1->text(), reply.head, reply.body)));
+    f.setCaption(QStringLiteral("字幕信息"));
+    f.setReportSize(8300, 8600);
+    f.setOuterSize(8600, 9500);
+    f.showWindow();
+    f.showReportBox();
+    f.raiseReportBox(); // over the splash labels
+    f.setReportText(shown(zmInfoReport(Text1->text(), reply.head, reply.body)));
     processPendingEvents();
     m_main.hideTip();
 }
@@ -128,9 +127,9 @@ QString Form1Link::Get_JzZm(std::uint8_t Dzm)
 
 QString Form1Link::Get_ZmRecord(std::uint8_t p)
 {
-    Form2 *f = m_main.form2();
-    f->hide();
-    f->Label1->hide();
+    SecondaryWindow &f = m_main.secondaryWindow();
+    f.hideWindow();
+    f.hideLoadingNote();
     const auto address = Text1_Byte();
     if (!address)
         return {};

@@ -2,9 +2,9 @@
 
 #include "link/ComErrors.h"
 #include "link/Frames.h"
-#include "main/Form2.h"
 #include "main/MainServices.h"
 #include "main/SaveFiles.h"
+#include "main/SecondaryWindow.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -48,7 +48,7 @@ void Form1Link::Combo1_Click()
         Show_ComErr(error);
         return;
     }
-    if (!m_main.form2()->isVisible()) {
+    if (!m_main.secondaryWindow().isShown()) {
         // Test that the port exists and is free.
         if (const int error = MSComm1.setPortOpen(true)) {
             Show_ComErr(error);

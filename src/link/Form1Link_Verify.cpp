@@ -2,15 +2,14 @@
 
 #include "captions/CaptionServices.h"
 #include "link/DeviceListView.h"
-#include "main/Form2.h"
 #include "main/MainServices.h"
+#include "main/SecondaryWindow.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QTextEdit>
 
 namespace {
 
@@ -70,7 +69,7 @@ void Form1Link::endVerify(const QString &report)
         m_main.Show_Form2Msg(report);
         return;
     }
-    m_main.form2()->hide();
+    m_main.secondaryWindow().hideWindow();
     processPendingEvents();
 }
 
@@ -107,19 +106,19 @@ void Form1Link::JiaoYan_Cs(const QByteArray &block)
     const auto report = runVerify(kTypeParams, expected, 100, 0);
     if (!report)
         return;
-    Form2 *f = m_main.form2();
+    SecondaryWindow &f = m_main.secondaryWindow();
     if (report->isEmpty()) {
-        f->hide();
+        f.hideWindow();
         processPendingEvents();
         return;
     }
-    f->setWindowTitle(QStringLiteral("滚动参数"));
-    f->RichTextBox1->resize(twipsToPixels(3000), twipsToPixels(4600));
-    f->setOuterSize(3000, 5500);
-    f->show();
-    f->RichTextBox1->setVisible(true);
-    f->RichTextBox1->raise();
-    f->RichTextBox1->setPlainText(shown(*report));
+    f.setCaption(QStringLiteral("滚动参数"));
+    f.setReportSize(3000, 4600);
+    f.setOuterSize(3000, 5500);
+    f.showWindow();
+    f.showReportBox();
+    f.raiseReportBox();
+    f.setReportText(shown(*report));
     Beep();
     Sleep(20);
     Beep();

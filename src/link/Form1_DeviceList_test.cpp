@@ -328,10 +328,12 @@ TEST_F(DeviceListPanel, HelpViewer)
     Form2 *viewer = form->form2();
     EXPECT_EQ(viewer->windowTitle(), QStringLiteral("使用帮助---编辑设备地址"));
     EXPECT_TRUE(viewer->isVisible());
-    EXPECT_TRUE(viewer->RichTextBox1->isVisible());
-    EXPECT_EQ(viewer->RichTextBox1->toPlainText(), QStringLiteral("帮助文件未找到"));
+    EXPECT_TRUE(control<QTextEdit>(viewer->controls(), "RichTextBox1")->isVisible());
+    EXPECT_EQ(control<QTextEdit>(viewer->controls(), "RichTextBox1")->toPlainText(),
+              QStringLiteral("帮助文件未找到"));
     EXPECT_EQ(viewer->size(), clientSizeOf(8600, 9300));
-    EXPECT_EQ(viewer->RichTextBox1->size(), QSize(8300 / 15, 8600 / 15));
+    EXPECT_EQ(control<QTextEdit>(viewer->controls(), "RichTextBox1")->size(),
+              QSize(8300 / 15, 8600 / 15));
     EXPECT_TRUE(form->isEnabled());
 }
 

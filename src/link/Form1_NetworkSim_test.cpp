@@ -125,7 +125,8 @@ TEST_F(NetworkSim, ScanReport)
     sim->setAddress(2);
     queue({1, 2, 3});
     ctl<QPushButton>("Command28")->click();
-    const QString report = form->form2()->RichTextBox1->toPlainText();
+    const QString report =
+        control<QTextEdit>(form->form2()->controls(), "RichTextBox1")->toPlainText();
     EXPECT_TRUE(report.contains(QStringLiteral("已连接设备：1个\n未连接设备：2个\n")));
     EXPECT_TRUE(report.contains(QStringLiteral("已连接设备地址码包括：[2]、\n")));
     EXPECT_TRUE(report.contains(QStringLiteral("未连接设备地址码包括：[1]、[3]、\n")));
@@ -162,16 +163,17 @@ TEST_F(NetworkSim, CaptionReadOuts)
     sim->setReadOut(SimCode::ReadZm, SimCode::CurrentScroll, record);
     link().Read_ZmInfo();
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_TRUE(form->form2()->RichTextBox1->toPlainText().contains(
-        QStringLiteral("滚动信息：中\n滚动字符总数：1\n")));
+    EXPECT_TRUE(control<QTextEdit>(form->form2()->controls(), "RichTextBox1")
+                    ->toPlainText()
+                    .contains(QStringLiteral("滚动信息：中\n滚动字符总数：1\n")));
 }
 
 TEST_F(NetworkSim, AddressWriteAndRateSweep)
 {
     // The address of the one device on the line.
     link().openAddressDialog();
-    form->form2()->Text1->setText(QStringLiteral("9"));
-    form->form2()->Command1->click();
+    control<QLineEdit>(form->form2()->controls(), "Text1")->setText(QStringLiteral("9"));
+    control<QPushButton>(form->form2()->controls(), "Command1")->click();
     ASSERT_TRUE(sim->waitForRequests(1, 2000));
     EXPECT_EQ(sim->address(), 9);
     EXPECT_EQ(ctl<QLineEdit>("Text1")->text(), QStringLiteral("9"));
@@ -182,9 +184,9 @@ TEST_F(NetworkSim, AddressWriteAndRateSweep)
     sim->setDeviceRate(2400);
     link().openFactoryResetDialog();
     Form2 *dialog = form->form2();
-    dialog->Check1[1]->click();
-    setListIndex(dialog->Combo1, 4);
-    dialog->Command2[1]->click();
+    control<QCheckBox>(dialog->controls(), "Check1(1)")->click();
+    setListIndex(control<QComboBox>(dialog->controls(), "Combo1"), 4);
+    control<QPushButton>(dialog->controls(), "Command2(1)")->click();
     EXPECT_EQ(framesSeen(), (QList<QByteArray>{"5a5bff17a504", "5a5bff17a504"}));
     EXPECT_EQ(sim->deviceRate(), 19200);
     EXPECT_EQ(comm->Settings(), QStringLiteral("19200,N,8,1"));

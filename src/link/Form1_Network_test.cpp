@@ -182,7 +182,8 @@ TEST_F(Network, ScanReportsAndRestoresTheSendMode)
         ctl<QPushButton>("Command28")->click();
         EXPECT_TRUE(ctl<QRadioButton>(QStringLiteral("Option2(%1)").arg(mode))->isChecked());
         EXPECT_EQ(hexWrites(), (QStringList{"5a5b01160102", "5a5b02160102", "5a5b03160102"}));
-        const QString report = form->form2()->RichTextBox1->toPlainText();
+        const QString report =
+            control<QTextEdit>(form->form2()->controls(), "RichTextBox1")->toPlainText();
         EXPECT_TRUE(report.startsWith(QStringLiteral(
             "您共选择了3个设备\n已连接设备：1个\n未连接设备：2个\n\n已连接设备地址码包括：[2]、\n\n"
             "未连接设备地址码包括：[1]、[3]、\n\n如果错误请检查：\n")))
@@ -263,7 +264,7 @@ TEST_F(Network, CaptionInformation)
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->windowTitle(), QStringLiteral("字幕信息"));
-    const QString report = f->RichTextBox1->toPlainText();
+    const QString report = control<QTextEdit>(f->controls(), "RichTextBox1")->toPlainText();
     EXPECT_TRUE(report.startsWith(QStringLiteral("          以下是地址码为 4 的字幕信息\n\n"
                                                  "滚动字体尺寸：小号\n滚动信息：中文\n"
                                                  "滚动字符总数：2\n\n滚动次数：不停滚动\n")))
@@ -305,7 +306,8 @@ TEST_F(Network, VerifyOperations)
     link().JiaoYan_Cs(block);
     Form2 *f = form->form2();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("滚动参数"));
-    EXPECT_EQ(f->RichTextBox1->toPlainText(), QStringLiteral("地址码为 7 的设备通信校验失败\n"));
+    EXPECT_EQ(control<QTextEdit>(f->controls(), "RichTextBox1")->toPlainText(),
+              QStringLiteral("地址码为 7 的设备通信校验失败\n"));
     f->unload();
 
     answer({{"5a5b07905504", QByteArray::fromHex("62000C")}});
@@ -339,7 +341,8 @@ TEST_F(Network, VerifyFailLineNamesTheAddressAsTyped)
         comm.forgetWrites();
         link().JiaoYan_Cs(block); // the device says nothing
         EXPECT_EQ(hexWrites(), QStringList{QString::fromLatin1(c.frame)});
-        EXPECT_EQ(form->form2()->RichTextBox1->toPlainText(), QString::fromUtf8(c.line));
+        EXPECT_EQ(control<QTextEdit>(form->form2()->controls(), "RichTextBox1")->toPlainText(),
+                  QString::fromUtf8(c.line));
         EXPECT_FALSE(comm.PortOpen());
         form->form2()->unload();
     }

@@ -5,20 +5,16 @@
 #include "link/ComErrors.h"
 #include "link/Form1Link.h"
 #include "link/PortSession.h"
-#include "main/Form2.h"
 #include "main/MainServices.h"
 #include "main/SaveFiles.h"
+#include "main/SecondaryWindow.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTextEdit>
 
 namespace {
 
@@ -32,78 +28,54 @@ Form2Link::Form2Link(Form1Link &link, MainServices &main)
 {
 }
 
-Form2 *Form2Link::form()
+SecondaryWindow &Form2Link::form()
 {
-    Form2 *f = m_main.form2();
-    if (m_bound == f)
-        return f;
-    m_bound = f;
-    connect(f->Command1, &QPushButton::clicked, this, &Form2Link::Command1_Click);
-    // Also when code sets the text, as the box's check always ran.
-    connect(f->Text1, &QLineEdit::textChanged, this, &Form2Link::Text1_Change);
-    for (int i = 0; i < int(f->Check1.size()); ++i)
-        connect(f->Check1[std::size_t(i)], &QCheckBox::toggled, this,
-                [this, i] { Check1_Click(i); });
-    connect(f->Combo1, &QComboBox::activated, this, &Form2Link::Combo1_Click);
-    for (int i = 0; i < int(f->Command2.size()); ++i)
-        connect(f->Command2[std::size_t(i)], &QPushButton::clicked, this,
-                [this, i] { Command2_Click(i); });
+    SecondaryWindow &f = m_main.secondaryWindow();
+    f.bindDialogs({
+        .writeAddress = [this] { Command1_Click(); },
+        // Also when code sets the text, as the box's check always ran.
+        .addressChanged = [this] { Text1_Change(); },
+        .optionToggled = [this](int i) { Check1_Click(i); },
+        .ratePicked = [this] { Combo1_Click(); },
+        .resetButton = [this](int i) { Command2_Click(i); },
+    });
     return f;
 }
 
 void Form2Link::openAddressDialog()
 {
-    Form2 *f = form();
-    f->Label4->setText(QString());
-    f->Label4->setVisible(true);
-    showAddressRow(f);
+    form().showAddressDialog();
 }
 
 void Form2Link::openFactoryResetDialog()
 {
-    Form2 *f = form();
-    setListIndex(f->Combo1, kResetDialogRate);
-    f->Frame1->setVisible(true);
-    showAddressRow(f);
-}
-
-void Form2Link::showAddressRow(Form2 *f)
-{
-    f->RichTextBox1->hide();
-    f->Label1->hide();
-    f->Label2->hide();
-    f->show(); // not modal: the main window stays usable
-    f->Label3->setVisible(true);
-    f->Text1->setVisible(true);
-    f->Command1->setVisible(true);
+    form().showFactoryResetDialog(kResetDialogRate);
 }
 
 void Form2Link::Text1_Change()
 {
-    Form2 *f = m_main.form2();
-    const QString refusal = form2AddressRefusal(f->Text1->text());
+    SecondaryWindow &f = m_main.secondaryWindow();
+    const QString refusal = form2AddressRefusal(f.addressText());
     if (refusal.isEmpty())
         return;
     MsgBox(refusal, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("错误"));
-    f->Text1->setText(QStringLiteral("0"));
+    f.setAddressText(QStringLiteral("0"));
 }
 
 void Form2Link::Command1_Click()
 {
-    Form2 *f = m_main.form2();
+    SecondaryWindow &f = m_main.secondaryWindow();
     // The box lets negative numbers through; written, -1 would become FF, the address
     // of every device. Refused, the dialog stays open for a correction.
-    const auto n = newAddressValue(f->Text1->text());
+    const auto n = newAddressValue(f.addressText());
     if (!n) {
         MsgBox(QString::fromUtf8(kNewAddressRefused), MsgButtons::Ok, MsgIcon::Critical,
                QStringLiteral("错误"));
         return;
     }
     Write_DzM(*n);
-    f->Label3->hide();
-    f->Command1->hide();
-    f->Text1->hide();
-    f->unload();
+    f.hideAddressRow();
+    f.unload();
 }
 
 bool Form2Link::Write_DzM(std::uint8_t n)
@@ -125,26 +97,26 @@ bool Form2Link::Write_DzM(std::uint8_t n)
 
 void Form2Link::Check1_Click(int index)
 {
-    Form2 *f = m_main.form2();
+    SecondaryWindow &f = m_main.secondaryWindow();
     if (index == 1)
-        f->Combo1->setEnabled(f->Check1[1]->isChecked());
+        f.enableRateChoice(f.optionChecked(1));
 }
 
 void Form2Link::Combo1_Click()
 {
-    Form2 *f = m_main.form2();
-    f->Label5->setText(QStringLiteral(" ") + f->Combo1->currentText() + QStringLiteral("BPS"));
+    SecondaryWindow &f = m_main.secondaryWindow();
+    f.showChosenRate(QStringLiteral(" ") + f.chosenRateText() + QStringLiteral("BPS"));
 }
 
 void Form2Link::Command2_Click(int index)
 {
-    Form2 *f = m_main.form2();
+    SecondaryWindow &f = m_main.secondaryWindow();
     if (index == 0) {
-        f->unload();
+        f.unload();
         return;
     }
-    const bool deleteCaptions = f->Check1[0]->isChecked();
-    const bool changeRate = f->Check1[1]->isChecked();
+    const bool deleteCaptions = f.optionChecked(0);
+    const bool changeRate = f.optionChecked(1);
     if (!deleteCaptions && !changeRate) {
         MsgBox(QString::fromUtf8(kNoOptionChosen), MsgButtons::Ok, MsgIcon::Critical);
         return;
@@ -156,7 +128,7 @@ void Form2Link::Command2_Click(int index)
     ComLink &link = m_link.Link;
     m_main.Show_Busy(QStringLiteral("正在修改…"));
     if (changeRate) {
-        const int code = f->Combo1->currentIndex();
+        const int code = f.chosenRate();
         const QString rate = rateText(code);
         // Each device listens at one of the eight rates: the change goes out at each.
         const SweepResult sweep =
@@ -190,5 +162,5 @@ void Form2Link::Command2_Click(int index)
     }
     m_main.hideTip();
     link.Close_Com();
-    f->unload();
+    f.unload();
 }

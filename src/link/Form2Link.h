@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <cstdint>
 
 class Form1Link;
-class Form2;
 class MainServices;
+class SecondaryWindow;
 
 // The secondary window's two network dialogs: the address row (Text1, Command1) that
 // writes a new address into the one connected device, and the factory-reset options
@@ -32,10 +31,8 @@ private:
     // Asks, then writes address n to all devices; true when the frame went out.
     bool Write_DzM(std::uint8_t n);
 
-    Form2 *form(); // the window in use, its controls bound to the handlers
-    void showAddressRow(Form2 *f);
+    SecondaryWindow &form(); // the window in use, its controls bound to the handlers
 
     Form1Link &m_link;
     MainServices &m_main;
-    QPointer<Form2> m_bound;
 };

@@ -29,6 +29,11 @@ protected:
         comm.forgetWrites();
     }
     Form2 *f() const { return form->form2(); }
+    // A control of the window in use by its designer name ("Text1", "Check1(0)").
+    template <typename T> T *dlg(const QString &name) const
+    {
+        return control<T>(f()->controls(), name);
+    }
     QStringList hexWrites() const
     {
         QStringList list;
@@ -54,27 +59,27 @@ TEST_F(Dialogs, TheyOpenInTheirDesignedState)
 {
     form->link().openAddressDialog();
     EXPECT_TRUE(f()->isVisible());
-    EXPECT_FALSE(f()->RichTextBox1->isVisible());
-    EXPECT_FALSE(f()->Label2->isVisible());
-    EXPECT_TRUE(f()->Label3->isVisible());
-    EXPECT_TRUE(f()->Text1->isVisible());
-    EXPECT_TRUE(f()->Command1->isVisible());
-    EXPECT_TRUE(f()->Label4->isVisible());
-    EXPECT_FALSE(f()->Frame1->isVisible());
+    EXPECT_FALSE(dlg<QTextEdit>("RichTextBox1")->isVisible());
+    EXPECT_FALSE(dlg<QLabel>("Label2")->isVisible());
+    EXPECT_TRUE(dlg<QLabel>("Label3")->isVisible());
+    EXPECT_TRUE(dlg<QLineEdit>("Text1")->isVisible());
+    EXPECT_TRUE(dlg<QPushButton>("Command1")->isVisible());
+    EXPECT_TRUE(dlg<QLabel>("Label4")->isVisible());
+    EXPECT_FALSE(dlg<QGroupBox>("Frame1")->isVisible());
     f()->unload();
 
     form->link().openFactoryResetDialog();
-    EXPECT_TRUE(f()->Frame1->isVisible());
-    EXPECT_EQ(f()->Combo1->currentText(), QStringLiteral("4800"));
-    EXPECT_EQ(f()->Label5->text(), QStringLiteral(" 4800BPS"));
-    EXPECT_FALSE(f()->Combo1->isEnabled());
-    f()->Check1[1]->click();
-    EXPECT_TRUE(f()->Combo1->isEnabled());
-    setListIndex(f()->Combo1, 7);
-    EXPECT_EQ(f()->Label5->text(), QStringLiteral(" 115200BPS"));
-    f()->Check1[0]->click(); // the other option leaves the list alone
-    f()->Check1[1]->click();
-    EXPECT_FALSE(f()->Combo1->isEnabled());
+    EXPECT_TRUE(dlg<QGroupBox>("Frame1")->isVisible());
+    EXPECT_EQ(dlg<QComboBox>("Combo1")->currentText(), QStringLiteral("4800"));
+    EXPECT_EQ(dlg<QLabel>("Label5")->text(), QStringLiteral(" 4800BPS"));
+    EXPECT_FALSE(dlg<QComboBox>("Combo1")->isEnabled());
+    dlg<QCheckBox>("Check1(1)")->click();
+    EXPECT_TRUE(dlg<QComboBox>("Combo1")->isEnabled());
+    setListIndex(dlg<QComboBox>("Combo1"), 7);
+    EXPECT_EQ(dlg<QLabel>("Label5")->text(), QStringLiteral(" 115200BPS"));
+    dlg<QCheckBox>("Check1(0)")->click(); // the other option leaves the list alone
+    dlg<QCheckBox>("Check1(1)")->click();
+    EXPECT_FALSE(dlg<QComboBox>("Combo1")->isEnabled());
 }
 
 TEST_F(Dialogs, AddressBoxCheck)
@@ -89,12 +94,12 @@ TEST_F(Dialogs, AddressBoxCheck)
     for (const auto &[text, message] : cases) {
         SCOPED_TRACE(text);
         messages.clear();
-        f()->Text1->setText(QStringLiteral("12"));
-        f()->Text1->setText(QString::fromLatin1(text));
+        dlg<QLineEdit>("Text1")->setText(QStringLiteral("12"));
+        dlg<QLineEdit>("Text1")->setText(QString::fromLatin1(text));
         ASSERT_EQ(messages.texts(), QStringList{QString::fromUtf8(message)});
         EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("错误"));
-        EXPECT_EQ(f()->Text1->text(), QStringLiteral("0"));
+        EXPECT_EQ(dlg<QLineEdit>("Text1")->text(), QStringLiteral("0"));
     }
 }
 
@@ -119,9 +124,9 @@ TEST_F(Dialogs, AddressWrite)
         ctl<QLineEdit>("Text1")->setText(QStringLiteral("0"));
         form->link().openAddressDialog();
         Form2 *dialog = f();
-        dialog->Text1->setText(QString::fromLatin1(c.text));
+        control<QLineEdit>(dialog->controls(), "Text1")->setText(QString::fromLatin1(c.text));
         messages.answers = {c.answer};
-        dialog->Command1->click();
+        control<QPushButton>(dialog->controls(), "Command1")->click();
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.shown[0].text, writeDzMQuestion());
         EXPECT_EQ(messages.shown[0].title, QStringLiteral("向设备写入地址码"));
@@ -140,9 +145,9 @@ TEST_F(Dialogs, NegativeAddressIsNeverWritten)
     // The box's own check lets -1 through; as a byte it would be FF, all devices.
     form->link().openAddressDialog();
     Form2 *dialog = f();
-    dialog->Text1->setText(QStringLiteral("-1"));
+    control<QLineEdit>(dialog->controls(), "Text1")->setText(QStringLiteral("-1"));
     EXPECT_TRUE(messages.shown.isEmpty());
-    dialog->Command1->click();
+    control<QPushButton>(dialog->controls(), "Command1")->click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("数值必须为0-254的十进制数")});
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(f(), dialog);
@@ -153,20 +158,20 @@ TEST_F(Dialogs, FactoryResetRefusals)
 {
     form->link().openFactoryResetDialog();
     Form2 *dialog = f();
-    dialog->Command2[1]->click();
+    control<QPushButton>(dialog->controls(), "Command2(1)")->click();
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(kNoOptionChosen)});
 
     messages.clear();
-    dialog->Check1[0]->click();
+    control<QCheckBox>(dialog->controls(), "Check1(0)")->click();
     messages.answers = {MsgAnswer::No};
-    dialog->Command2[1]->click();
+    control<QPushButton>(dialog->controls(), "Command2(1)")->click();
     ASSERT_EQ(messages.texts(), QStringList{factoryResetWarning()});
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Question);
     EXPECT_EQ(messages.shown[0].defaultButton, 2);
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(f(), dialog);
 
-    dialog->Command2[0]->click(); // "退出"
+    control<QPushButton>(dialog->controls(), "Command2(0)")->click(); // "退出"
     EXPECT_NE(f(), dialog);
     EXPECT_TRUE(comm.writes.isEmpty());
 }
@@ -175,9 +180,9 @@ TEST_F(Dialogs, FactoryResetSweepsEveryRate)
 {
     form->link().openFactoryResetDialog();
     Form2 *dialog = f();
-    dialog->Check1[1]->click();
-    setListIndex(dialog->Combo1, 4); // 19200
-    dialog->Command2[1]->click();
+    control<QCheckBox>(dialog->controls(), "Check1(1)")->click();
+    setListIndex(control<QComboBox>(dialog->controls(), "Combo1"), 4); // 19200
+    control<QPushButton>(dialog->controls(), "Command2(1)")->click();
     EXPECT_EQ(messages.texts(), QStringList{factoryResetWarning()});
     EXPECT_EQ(hexWrites(), QStringList(8, QStringLiteral("5a5bff17a504")));
     EXPECT_EQ(writeRates(),
@@ -205,12 +210,12 @@ TEST_F(Dialogs, FactoryResetDeletesAtTheNewRate)
         comm.forgetWrites();
         form->link().openFactoryResetDialog();
         Form2 *dialog = f();
-        dialog->Check1[0]->click();
+        control<QCheckBox>(dialog->controls(), "Check1(0)")->click();
         if (c.sweep) {
-            dialog->Check1[1]->click();
-            setListIndex(dialog->Combo1, 7);
+            control<QCheckBox>(dialog->controls(), "Check1(1)")->click();
+            setListIndex(control<QComboBox>(dialog->controls(), "Combo1"), 7);
         }
-        dialog->Command2[1]->click();
+        control<QPushButton>(dialog->controls(), "Command2(1)")->click();
         ASSERT_EQ(comm.writes.size(), c.writes);
         EXPECT_EQ(hexWrites().last(), QStringLiteral("5a5bff150600"));
         EXPECT_EQ(writeRates().last(), QString::fromLatin1(c.lastRate));
@@ -222,10 +227,10 @@ TEST_F(Dialogs, FactoryResetStopsWhenThePortCannotOpen)
 {
     form->link().openFactoryResetDialog();
     Form2 *dialog = f();
-    dialog->Check1[0]->click();
-    dialog->Check1[1]->click();
+    control<QCheckBox>(dialog->controls(), "Check1(0)")->click();
+    control<QCheckBox>(dialog->controls(), "Check1(1)")->click();
     comm.failOpen(1, ComError::PortHeld);
-    dialog->Command2[1]->click();
+    control<QPushButton>(dialog->controls(), "Command2(1)")->click();
     // One message after the warning; nothing written, nothing stored, the rate back.
     EXPECT_EQ(messages.texts(),
               (QStringList{factoryResetWarning(), QStringLiteral("串口COM1已被其它程序占用")}));

@@ -59,6 +59,11 @@ void Form1::buildWindow(SerialControl &comm)
     finishMain();
 }
 
+SecondaryWindow &Form1::secondaryWindow()
+{
+    return *m_form2;
+}
+
 CaptionServices &Form1::captionServices()
 {
     return *m_captions;
@@ -98,6 +103,11 @@ void Form1::finishMain()
     // The items of the operations menu run in the captions.
     for (int k = 0; k < int(Label2.size()); ++k)
         onClick(Label2[std::size_t(k)], [this, k] { m_captions->runMenuItem(k); });
+}
+
+bool Form1::rateListWaiting() const
+{
+    return Timer6->isActive();
 }
 
 void Form1::Timer6_Timer()

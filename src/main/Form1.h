@@ -47,6 +47,9 @@ public:
 
     // Start-up: runs once, before the operator can do anything.
     void Form_Load();
+    // Start-up marks the window loaded at its last steps; a test that plays a part of
+    // start-up marks it itself.
+    void setFormLoaded(bool loaded) { FormLoaded = loaded; }
 
     // The subsystems.
     Form1Link &link() const { return *m_link; }
@@ -55,9 +58,14 @@ public:
     Form1Captions &captions() const { return *m_captions; }
     Form1FontTool &fontTool() const { return *m_fontTool; }
 
+    // The secondary window in use.
+    Form2 *form2() const { return m_form2; }
+
     // MainServices.
     QString EwmBmpPath() const override { return m_ewmBmpPath; }
-    Form2 *form2() const override { return m_form2; }
+    SecondaryWindow &secondaryWindow() override;
+    bool formLoaded() const override { return FormLoaded; }
+    bool rateListWaiting() const override;
     void Show_TipMs(const QString &text, quint32 ms) override;
     void Show_Busy(const QString &text) override;
     void Show_Form2Msg(const QString &text) override;
@@ -149,6 +157,9 @@ private:
     void finishMain();
 
     ControlMap m_controls; // every control of the window by designer name
+    // False until the last steps of start-up (see MainServices::formLoaded).
+    bool FormLoaded = false;
+    QTimer *Timer6 = nullptr; // enables the rate list two seconds after start
     Form2 *m_form2 = nullptr;
     CloseRequests *m_closeRequests = nullptr; // no close request is lost to a modal box
     std::unique_ptr<Form1Link> m_link;

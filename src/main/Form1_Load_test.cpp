@@ -38,14 +38,14 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_FALSE(form->form2()->isVisible());
     EXPECT_FALSE(ctl<QComboBox>("Combo1")->isVisible());
     EXPECT_FALSE(ctl<QComboBox>("Combo2")->isEnabled()) << "the rate list waits for Timer6";
-    EXPECT_TRUE(form->Timer6->isActive());
+    EXPECT_TRUE(form->findChild<QTimer *>(QStringLiteral("Timer6"))->isActive());
     EXPECT_EQ(form->link().dbMode(), 0);
     EXPECT_EQ(ctl<QLineEdit>("Text1")->text(), QStringLiteral("0"));
     EXPECT_TRUE(ctl<QPlainTextEdit>("Text32")->toPlainText().startsWith(
         QStringLiteral("这里显示发送的数据，供编程参考")));
 
     form->Timer6_Timer();
-    EXPECT_FALSE(form->Timer6->isActive());
+    EXPECT_FALSE(form->findChild<QTimer *>(QStringLiteral("Timer6"))->isActive());
     EXPECT_TRUE(ctl<QComboBox>("Combo2")->isEnabled());
 }
 
@@ -282,7 +282,7 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     // Window, state and files.
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1"));
     EXPECT_EQ(form->size(), clientSizeOf(11235, 9200));
-    EXPECT_TRUE(form->FormLoaded);
+    EXPECT_TRUE(form->formLoaded());
     EXPECT_FALSE(form->OtherPanelOpen);
     EXPECT_EQ(PicThreshold, 0xD64000);
     EXPECT_EQ(form->EwmBmpPath(), QDir(home.path()).filePath(QStringLiteral("EWM.bmp")));
@@ -375,7 +375,7 @@ TEST_F(StartUpState, DeviceTicksAreReadNotRewritten)
     form = std::make_unique<Form1>(comm);
     writeProgramFile(QStringLiteral("data.txt"), "1\r\nA\r\n2\r\n");
     load();
-    EXPECT_TRUE(form->FormLoaded);
+    EXPECT_TRUE(form->formLoaded());
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -389,7 +389,7 @@ TEST_F(StartUpState, StoredRateNeverStartsABaudChange)
         form = std::make_unique<Form1>(comm);
         comm.forgetWrites();
         writeSavefile("BTL.TXT", rate);
-        form->Timer6->stop();
+        form->findChild<QTimer *>(QStringLiteral("Timer6"))->stop();
         load();
         EXPECT_TRUE(comm.writes.isEmpty());
         EXPECT_TRUE(messages.shown.isEmpty());
@@ -405,7 +405,7 @@ TEST_F(StartUpState, StoredRateNeverStartsABaudChange)
     EXPECT_FALSE(ctl<QComboBox>("Combo2")->isEnabled());
     form->Timer6_Timer();
     EXPECT_TRUE(ctl<QComboBox>("Combo2")->isEnabled());
-    EXPECT_FALSE(form->Timer6->isActive());
+    EXPECT_FALSE(form->findChild<QTimer *>(QStringLiteral("Timer6"))->isActive());
 }
 
 } // namespace

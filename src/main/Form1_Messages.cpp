@@ -52,14 +52,12 @@ void Form1::Show_Form2Msg(const QString &text)
     const int outerWidth = outerTwipsOfWidth(width()) / kTwipsPerPixel;
     const int outerHeight = outerTwipsOfHeight(height()) / kTwipsPerPixel;
     report->move(outer.x() + outerWidth / 3, outer.y() + outerHeight / 2);
-    report->RichTextBox1->resize(twipsToPixels(5000), twipsToPixels(4500));
-    report->Label2->hide();
-    report->Label3->hide();
-    report->Label1->hide();
+    report->setReportSize(5000, 4500);
+    report->hideLabels();
     report->setOuterSize(5300, 5200);
-    report->RichTextBox1->setPlainText(shown(text));
+    report->setReportText(shown(text));
     report->show();
-    report->RichTextBox1->setVisible(true);
+    report->showReportBox();
     for (int beep = 0; beep < 3; ++beep) {
         processPendingEvents();
         Beep();
@@ -78,13 +76,13 @@ void Form1::Show_Help(const QString &caption, const QString &fileName)
     processPendingEvents();
     viewer->showNormal();
     processPendingEvents();
-    viewer->RichTextBox1->resize(twipsToPixels(8300), twipsToPixels(8600));
+    viewer->setReportSize(8300, 8600);
     viewer->setOuterSize(8600, 9300);
     viewer->show();
-    viewer->RichTextBox1->setVisible(true);
-    viewer->RichTextBox1->raise(); // over the splash labels
+    viewer->showReportBox();
+    viewer->raiseReportBox(); // over the splash labels
     const QString help = pathNoCase(programFolder(), QStringLiteral("help"));
-    viewer->RichTextBox1->setPlainText(shown(Read_HelpFile(pathNoCase(help, fileName))));
+    viewer->setReportText(shown(Read_HelpFile(pathNoCase(help, fileName))));
 }
 
 QString Form1::Read_HelpFile(const QString &path)

@@ -75,11 +75,15 @@ TEST_F(Messages, ReportWindowDisablesTheMainWindowUntilClosed)
     Form2 *report = form->form2();
     EXPECT_TRUE(report->isVisible());
     EXPECT_TRUE(report->windowTitle().isEmpty());
-    EXPECT_EQ(report->RichTextBox1->toPlainText(), QStringLiteral("已连接的设备：\n1\n2"));
-    EXPECT_TRUE(report->RichTextBox1->isVisibleTo(report));
-    EXPECT_EQ(report->RichTextBox1->size(), QSize(twipsToPixels(5000), twipsToPixels(4500)));
+    EXPECT_EQ(control<QTextEdit>(report->controls(), "RichTextBox1")->toPlainText(),
+              QStringLiteral("已连接的设备：\n1\n2"));
+    EXPECT_TRUE(control<QTextEdit>(report->controls(), "RichTextBox1")->isVisibleTo(report));
+    EXPECT_EQ(control<QTextEdit>(report->controls(), "RichTextBox1")->size(),
+              QSize(twipsToPixels(5000), twipsToPixels(4500)));
     EXPECT_EQ(report->size(), clientSizeOf(5300, 5200));
-    for (const QLabel *label : {report->Label1, report->Label2, report->Label3})
+    for (const QLabel *label : {control<QLabel>(report->controls(), "Label1"),
+                                control<QLabel>(report->controls(), "Label2"),
+                                control<QLabel>(report->controls(), "Label3")})
         EXPECT_FALSE(label->isVisibleTo(report));
     const QRect outer = form->frameGeometry();
     EXPECT_EQ(report->frameGeometry().topLeft(),
@@ -97,8 +101,8 @@ TEST_F(Messages, ReportWindowDisablesTheMainWindowUntilClosed)
     EXPECT_NE(fresh, report);
     EXPECT_FALSE(fresh->isVisible());
     EXPECT_EQ(fresh->size(), QSize(twipsToPixels(4680), twipsToPixels(3195)));
-    EXPECT_TRUE(fresh->Label2->isVisibleTo(fresh));
-    EXPECT_FALSE(fresh->RichTextBox1->isVisibleTo(fresh));
+    EXPECT_TRUE(control<QLabel>(fresh->controls(), "Label2")->isVisibleTo(fresh));
+    EXPECT_FALSE(control<QTextEdit>(fresh->controls(), "RichTextBox1")->isVisibleTo(fresh));
 
     // Hiding it without unloading keeps the main window disabled, as designed.
     form->Show_Form2Msg(QStringLiteral("x"));
@@ -129,8 +133,10 @@ TEST_F(Messages, HelpViewer)
     form->Show_Help(QStringLiteral("使用帮助---其他功能"), QStringLiteral("other_readme.txt"));
     Form2 *viewer = form->form2();
     EXPECT_EQ(viewer->windowTitle(), QStringLiteral("使用帮助---其他功能"));
-    EXPECT_EQ(viewer->RichTextBox1->toPlainText(), QStringLiteral("帮助文件未找到"));
-    EXPECT_EQ(viewer->RichTextBox1->size(), QSize(twipsToPixels(8300), twipsToPixels(8600)));
+    EXPECT_EQ(control<QTextEdit>(viewer->controls(), "RichTextBox1")->toPlainText(),
+              QStringLiteral("帮助文件未找到"));
+    EXPECT_EQ(control<QTextEdit>(viewer->controls(), "RichTextBox1")->size(),
+              QSize(twipsToPixels(8300), twipsToPixels(8600)));
     EXPECT_EQ(viewer->size(), clientSizeOf(8600, 9300));
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_TRUE(form->isEnabled());
@@ -138,7 +144,8 @@ TEST_F(Messages, HelpViewer)
     writeHelp(QStringLiteral("OTHER_README.TXT"),
               encodeCp936(QStringLiteral("第一行\r\n第二行\r\n")));
     form->Show_Help(QStringLiteral("使用帮助---其他功能"), QStringLiteral("other_readme.txt"));
-    EXPECT_EQ(viewer->RichTextBox1->toPlainText(), QStringLiteral("第一行\n第二行"));
+    EXPECT_EQ(control<QTextEdit>(viewer->controls(), "RichTextBox1")->toPlainText(),
+              QStringLiteral("第一行\n第二行"));
 }
 
 } // namespace

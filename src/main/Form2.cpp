@@ -11,7 +11,9 @@ namespace {
 
 using Self = Form2;
 
-const std::array<ControlSpec, 5> kForm2Controls{{
+} // namespace
+
+const std::array<ControlSpec, 5> Form2::kForm2Controls{{
     {.BIND_NAMED(RichTextBox1),
      .kind = ControlKind::RichText,
      .left = 120,
@@ -53,8 +55,6 @@ const std::array<ControlSpec, 5> kForm2Controls{{
      .visible = false},
 }};
 
-} // namespace
-
 Form2::Form2(QWidget *main, std::function<void(Form2 *)> unloaded)
     : QWidget(nullptr, Qt::Window), m_main(main), m_unloaded(std::move(unloaded))
 {
@@ -75,9 +75,61 @@ void Form2::Form_Unload()
     RichTextBox1->setVisible(true);
 }
 
+bool Form2::isShown() const
+{
+    return isVisible();
+}
+
+void Form2::showWindow()
+{
+    show();
+}
+
+void Form2::hideWindow()
+{
+    hide();
+}
+
+void Form2::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
 void Form2::setOuterSize(int widthTwips, int heightTwips)
 {
     setFixedSize(clientSizeOf(widthTwips, heightTwips));
+}
+
+void Form2::setReportText(const QString &text)
+{
+    RichTextBox1->setPlainText(text);
+}
+
+void Form2::setReportSize(int widthTwips, int heightTwips)
+{
+    RichTextBox1->resize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+}
+
+void Form2::showReportBox()
+{
+    RichTextBox1->setVisible(true);
+}
+
+void Form2::raiseReportBox()
+{
+    RichTextBox1->raise();
+}
+
+void Form2::hideLoadingNote()
+{
+    Label1->hide();
+}
+
+void Form2::hideLabels()
+{
+    Label2->hide();
+    Label3->hide();
+    Label1->hide();
 }
 
 void Form2::closeEvent(QCloseEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "main/SecondaryWindow.h"
 #include "platform/ControlTable.h"
 
 #include <QWidget>
@@ -16,7 +17,7 @@ class QTextEdit;
 
 // The secondary window: the splash during start-up, later the report viewer and the
 // address-write and factory-reset dialogs.
-class Form2 : public QWidget
+class Form2 : public QWidget, public SecondaryWindow
 {
     Q_OBJECT
 
@@ -25,16 +26,49 @@ public:
     // the window has been unloaded.
     explicit Form2(QWidget *main, std::function<void(Form2 *)> unloaded = {});
 
-    // The window is unloaded or closed: the main window is enabled again and the rich
-    // text box made visible. The main window then puts a fresh secondary window in its
-    // design state in the place of this one.
-    void Form_Unload();
-    // Unloads the window from code, as its close box does.
-    void unload() { close(); }
+    // SecondaryWindow. Unloaded or closed, the main window is enabled again and the
+    // rich text box made visible; the main window then puts a fresh secondary window in
+    // its design state in the place of this one. The outer size is the design's; the
+    // client area is that less the border and the title bar.
+    bool isShown() const override;
+    void showWindow() override;
+    void hideWindow() override;
+    void unload() override { close(); }
+    void setCaption(const QString &caption) override;
+    void setOuterSize(int widthTwips, int heightTwips) override;
+    void setReportText(const QString &text) override;
+    void setReportSize(int widthTwips, int heightTwips) override;
+    void showReportBox() override;
+    void raiseReportBox() override;
+    void hideLoadingNote() override;
+    void bindDialogs(DialogHandlers handlers) override;
+    void showAddressDialog() override;
+    void showFactoryResetDialog(int rateIndex) override;
+    QString addressText() const override;
+    void setAddressText(const QString &text) override;
+    void hideAddressRow() override;
+    bool optionChecked(int index) const override;
+    void enableRateChoice(bool enabled) override;
+    int chosenRate() const override;
+    QString chosenRateText() const override;
+    void showChosenRate(const QString &text) override;
 
-    // The window's outer size in twips, as the design gives it; the client area is that
-    // less the border and the title bar.
-    void setOuterSize(int widthTwips, int heightTwips);
+    // The report of the main window hides the splash labels and the address prompt:
+    // Label2, Label3, then Label1.
+    void hideLabels();
+
+    const ControlMap &controls() const { return m_controls; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // The control tables; their rows bind these members.
+    static const std::array<ControlSpec, 5> kForm2Controls;
+    static const std::array<ControlSpec, 9> kForm2DialogControls;
+    void setupDialogs();
+    void Form_Unload();
+    void showAddressRow();
 
     QTextEdit *RichTextBox1 = nullptr;
     QLabel *Label1 = nullptr; // "正在加载设置，请稍候。。。"
@@ -52,15 +86,8 @@ public:
     QLabel *Label5 = nullptr;                // the chosen rate: " 4800BPS"
     std::array<QPushButton *, 2> Command2{}; // "退出", "确定"
 
-    const ControlMap &controls() const { return m_controls; }
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    void setupDialogs();
-
     QWidget *m_main;
     std::function<void(Form2 *)> m_unloaded;
+    DialogHandlers m_handlers; // the link's dialog object, once a dialog has opened
     ControlMap m_controls;
 };

@@ -5,8 +5,7 @@
 #include <QtGlobal>
 
 class CaptionServices;
-class Form2;
-class QTimer;
+class SecondaryWindow;
 class TestServices;
 
 // What the subsystems use of the main window: its tip box, busy note and report
@@ -16,13 +15,15 @@ class TestServices;
 class MainServices
 {
 public:
-    // Form-level state that start-up sets for the other subsystems.
-    virtual QString EwmBmpPath() const = 0; // where the generated QR picture is saved
+    // Where the generated QR picture is saved, as start-up sets it.
+    virtual QString EwmBmpPath() const = 0;
     // False until the last steps of start-up. Start-up selects the stored rate in
     // Combo2 before that; the rate list's Click handler returns while this is false, so
     // that selection never changes the devices' rate, however long start-up takes.
-    bool FormLoaded = false;
-    QTimer *Timer6 = nullptr; // enables the rate list two seconds after start
+    virtual bool formLoaded() const = 0;
+    // True for the first two seconds after start, until the rate list is enabled; its
+    // Click handler returns meanwhile.
+    virtual bool rateListWaiting() const = 0;
 
     // Status notes in the yellow tip box Text11, and reports in the secondary window.
     virtual void Show_TipMs(const QString &text, quint32 ms) = 0;
@@ -33,8 +34,8 @@ public:
     // The secondary window as help viewer: caption, then the help file `fileName` of the
     // folder "help". The main window stays usable.
     virtual void Show_Help(const QString &caption, const QString &fileName) = 0;
-    // The secondary window: splash, report viewer and dialogs.
-    virtual Form2 *form2() const = 0;
+    // The secondary window in use: splash, report viewer and dialogs.
+    virtual SecondaryWindow &secondaryWindow() = 0;
     // The captions' countdown, Reset and send mode, for the panels made before them.
     virtual CaptionServices &captionServices() = 0;
     // The device test functions' boxes, for the panels that read them.

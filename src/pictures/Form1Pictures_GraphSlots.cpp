@@ -5,8 +5,8 @@
 #include "link/LinkServices.h"
 #include "link/PortSession.h"
 #include "link/Transaction.h"
-#include "main/Form2.h"
 #include "main/MainServices.h"
+#include "main/SecondaryWindow.h"
 #include "pictures/DotBitmap.h"
 #include "pictures/GraphSlots.h"
 #include "pictures/PicDownload.h"
@@ -113,7 +113,7 @@ void Form1Pictures::Fs_GraphPic()
     m_main.Show_Busy(QString::fromUtf8(kBusyNote));
     if (const QString refusal = limitMessage(kGraphSlotLimits, W, H); !refusal.isEmpty()) {
         m_main.hideTip();
-        m_main.form2()->hide();
+        m_main.secondaryWindow().hideWindow();
         processPendingEvents();
         MsgBox(refusal);
         return;

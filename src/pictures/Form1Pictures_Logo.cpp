@@ -2,8 +2,8 @@
 
 #include "captions/CaptionServices.h"
 #include "link/LinkServices.h"
-#include "main/Form2.h"
 #include "main/MainServices.h"
+#include "main/SecondaryWindow.h"
 #include "pictures/DotBitmap.h"
 #include "pictures/LogoFrames.h"
 #include "pictures/LogoSend.h"
@@ -113,8 +113,7 @@ void Form1Pictures::Command1_Click(int index)
     const QString refusal = checkLogoPictureSize(W, H);
     if (!refusal.isEmpty()) {
         m_main.hideTip();
-        if (Form2 *report = m_main.form2())
-            report->hide();
+        m_main.secondaryWindow().hideWindow();
         processPendingEvents();
         MsgBox(refusal);
         return;
@@ -146,8 +145,7 @@ void Form1Pictures::Command1_Click(int index)
         return;
     }
 
-    if (Form2 *report = m_main.form2())
-        report->hide();
+    m_main.secondaryWindow().hideWindow();
     processPendingEvents();
     if (window)
         window->setEnabled(false);

@@ -1,8 +1,8 @@
 #include "pictures/Form1Pictures.h"
 
 #include "link/LinkServices.h"
-#include "main/Form2.h"
 #include "main/MainServices.h"
+#include "main/SecondaryWindow.h"
 #include "pictures/DotBitmap.h"
 #include "pictures/PicDownload.h"
 #include "pictures/PictureFile.h"
@@ -37,7 +37,7 @@ void Form1Pictures::Command30_Click()
     m_main.Show_Busy(QStringLiteral("正在发送 …"));
     if (const QString refusal = limitMessage(kPicDownloadLimits, W, H); !refusal.isEmpty()) {
         m_main.hideTip();
-        m_main.form2()->hide();
+        m_main.secondaryWindow().hideWindow();
         processPendingEvents();
         MsgBox(refusal);
         return;

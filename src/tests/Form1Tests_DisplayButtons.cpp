@@ -4,8 +4,8 @@
 #include "link/Frames.h"
 #include "link/LinkServices.h"
 #include "link/Transaction.h"
-#include "main/Form2.h"
 #include "main/MainServices.h"
+#include "main/SecondaryWindow.h"
 #include "platform/MessageBox.h"
 #include "tests/BoxNumbers.h"
 #include "tests/TestFrames.h"
@@ -69,7 +69,7 @@ void Form1Tests::Command5_Click(int index)
 void Form1Tests::Combo30_Click()
 {
     const int source = Combo30->currentIndex();
-    if (m_main.form2()->isVisible() || !m_link.portChosen() || source < 0 ||
+    if (m_main.secondaryWindow().isShown() || !m_link.portChosen() || source < 0 ||
         source > kLastVideoColor)
         return;
     const auto target = m_link.Get_FsDzM();
