@@ -1,6 +1,6 @@
 // The 24 x 24 build without its files: every GB2312 character rendered and read back,
 // then the text of ZK24.C assembled and written (to a temporary folder).
-#include "fonttool/Zk24Library.h"
+#include "operations/fonttool/Zk24Library.h"
 #include "platform/TextFile.h"
 
 #include <QElapsedTimer>

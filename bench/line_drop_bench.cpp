@@ -6,7 +6,7 @@
 //
 //   line_drop_bench [--addresses N] [--drop-after N] [--only verify|scan]
 
-#include "link/Form1Link.h"
+#include "windows/link/Form1Link.h"
 #include "main/Form1.h"
 #include "platform/QtSerialControl.h"
 #include "testing/MessageRecorder.h"

@@ -8,9 +8,9 @@
 //
 //   reply_wait_bench [--timeouts N] [--replies N] [--delay MS]
 
-#include "link/ComLink.h"
-#include "link/Commands.h"
-#include "link/Frames.h"
+#include "port/ComLink.h"
+#include "core/link/Commands.h"
+#include "core/link/Frames.h"
 #include "platform/QtSerialControl.h"
 #include "testing/SimDevice.h"
 

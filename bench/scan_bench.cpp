@@ -5,8 +5,8 @@
 //
 //   scan_bench [--addresses N]
 
-#include "link/ComLink.h"
-#include "link/DeviceScan.h"
+#include "port/ComLink.h"
+#include "operations/network/DeviceScan.h"
 #include "platform/QtSerialControl.h"
 #include "testing/SimDevice.h"
 

@@ -10,10 +10,10 @@
 //
 //   slot_download_bench
 
-#include "link/ComLink.h"
+#include "port/ComLink.h"
 #include "main/Form1.h"
-#include "pictures/DotBitmap.h"
-#include "pictures/Form1Pictures.h"
+#include "operations/pictures/DotBitmap.h"
+#include "windows/pictures/Form1Pictures.h"
 #include "platform/QtSerialControl.h"
 #include "testing/FileDialogRecorder.h"
 #include "testing/MessageRecorder.h"

@@ -5,10 +5,10 @@
 //
 //   zk_download_bench [--rate BAUD]
 
-#include "fonttool/FontCommands.h"
-#include "fonttool/FontFrames.h"
-#include "link/ComLink.h"
-#include "link/Commands.h"
+#include "operations/fonttool/FontCommands.h"
+#include "operations/fonttool/FontFrames.h"
+#include "port/ComLink.h"
+#include "core/link/Commands.h"
 #include "platform/QtSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/SimDevice.h"

@@ -26,3 +26,13 @@ function(temvane_test name)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL ${serial})
 endfunction()
+
+# temvane_interface_library(NAME SOURCES headers... DEPS targets...) declares headers that
+# compile into nothing (the interfaces between the subsystems, the window fixtures of the
+# tests) as the target NAME, so the include check knows whose they are.
+function(temvane_interface_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} INTERFACE ${ARG_SOURCES})
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+endfunction()

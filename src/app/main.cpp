@@ -1,4 +1,4 @@
-#include "fonttool/Form1FontTool.h"
+#include "windows/fonttool/Form1FontTool.h"
 #include "main/AppSetup.h"
 #include "main/CommandLine.h"
 #include "main/Form1.h"

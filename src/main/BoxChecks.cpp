@@ -1,6 +1,6 @@
 #include "main/BoxChecks.h"
 
-#include "main/Validators.h"
+#include "core/settings/Validators.h"
 #include "platform/MessageBox.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/MainServices.h"
+#include "interfaces/MainServices.h"
 #include "platform/ControlTable.h"
 #include "platform/SerialControl.h"
 

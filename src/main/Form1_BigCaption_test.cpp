@@ -1,4 +1,4 @@
-#include "testing/FormFixture.h"
+#include "testing/fixtures/FormFixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

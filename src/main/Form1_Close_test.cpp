@@ -1,5 +1,5 @@
 #include "platform/Events.h"
-#include "testing/FormFixture.h"
+#include "testing/fixtures/FormFixture.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,10 +1,10 @@
 #include "main/Form1.h"
 
-#include "captions/Form1Captions.h"
-#include "link/Form1Link.h"
-#include "pictures/Form1Pictures.h"
+#include "windows/captions/Form1Captions.h"
+#include "windows/link/Form1Link.h"
+#include "windows/pictures/Form1Pictures.h"
 
-#include "main/SaveFiles.h"
+#include "core/settings/SaveFiles.h"
 #include "platform/Colours.h"
 #include "platform/Events.h"
 #include "platform/ProgramFolder.h"

@@ -1,5 +1,5 @@
 #include "platform/Colours.h"
-#include "testing/FormFixture.h"
+#include "testing/fixtures/FormFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

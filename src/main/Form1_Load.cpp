@@ -1,18 +1,18 @@
 #include "main/Form1.h"
 
-#include "captions/Form1Captions.h"
-#include "link/Form1Link.h"
+#include "windows/captions/Form1Captions.h"
+#include "windows/link/Form1Link.h"
 #include "main/BoxChecks.h"
-#include "main/Form2.h"
+#include "windows/form2/Form2.h"
 #include "main/ProgramName.h"
-#include "main/SaveFiles.h"
-#include "main/StartLists.h"
-#include "pictures/Form1Pictures.h"
+#include "core/settings/SaveFiles.h"
+#include "core/settings/StartLists.h"
+#include "windows/pictures/Form1Pictures.h"
 #include "platform/Colours.h"
 #include "platform/Events.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
-#include "tests/Form1Tests.h"
+#include "windows/devicetests/Form1Tests.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "main/Form2.h"
-#include "pictures/DotBitmap.h"
+#include "windows/form2/Form2.h"
+#include "operations/pictures/DotBitmap.h"
 #include "platform/TextFile.h"
-#include "testing/FormFixture.h"
+#include "testing/fixtures/FormFixture.h"
 #include "testing/LargeFiles.h"
 
 #include <QComboBox>

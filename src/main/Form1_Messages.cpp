@@ -1,6 +1,6 @@
 #include "main/Form1.h"
 
-#include "main/Form2.h"
+#include "windows/form2/Form2.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"

@@ -1,6 +1,6 @@
-#include "main/Form2.h"
+#include "windows/form2/Form2.h"
 #include "platform/TextFile.h"
-#include "testing/FormFixture.h"
+#include "testing/fixtures/FormFixture.h"
 
 #include <QLabel>
 #include <QTextEdit>

@@ -1,8 +1,8 @@
 #include "main/Form1.h"
 
-#include "captions/Form1Captions.h"
+#include "windows/captions/Form1Captions.h"
 
-#include "main/Form2.h"
+#include "windows/form2/Form2.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>

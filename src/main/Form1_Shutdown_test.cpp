@@ -1,7 +1,7 @@
 #include "main/BoxChecks.h"
-#include "main/Form2.h"
+#include "windows/form2/Form2.h"
 #include "platform/TextFile.h"
-#include "testing/FormFixture.h"
+#include "testing/fixtures/FormFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "main/Form1.h"
 
-#include "captions/Form1Captions.h"
-#include "link/Form1Link.h"
+#include "windows/captions/Form1Captions.h"
+#include "windows/link/Form1Link.h"
 
 #include "platform/MessageBox.h"
 

@@ -1,6 +1,6 @@
 #include "main/BoxChecks.h"
-#include "main/Validators.h"
-#include "testing/FormFixture.h"
+#include "core/settings/Validators.h"
+#include "testing/fixtures/FormFixture.h"
 
 #include <QLineEdit>
 #include <cmath>

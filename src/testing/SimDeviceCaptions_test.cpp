@@ -1,6 +1,6 @@
-#include "testing/DeviceFixture.h"
+#include "testing/fixtures/DeviceFixture.h"
 
-#include "link/ComLink.h"
+#include "port/ComLink.h"
 
 #include <gtest/gtest.h>
 

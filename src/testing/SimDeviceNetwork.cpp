@@ -1,6 +1,6 @@
 #include "testing/SimDeviceNetwork.h"
 
-#include "link/GuardBytes.h"
+#include "core/link/GuardBytes.h"
 #include "testing/SimDeviceCodes.h"
 #include "testing/SimDeviceRows.h"
 

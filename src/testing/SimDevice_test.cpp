@@ -1,13 +1,13 @@
 #include "testing/SimDevice.h"
 
-#include "link/ComLink.h"
-#include "link/Commands.h"
-#include "link/Form1Link.h"
-#include "link/Frames.h"
-#include "link/Transaction.h"
+#include "port/ComLink.h"
+#include "core/link/Commands.h"
+#include "windows/link/Form1Link.h"
+#include "core/link/Frames.h"
+#include "interfaces/Transaction.h"
 #include "main/Form1.h"
 #include "platform/QtSerialControl.h"
-#include "testing/DeviceFixture.h"
+#include "testing/fixtures/DeviceFixture.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>

@@ -1,0 +1,53 @@
+#include "core/link/ComErrors.h"
+
+#include <array>
+
+namespace {
+
+struct ErrorText
+{
+    int number;
+    const char *text;
+};
+
+// The texts are the operator's, the English ones included.
+constexpr std::array<ErrorText, 22> kTexts{{
+    {1, "发送字符"},
+    {7, "EOF"},
+    {1006, "端口溢出"},
+    {1008, "接收缓冲区溢出"},
+    {8000, "Operation not valid while the port is opened"},
+    {8001, "Timeout value must be greater than zero"},
+    {8002, "该串口不存在！"},
+    {8003, "Property available only at run time"},
+    {8004, "Property is read only at runtime"},
+    {8006, "The device identifier is invalid or unsupported"},
+    {8007, "The Device 's baud rate is unsupported"},
+    {8008, "The specified byte size is invalid"},
+    {8009, "The default parameters are in error"},
+    {8010, "The hardware is not available (locked by another device)"},
+    {8011, "The function cannot allocate the queues"},
+    {8012, "串口还没打开，先选好波特率！"},
+    {8013, "The device is already open"},
+    {8014, "Could not enable comm notification"},
+    {8015, "Could not set comm state"},
+    {8016, "Could not set comm event mask"},
+    {8018, "串口尚未打开!"},
+    {8019, "Device busy"},
+}};
+
+} // namespace
+
+QString comErrorText(int error, const QString &portName)
+{
+    if (error == 0)
+        return {};
+    if (error == 8005)
+        return QStringLiteral("串口") + portName + QStringLiteral("已被其它程序占用");
+    if (error == 8020)
+        return QStringLiteral("Error reading comm device");
+    for (const auto &row : kTexts)
+        if (row.number == error)
+            return QString::fromUtf8(row.text);
+    return QString::number(error);
+}

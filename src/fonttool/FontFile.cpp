@@ -1,8 +1,0 @@
-#include "fonttool/FontFile.h"
-
-#include "platform/ProgramFolder.h"
-
-QString zk16xPath()
-{
-    return programFile(QStringLiteral("zk16x.bin"));
-}

@@ -1,0 +1,76 @@
+#include "interfaces/Transaction.h"
+
+#include "core/link/Frames.h"
+#include "interfaces/LinkServices.h"
+#include "platform/Events.h"
+
+Transaction::Transaction(LinkServices &link, unsigned options) : m_link(link), m_options(options)
+{
+    if (m_options & ClearReply) {
+        m_link.setLastReply(QString());
+        processPendingEvents();
+    }
+    m_port.emplace(m_link.comLink());
+    m_began = m_port->isOpen();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_began)
+        return;
+    close();
+    if (m_options & EchoAtEnd)
+        echo();
+}
+
+void Transaction::send(const QByteArray &frame)
+{
+    m_link.keepTxBuf(frame);
+    m_link.comLink().write(frame);
+    m_link.comLink().Wait_TxEnd();
+}
+
+void Transaction::keep(const QByteArray &frame)
+{
+    m_link.keepTxBuf(frame);
+}
+
+void Transaction::sendQueue(const QByteArray &queue)
+{
+    m_link.comLink().Fs_Data64(queue);
+    m_link.comLink().Wait_TxEnd();
+}
+
+QString Transaction::reply(int n, int ms)
+{
+    const QString reply = m_link.comLink().Get_RxHex(n, ms);
+    if (m_options & KeepReply)
+        m_link.setLastReply(reply);
+    return reply;
+}
+
+bool Transaction::replied(std::uint8_t code, int ms)
+{
+    return isReply(reply(1, ms), code);
+}
+
+void Transaction::close()
+{
+    m_port->close();
+}
+
+void Transaction::reopen()
+{
+    m_port->reopen(PortSession::AtEnd::CloseAlways);
+}
+
+void Transaction::echo()
+{
+    m_link.TX_msgbox();
+}
+
+void Transaction::echoSent(LinkServices &link, const QByteArray &frame)
+{
+    link.keepTxBuf(frame);
+    link.TX_msgbox();
+}

@@ -1,0 +1,171 @@
+#include "operations/network/DeviceScan.h"
+
+#include "port/ComLink.h"
+#include "testing/fixtures/ComLinkFixture.h"
+#include "testing/FakeSerialControl.h"
+#include "testing/VirtualClock.h"
+
+#include <QHash>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray hex(const char *digits)
+{
+    return QByteArray::fromHex(digits);
+}
+
+using ScanFixture = ComLinkFixture;
+
+TEST_F(ScanFixture, OnlyADeviceAnsweringWithItsOwnAddressIsConnected)
+{
+    // 2 answers 02; 4 answers 09 (a device set to another address); 3 answers 03 only
+    // after its 301 ms window; 1 is silent.
+    const QHash<int, FakeSerialControl::Chunk> answers = {
+        {2, {20, hex("02")}}, {3, {330, hex("03")}}, {4, {20, hex("09")}}};
+    comm.setResponder([&](const QByteArray &w, const QString &) {
+        QList<FakeSerialControl::Chunk> chunks;
+        if (answers.contains(std::uint8_t(w.at(2))))
+            chunks.append(answers.value(std::uint8_t(w.at(2))));
+        return chunks;
+    });
+    const auto result = scanDevices(link, hex("01020304"));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->connected, 1);
+    EXPECT_EQ(result->unconnected, 3);
+    EXPECT_EQ(result->connectedList, QStringLiteral("[2]、"));
+    EXPECT_EQ(result->unconnectedList, QStringLiteral("[1]、[3]、[4]、"));
+    ASSERT_EQ(comm.writes.size(), 4);
+    EXPECT_EQ(comm.writes[0].bytes, hex("5A5B01160102"));
+    EXPECT_EQ(comm.writes[3].bytes, hex("5A5B04160102"));
+    EXPECT_FALSE(comm.PortOpen());
+}
+
+TEST_F(ScanFixture, PortThatDoesNotOpenGivesNoScan)
+{
+    comm.failOpen(1, 8002);
+    EXPECT_FALSE(scanDevices(link, hex("01")).has_value());
+    EXPECT_EQ(errors, QList<int>{8002});
+    EXPECT_TRUE(comm.writes.isEmpty());
+}
+
+TEST_F(ScanFixture, ScanEndsAtOnceWhenThePortVanishes)
+{
+    // 254 devices that all answer with their own address; the port vanishes after the
+    // 100th presence check.
+    comm.setResponder([](const QByteArray &w, const QString &) {
+        return QList<FakeSerialControl::Chunk>{{20, w.mid(2, 1)}};
+    });
+    QByteArray queue;
+    for (int a = 0; a < 254; ++a)
+        queue.append(char(a));
+    comm.vanishAfter(100, ComError::NoSuchPort);
+    const auto result = scanDevices(link, queue);
+    ASSERT_EQ(comm.writes.size(), 100);
+    const quint32 vanishedAt = comm.writes.last().at;
+
+    // No report, the port's message at once, nothing more tried, the port closed.
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(errors, QList<int>{ComError::NoSuchPort});
+    EXPECT_EQ(comm.failedWrites, 1);
+    EXPECT_LT(clock.now() - vanishedAt, 250u) << "virtual ms from the vanishing to the end";
+    EXPECT_FALSE(comm.PortOpen());
+}
+
+TEST(ScanReport, CountsListsAndTheCheckList)
+{
+    const ScanResult result{1, 2, QStringLiteral("[2]、"), QStringLiteral("[1]、[3]、")};
+    const QString report = scanReport(3, result);
+    const QStringList lines = report.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 18) << "17 lines and the final line break";
+    EXPECT_EQ(lines[0], QStringLiteral("您共选择了3个设备"));
+    EXPECT_EQ(lines[1], QStringLiteral("已连接设备：1个"));
+    EXPECT_EQ(lines[2], QStringLiteral("未连接设备：2个"));
+    EXPECT_EQ(lines[3], QString());
+    EXPECT_EQ(lines[4], QStringLiteral("已连接设备地址码包括：[2]、"));
+    EXPECT_EQ(lines[6], QStringLiteral("未连接设备地址码包括：[1]、[3]、"));
+    EXPECT_EQ(lines[8], QStringLiteral("如果错误请检查："));
+    EXPECT_EQ(lines[9], QStringLiteral("① RS485(RS232)通信连线是否连接好？"));
+    EXPECT_EQ(lines[16], QStringLiteral("⑧ 其它没料到的问题 …，自己无法解决可联系供应商"));
+    EXPECT_EQ(lines[17], QString());
+}
+
+// A device listening at one rate: it hears only what is sent at its rate.
+struct ReadOutFixture : ScanFixture
+{
+    QString deviceRate = QStringLiteral("9600,N,8,1");
+    bool answersVersion = true;
+    void SetUp() override
+    {
+        ScanFixture::SetUp();
+        comm.setSettings(QStringLiteral("4800,N,8,1"));
+        comm.setResponder([this](const QByteArray &w, const QString &settings) {
+            QList<FakeSerialControl::Chunk> chunks;
+            if (settings != deviceRate)
+                return chunks;
+            if (w == hex("5A5BFF120000"))
+                chunks.append({30, hex("2A")});
+            else if (w == hex("5A5BFF100102") && answersVersion)
+                chunks.append({30, hex("1B")});
+            return chunks;
+        });
+    }
+};
+
+TEST_F(ReadOutFixture, FindsTheDeviceFromTheTopRateDown)
+{
+    const ReadOutResult result = readDeviceParams(link);
+    ASSERT_TRUE(result.found.has_value());
+    EXPECT_EQ(result.found->code, 3);
+    EXPECT_EQ(result.found->address, 0x2A);
+    EXPECT_EQ(result.found->version, 0x1B);
+    EXPECT_EQ(comm.Settings(), QStringLiteral("9600,N,8,1")) << "stays at the found rate";
+    EXPECT_FALSE(comm.PortOpen());
+    const QStringList tried = {"115200", "57600", "38400", "19200", "9600", "9600"};
+    ASSERT_EQ(comm.writes.size(), tried.size());
+    for (qsizetype i = 0; i < tried.size(); ++i)
+        EXPECT_EQ(comm.writes[i].settings, tried[i] + QStringLiteral(",N,8,1"));
+    EXPECT_EQ(deviceParamsReport(*result.found, QStringLiteral("42")),
+              QStringLiteral("成功读出! 版本号V1B、波特率9600BPS、地址码42 (十进制)"));
+}
+
+TEST_F(ReadOutFixture, NoVersionGoesOnAndRestoresTheRate)
+{
+    answersVersion = false;
+    const ReadOutResult result = readDeviceParams(link);
+    EXPECT_FALSE(result.found.has_value());
+    EXPECT_FALSE(result.portFailed);
+    EXPECT_EQ(result.lastAddress, std::optional<std::uint8_t>(0x2A));
+    EXPECT_EQ(comm.writes.size(), 8 + 1) << "every rate asked, the version at 9600 too";
+    EXPECT_EQ(comm.Settings(), QStringLiteral("4800,N,8,1"));
+    EXPECT_FALSE(comm.PortOpen());
+}
+
+TEST_F(ReadOutFixture, PortThatVanishesStopsWithItsMessage)
+{
+    // The address request at 115200 finds the port gone: the read-out ends there with
+    // the port's error, not with a wait for the answer and the next rate.
+    comm.vanishAfter(0);
+    const quint32 start = clock.now();
+    const ReadOutResult result = readDeviceParams(link);
+    EXPECT_TRUE(result.portFailed);
+    EXPECT_FALSE(result.found.has_value());
+    EXPECT_EQ(errors, QList<int>{ComError::ReadFailed});
+    EXPECT_EQ(comm.failedWrites, 1);
+    EXPECT_EQ(comm.opens, 1) << "no other rate is tried";
+    EXPECT_LT(clock.now() - start, 500u);
+    EXPECT_EQ(comm.Settings(), QStringLiteral("4800,N,8,1"));
+    EXPECT_FALSE(comm.PortOpen());
+}
+
+TEST_F(ReadOutFixture, PortThatDoesNotOpenStopsAfterOneMessage)
+{
+    comm.failOpen(1, 8005);
+    const ReadOutResult result = readDeviceParams(link);
+    EXPECT_TRUE(result.portFailed);
+    EXPECT_EQ(errors, QList<int>{8005});
+    EXPECT_TRUE(comm.writes.isEmpty());
+    EXPECT_EQ(comm.Settings(), QStringLiteral("4800,N,8,1"));
+}
+
+} // namespace

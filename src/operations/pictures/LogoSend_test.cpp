@@ -1,0 +1,58 @@
+#include "operations/pictures/LogoSend.h"
+
+#include "port/ComLink.h"
+#include "core/link/Frames.h"
+#include "operations/pictures/LogoFrames.h"
+#include "testing/fixtures/ComLinkFixture.h"
+#include "testing/FakeSerialControl.h"
+#include "testing/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using LogoSendFixture = ComLinkFixture;
+
+} // namespace
+
+TEST_F(LogoSendFixture, PictureRequestThenBitmapEachWhole)
+{
+    // A 16 × 2 picture with a black first column, to a queue of three.
+    LogoPicFields fields;
+    fields.sampleWidth = 16;
+    fields.lines = 2;
+    const QByteArray request = logoPicFrame(fields, QByteArray::fromHex("03070C"));
+    const QByteArray picBuf = QByteArray::fromHex("8000800000");
+    ASSERT_TRUE(sendLogoPicture(link, request, picBuf));
+    ASSERT_EQ(comm.writes.size(), 2);
+    EXPECT_EQ(comm.writes[0].bytes, request);
+    EXPECT_EQ(comm.writes[1].bytes, picBuf);
+    // The port stays open for the note; the caller closes it.
+    EXPECT_TRUE(comm.PortOpen());
+    EXPECT_EQ(comm.closes, 0);
+}
+
+TEST_F(LogoSendFixture, PortThatDoesNotOpenWritesNothing)
+{
+    comm.failOpen(1, ComError::PortHeld);
+    EXPECT_FALSE(sendLogoPicture(link, QByteArray(22, '\0'), QByteArray(1, '\0')));
+    EXPECT_FALSE(sendLogoLook(link, QByteArray(12, '\0'), {}));
+    EXPECT_TRUE(comm.writes.isEmpty());
+    EXPECT_EQ(errors, (QList<int>{ComError::PortHeld, ComError::PortHeld}));
+}
+
+TEST_F(LogoSendFixture, LookRequestAndItsQueue)
+{
+    const QByteArray frame = logoCsFrame(0xFF, 720, 470, 0x87, 2, 2);
+    ASSERT_TRUE(sendLogoLook(link, frame, QByteArray::fromHex("0307")));
+    ASSERT_EQ(comm.writes.size(), 2);
+    EXPECT_EQ(hexString(comm.writes[0].bytes), QStringLiteral("5A5BFF8B02D001D687020102"));
+    EXPECT_EQ(hexString(comm.writes[1].bytes), QStringLiteral("0307"));
+    EXPECT_FALSE(comm.PortOpen());
+
+    // Broadcast: no second write.
+    comm.forgetWrites();
+    ASSERT_TRUE(sendLogoLook(link, logoCsFrame(0xFF, 720, 470, 0x87, 2, 0), {}));
+    ASSERT_EQ(comm.writes.size(), 1);
+    EXPECT_EQ(hexString(comm.writes[0].bytes), QStringLiteral("5A5BFF8B02D001D687020100"));
+}

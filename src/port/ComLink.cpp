@@ -1,0 +1,180 @@
+#include "port/ComLink.h"
+
+#include "core/link/Frames.h"
+#include "platform/Clock.h"
+#include "platform/Events.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+quint32 elapsedSince(quint32 start)
+{
+    // The tick count wraps; the difference is taken without sign, as a distance.
+    const qint64 d = qint64(timeGetTime()) - qint64(start);
+    return quint32(std::llabs(d));
+}
+
+} // namespace
+
+void ComLink::Open_Com()
+{
+    if (m_comm.PortOpen())
+        return;
+    if (const int error = m_comm.setPortOpen(true); error != 0) {
+        if (showComErr)
+            showComErr(error);
+        return;
+    }
+    Sleep(5);
+}
+
+int ComLink::Open_ComErr()
+{
+    if (m_comm.PortOpen())
+        return 0;
+    const int error = m_comm.setPortOpen(true);
+    if (error != 0 && showComErr)
+        showComErr(error);
+    return error;
+}
+
+void ComLink::Close_Com()
+{
+    Sleep(100);
+    m_comm.setPortOpen(false);
+    Sleep(5);
+}
+
+void ComLink::Wait_TxEnd()
+{
+    const int queued = m_comm.OutBufferCount();
+    const quint32 bound = quint32(CommTxTime(m_comm.Settings(), queued)) + 1000;
+    const quint32 start = timeGetTime();
+    processPendingEvents();
+    while (m_comm.OutBufferCount() != 0) {
+        if (m_comm.failure() != ComError::None)
+            return; // a port that has failed never drains
+        const quint32 spent = elapsedSince(start);
+        if (spent > bound)
+            return; // the port does not drain: give up, the reply wait fails
+        m_comm.waitForOutput(int(qMin<quint32>(bound - spent + 1, 20)));
+        processPendingEvents();
+    }
+    if (m_comm.failure() == ComError::None)
+        m_comm.drain();
+}
+
+QString ComLink::Get_RxHex(int n, int ms)
+{
+    RxBuf = QByteArray(qMax(n, 0), '\0');
+    QString result;
+    if (waitGap(n, ms, 0, true)) {
+        RxBuf = m_comm.Input();
+        result = hexString(RxBuf.left(n));
+    }
+    m_comm.clearInBuffer();
+    return result;
+}
+
+bool ComLink::waitGap(int n, int ms, int held, bool exact)
+{
+    int seen = 0;
+    quint32 windowStart = timeGetTime();
+    for (;;) {
+        const int queued = m_comm.InBufferCount();
+        const int count = held + queued;
+        if (exact ? count == n : count >= n)
+            return true;
+        if (m_comm.failure() != ComError::None)
+            return false; // the port has gone: nothing more comes
+        if (count > seen) {
+            // One more byte seen: the gap window starts again.
+            ++seen;
+            windowStart = timeGetTime();
+            continue;
+        }
+        const quint32 spent = elapsedSince(windowStart);
+        if (spent > quint32(ms))
+            return false;
+        // Nothing new yet: sleep on the port until a byte comes or the window ends.
+        m_comm.waitForInput(queued, int(quint32(ms) - spent + 1));
+    }
+}
+
+bool ComLink::Wait_RxBytes(int n, int ms)
+{
+    RxBuf = QByteArray(qMax(n, 0), '\0');
+    const quint32 start = timeGetTime();
+    bool result = false;
+    for (;;) {
+        const int count = m_comm.InBufferCount();
+        if (count >= n) {
+            RxBuf = m_comm.Input();
+            result = true;
+            break;
+        }
+        processPendingEvents();
+        const quint32 spent = elapsedSince(start);
+        if (spent > quint32(ms) || m_comm.failure() != ComError::None)
+            break;
+        // Short waits, so the window keeps painting and ticking while it waits.
+        m_comm.waitForInput(count, int(qMin<quint32>(quint32(ms) - spent + 1, 20)));
+    }
+    m_comm.clearInBuffer();
+    return result;
+}
+
+QString ComLink::Get_RxHexPass(int n)
+{
+    m_comm.setRThreshold(0);
+    RxBuf = QByteArray(qMax(n, 0), '\0');
+    int last = m_comm.InBufferCount();
+    for (int pass = 0; pass <= 5000; ++pass) {
+        const int count = m_comm.InBufferCount();
+        if (count >= n) {
+            RxBuf = m_comm.Input();
+            m_comm.clearInBuffer();
+            return hexString(RxBuf.left(n));
+        }
+        if (count == last) {
+            processPendingEvents();
+            m_comm.waitForInput(count, 1);
+        } else {
+            last = count;
+        }
+    }
+    return QStringLiteral("FF");
+}
+
+void ComLink::Fs_Data64(const QByteArray &data)
+{
+    Sleep(2);
+    if (data.size() <= 64) {
+        write(data);
+    } else {
+        qsizetype p = 0;
+        while (data.size() - p > 64) {
+            write(data.mid(p, 64));
+            Sleep(2);
+            p += 64;
+        }
+        write(data.mid(p));
+    }
+    Sleep(2);
+}
+
+int ComLink::write(const QByteArray &bytes)
+{
+    return m_comm.Output(bytes);
+}
+
+qint32 ComLink::CommTxTime(const QString &btl, int nByte)
+{
+    const double rate = SerialControl::rateOfSettings(btl);
+    if (rate <= 0)
+        return 0;
+    // Rounded to the nearest whole number, halves to even.
+    return qint32(std::nearbyint(nByte / (rate / 10.0) * 1000.0));
+}

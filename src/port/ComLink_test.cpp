@@ -1,0 +1,230 @@
+#include "port/ComLink.h"
+#include "testing/fixtures/ComLinkFixture.h"
+#include "testing/FakeSerialControl.h"
+#include "testing/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> list)
+{
+    QByteArray b;
+    for (int v : list)
+        b.append(char(v));
+    return b;
+}
+
+struct LinkFixture : ComLinkFixture
+{
+    void SetUp() override
+    {
+        ComLinkFixture::SetUp();
+        link.Open_Com();
+    }
+    // Arrivals relative to now.
+    void arrive(quint32 afterMs, const QByteArray &b) { comm.deliverAt(clock.now() + afterMs, b); }
+};
+
+// The gap reader: exactly n bytes, the window restarted by every new byte.
+struct GapCase
+{
+    const char *name;
+    int n;
+    int ms;
+    QList<QPair<quint32, QByteArray>> arrivals; // time after the call starts, bytes
+    const char *expected;
+    quint32 minElapsed; // time the call takes, at least ...
+    quint32 maxElapsed; // ... and at most
+};
+
+TEST_F(LinkFixture, GapReaderTable)
+{
+    const QList<GapCase> cases = {
+        {"reply after 300 ms is taken at once", 1, 1000, {{300, bytes({0x88})}}, "88", 300, 300},
+        {"nothing: empty after a little more than ms", 1, 1000, {}, "", 1001, 1002},
+        {"two bytes for one: empty after the gap",
+         1,
+         1000,
+         {{10, bytes({0x88, 0x77})}},
+         "",
+         1010,
+         1012},
+        {"five bytes 30 ms apart under a 50 ms gap",
+         5,
+         50,
+         {{30, bytes({0x01})},
+          {60, bytes({0x02})},
+          {90, bytes({0x0A})},
+          {120, bytes({0xF0})},
+          {150, bytes({0xFF})}},
+         "01020AF0FF",
+         150,
+         150},
+        {"a gap longer than ms loses the reply",
+         2,
+         50,
+         {{10, bytes({0x12})}, {100, bytes({0x34})}},
+         "",
+         61,
+         62},
+        {"low values keep their leading zero", 2, 100, {{0, bytes({0x00, 0x0F})}}, "000F", 0, 0},
+    };
+    for (const GapCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        comm.clearInBuffer();
+        const quint32 start = clock.now();
+        for (const auto &[at, b] : c.arrivals)
+            comm.deliverAt(start + at, b);
+        const QString reply = link.Get_RxHex(c.n, c.ms);
+        const quint32 elapsed = clock.now() - start;
+        EXPECT_EQ(reply, QString::fromLatin1(c.expected));
+        EXPECT_GE(elapsed, c.minElapsed);
+        EXPECT_LE(elapsed, c.maxElapsed);
+        EXPECT_EQ(comm.InBufferCount(), 0) << "the queue is emptied after every read";
+        if (reply.isEmpty())
+            EXPECT_EQ(link.RxBuf, QByteArray(c.n, '\0'));
+        else
+            EXPECT_EQ(link.RxBuf.size(), c.n);
+        // Let late arrivals of this case pass before the next one.
+        clock.advance(1000);
+        comm.clearInBuffer();
+    }
+}
+
+TEST_F(LinkFixture, WaitRxBytesTakesAtLeastNAndKeepsTheRest)
+{
+    arrive(100, bytes({1, 2, 3, 4, 5}));
+    EXPECT_TRUE(link.Wait_RxBytes(3, 1000));
+    EXPECT_EQ(link.RxBuf, bytes({1, 2, 3, 4, 5}));
+    EXPECT_EQ(comm.InBufferCount(), 0);
+
+    // The window is fixed: bytes trickling in do not extend it.
+    const quint32 start = clock.now();
+    arrive(400, bytes({1}));
+    arrive(800, bytes({2}));
+    arrive(1200, bytes({3}));
+    EXPECT_FALSE(link.Wait_RxBytes(3, 1000));
+    EXPECT_EQ(link.RxBuf, QByteArray(3, '\0'));
+    EXPECT_LE(clock.now() - start, 1021u);
+}
+
+TEST_F(LinkFixture, FsData64Slices)
+{
+    const QList<QPair<int, QList<int>>> cases = {
+        {1, {1}}, {64, {64}}, {65, {64, 1}}, {128, {64, 64}}, {129, {64, 64, 1}}};
+    for (const auto &[size, slices] : cases) {
+        SCOPED_TRACE(size);
+        comm.forgetWrites();
+        QByteArray data;
+        for (int i = 0; i < size; ++i)
+            data.append(char(i));
+        const quint32 slept = clock.slept();
+        link.Fs_Data64(data);
+        QList<int> sizes;
+        for (const auto &w : comm.writes)
+            sizes.append(int(w.bytes.size()));
+        EXPECT_EQ(sizes, slices);
+        EXPECT_EQ(comm.written(), data);
+        // 2 ms before, 2 ms between slices, 2 ms after.
+        EXPECT_EQ(clock.slept() - slept, quint32(2 * (slices.size() + 1)));
+        for (int i = 1; i < comm.writes.size(); ++i)
+            EXPECT_EQ(comm.writes[i].at - comm.writes[i - 1].at, 2u);
+    }
+}
+
+TEST(ComLinkOpenClose, PausesAndErrors)
+{
+    VirtualClock clock;
+    FakeSerialControl comm{clock};
+    ComLink link{comm};
+    QList<int> errors;
+    link.showComErr = [&](int e) { errors.append(e); };
+
+    quint32 t = clock.slept();
+    link.Open_Com();
+    EXPECT_TRUE(comm.PortOpen());
+    EXPECT_EQ(clock.slept() - t, 5u);
+
+    t = clock.slept();
+    link.Open_Com(); // already open: no pause, no second open
+    EXPECT_EQ(clock.slept() - t, 0u);
+    EXPECT_EQ(comm.opens, 1);
+
+    t = clock.slept();
+    link.Close_Com();
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(clock.slept() - t, 105u);
+
+    comm.failOpen(1, 8005);
+    link.Open_Com();
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(errors, QList<int>{8005});
+    EXPECT_EQ(link.Open_ComErr(), 8005);
+    EXPECT_EQ(errors, (QList<int>{8005, 8005}));
+}
+
+TEST(ComLinkDrain, BoundedWhenThePortNeverDrains)
+{
+    VirtualClock clock;
+    FakeSerialControl comm{clock};
+    ComLink link{comm};
+    link.Open_Com();
+    comm.setSettings(QStringLiteral("9600,N,8,1"));
+    comm.setOutBacklog(1000000); // a port that never empties
+    const quint32 start = clock.now();
+    link.Wait_TxEnd();
+    // 1000000 bytes at 9600 would be ~1041667 ms; the first count read is the bound's base.
+    EXPECT_LT(clock.now() - start, 1100000u);
+    EXPECT_GT(clock.now() - start, 1000u);
+}
+
+TEST_F(LinkFixture, APortThatVanishesEndsTheWaitsAtOnce)
+{
+    // One request goes out, then the adapter is pulled: the next write is refused and
+    // stays in the output queue for good, and the answer on its way never comes.
+    comm.vanishAfter(1);
+    EXPECT_EQ(link.write(bytes({0x5A, 0x5B, 0x60, 0xFF, 0x9E})), ComError::None);
+    EXPECT_EQ(link.portFailure(), ComError::None);
+    arrive(20, bytes({0x88}));
+    EXPECT_EQ(link.write(bytes({0x5A, 0x5B, 0x60, 0xFF, 0x9E})), ComError::ReadFailed);
+    EXPECT_EQ(link.portFailure(), ComError::ReadFailed);
+    const quint32 start = clock.now();
+    link.Wait_TxEnd();
+    EXPECT_EQ(link.Get_RxHex(1, 3000), QString());
+    EXPECT_EQ(link.RxBuf, bytes({0}));
+    EXPECT_FALSE(link.Wait_RxBytes(1, 3000));
+    EXPECT_EQ(clock.now() - start, 0u) << "no wait on a port that has gone";
+    // Closed, it is no longer failed; it cannot be opened again.
+    link.Close_Com();
+    EXPECT_EQ(link.portFailure(), ComError::None);
+    link.Open_Com();
+    EXPECT_EQ(errors, QList<int>{ComError::NoSuchPort});
+}
+
+TEST(ComLinkCommTxTime, TenBitsPerByteHalvesToEven)
+{
+    EXPECT_EQ(ComLink::CommTxTime(QStringLiteral("9600"), 96), 100);
+    EXPECT_EQ(ComLink::CommTxTime(QStringLiteral("115200"), 1152), 100);
+    EXPECT_EQ(ComLink::CommTxTime(QStringLiteral("2000"), 1), 5); // exactly 5
+    EXPECT_EQ(ComLink::CommTxTime(QStringLiteral("4000"), 1), 2); // 2.5 -> 2
+    EXPECT_EQ(ComLink::CommTxTime(QStringLiteral("4000"), 3), 8); // 7.5 -> 8
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LinkFixture, CountedPassReader)
+{
+    comm.setRThreshold(1);
+    arrive(3, bytes({0x88, 0x01}));
+    EXPECT_EQ(link.Get_RxHexPass(2), QStringLiteral("8801"));
+    EXPECT_EQ(comm.RThreshold(), 0);
+    EXPECT_EQ(comm.InBufferCount(), 0);
+    // Nothing comes: "FF" once the passes are used up.
+    EXPECT_EQ(link.Get_RxHexPass(1), QStringLiteral("FF"));
+    EXPECT_EQ(link.RxBuf, QByteArray(1, '\0'));
+}
+
+} // namespace

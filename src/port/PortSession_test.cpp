@@ -1,0 +1,151 @@
+#include "port/PortSession.h"
+
+#include "port/ComLink.h"
+#include "testing/fixtures/ComLinkFixture.h"
+#include "testing/FakeSerialControl.h"
+#include "testing/VirtualClock.h"
+
+#include <QList>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PortSessionFixture : ComLinkFixture
+{
+    // A sequence with an early exit: the port is closed on both paths.
+    bool sequence(bool leaveEarly)
+    {
+        PortSession port(link);
+        if (!port.isOpen())
+            return false;
+        EXPECT_TRUE(comm.PortOpen());
+        if (leaveEarly)
+            return false;
+        link.write("?");
+        return true;
+    }
+};
+
+TEST_F(PortSessionFixture, OpensWhenMadeAndClosesWhenGone)
+{
+    {
+        PortSession port(link);
+        EXPECT_TRUE(port.isOpen());
+        EXPECT_TRUE(comm.PortOpen());
+        EXPECT_EQ(comm.opens, 1);
+        EXPECT_EQ(clock.slept(), 5u); // Open_Com's pause
+    }
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(comm.closes, 1);
+    EXPECT_EQ(clock.slept(), 5u + 105u); // Close_Com: 100 ms before, 5 ms after
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(PortSessionFixture, ClosesOnTheEarlyExitAndAtTheEnd)
+{
+    EXPECT_FALSE(sequence(true));
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(comm.closes, 1);
+    EXPECT_TRUE(comm.writes.isEmpty());
+
+    EXPECT_TRUE(sequence(false));
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(comm.opens, 2);
+    EXPECT_EQ(comm.closes, 2);
+    EXPECT_EQ(comm.writes.size(), 1);
+    EXPECT_EQ(clock.slept(), 2 * (5u + 105u));
+}
+
+TEST_F(PortSessionFixture, AnOpenPortIsLeftAsItIsAndClosedAtTheEnd)
+{
+    ASSERT_EQ(comm.setPortOpen(true), 0);
+    {
+        PortSession port(link);
+        EXPECT_TRUE(port.isOpen());
+        EXPECT_EQ(comm.opens, 1);
+        EXPECT_EQ(clock.slept(), 0u); // no open, no pause
+    }
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(comm.closes, 1);
+    EXPECT_EQ(clock.slept(), 105u);
+}
+
+TEST_F(PortSessionFixture, NothingIsClosedWhenTheOpenFailed)
+{
+    comm.failOpen(1, 8002);
+    EXPECT_FALSE(sequence(false));
+    EXPECT_EQ(errors, QList<int>{8002}); // shown by Open_Com
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(comm.opens, 0);
+    EXPECT_EQ(comm.closes, 0);
+    EXPECT_EQ(clock.slept(), 0u); // neither Open_Com's pause nor Close_Com's
+    EXPECT_TRUE(comm.writes.isEmpty());
+}
+
+TEST_F(PortSessionFixture, CloseNowThenNothingAtTheEnd)
+{
+    {
+        PortSession port(link);
+        port.close();
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_FALSE(comm.PortOpen());
+        EXPECT_EQ(comm.closes, 1);
+        EXPECT_EQ(clock.slept(), 5u + 105u);
+        port.close(); // already closed: no second pause
+        EXPECT_EQ(clock.slept(), 5u + 105u);
+    }
+    EXPECT_EQ(comm.closes, 1);
+    EXPECT_EQ(clock.slept(), 5u + 105u);
+}
+
+TEST_F(PortSessionFixture, ReopenAfterCloseIsClosedAgainAtTheEnd)
+{
+    {
+        PortSession port(link);
+        port.close();
+        ASSERT_EQ(comm.setSettings(QStringLiteral("19200,N,8,1")), 0);
+        port.reopen();
+        EXPECT_TRUE(port.isOpen());
+        EXPECT_TRUE(comm.PortOpen());
+        EXPECT_EQ(comm.opens, 2);
+        EXPECT_EQ(clock.slept(), 5u + 105u + 5u);
+    }
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(comm.closes, 2);
+    EXPECT_EQ(clock.slept(), 2 * (5u + 105u));
+}
+
+TEST_F(PortSessionFixture, AFailedReopenLeavesNothingToClose)
+{
+    {
+        PortSession port(link);
+        port.close();
+        comm.failOpen(1, 8005);
+        port.reopen();
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_EQ(errors, QList<int>{8005});
+    }
+    EXPECT_EQ(comm.opens, 1);
+    EXPECT_EQ(comm.closes, 1);
+    EXPECT_EQ(clock.slept(), 5u + 105u);
+}
+
+TEST_F(PortSessionFixture, AFailedReopenIsClosedAtTheEndWhenAskedTo)
+{
+    {
+        PortSession port(link);
+        port.close();
+        comm.failOpen(1, 8005);
+        port.reopen(PortSession::AtEnd::CloseAlways);
+        EXPECT_TRUE(port.isOpen()) << "the guard will close it";
+        EXPECT_FALSE(comm.PortOpen());
+        EXPECT_EQ(errors, QList<int>{8005});
+        EXPECT_EQ(clock.slept(), 5u + 105u);
+    }
+    // Close_Com at the end, with its pauses, on the port that stayed closed.
+    EXPECT_EQ(comm.opens, 1);
+    EXPECT_EQ(comm.closes, 1);
+    EXPECT_EQ(clock.slept(), 5u + 2 * 105u);
+}
+
+} // namespace

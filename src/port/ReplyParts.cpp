@@ -1,0 +1,27 @@
+#include "port/ReplyParts.h"
+
+#include "port/ComLink.h"
+#include "core/link/Frames.h"
+
+void ReplyParts::discard()
+{
+    m_kept.clear();
+    m_link.comm().clearInBuffer();
+}
+
+QString ReplyParts::read(int n, int ms, bool last)
+{
+    n = qMax(n, 0);
+    m_link.RxBuf = QByteArray(n, '\0');
+    QString result;
+    const bool done = m_link.waitGap(n, ms, int(m_kept.size()), last);
+    if (done) {
+        const QByteArray bytes = m_kept + m_link.comm().Input();
+        m_link.RxBuf = bytes.left(n);
+        m_kept = last ? QByteArray() : bytes.mid(n);
+        result = hexString(m_link.RxBuf);
+    }
+    if (!done || last)
+        discard();
+    return result;
+}

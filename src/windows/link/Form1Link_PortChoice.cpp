@@ -1,0 +1,161 @@
+#include "windows/link/Form1Link.h"
+
+#include "core/link/ComErrors.h"
+#include "core/link/Frames.h"
+#include "interfaces/MainServices.h"
+#include "core/settings/SaveFiles.h"
+#include "interfaces/SecondaryWindow.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+
+QString Form1Link::portRateLine(bool leadingBlanks) const
+{
+    return (leadingBlanks ? QStringLiteral("  ") : QString()) + QStringLiteral("串 口：") +
+           Combo1->currentText() + QStringLiteral("  波特率：") + Combo2->currentText() +
+           QStringLiteral("BPS");
+}
+
+void Form1Link::Command11_Click(int index)
+{
+    if (index == 0) {
+        // The list itself stays hidden; only its entries drop down under the button.
+        Combo1->setEnabled(true);
+        const QPushButton *button = Command11[0];
+        Combo1->setGeometry(button->x(), button->y() + twipsToPixels(160), button->width(),
+                            Combo1->height());
+        Combo1->showPopup();
+    }
+    Sleep(50);
+}
+
+void Form1Link::Combo1_Click()
+{
+    const int i = Combo1->currentIndex();
+    if (i <= 0) {
+        // "关闭": the port number and the port's state stay as they are.
+        Label25->setText(portRateLine(true));
+        if (!writeSettingsFile(QStringLiteral("COM.TXT"), QString::number(i)))
+            Show_ComErr(kFileWriteError);
+        return;
+    }
+    if (const int error = MSComm1.setCommPort(i)) {
+        Show_ComErr(error);
+        return;
+    }
+    if (!m_main.secondaryWindow().isShown()) {
+        // Test that the port exists and is free.
+        if (const int error = MSComm1.setPortOpen(true)) {
+            Show_ComErr(error);
+            return;
+        }
+        MSComm1.setPortOpen(false);
+    }
+    QDir().mkpath(savefilesFolder());
+    if (MSComm1.PortOpen())
+        MSComm1.setPortOpen(false);
+    if (!writeSettingsFile(QStringLiteral("COM.TXT"), QString::number(i))) {
+        Show_ComErr(kFileWriteError);
+        return;
+    }
+    MSComm1.setCommPort(i);
+    Label25->setText(portRateLine(true));
+    Combo1->hide();
+}
+
+void Form1Link::Combo29_Click()
+{
+    const int i = Combo29->currentIndex();
+    if (i <= 0) {
+        Label25->setText(portRateLine(true));
+        writeSettingsFile(QStringLiteral("COM.TXT"), QString::number(i));
+        Combo29->hide();
+        return;
+    }
+    // Only a port that does not exist is reported; any other error ends silently.
+    const auto failed = [this](int error) {
+        if (error != ComError::NoSuchPort)
+            return error != 0;
+        Combo29->setCurrentIndex(0);
+        Label25->setText(portRateLine(true));
+        MsgBox(QStringLiteral("该串口不存在！"), MsgButtons::Ok, MsgIcon::Critical,
+               QStringLiteral("错误"));
+        return true;
+    };
+    if (failed(MSComm1.setCommPort(i)))
+        return;
+    QDir().mkpath(savefilesFolder());
+    if (MSComm1.PortOpen() && failed(MSComm1.setPortOpen(false)))
+        return;
+    if (!writeSettingsFile(QStringLiteral("COM.TXT"), QString::number(i)))
+        return;
+    setListIndex(Combo1, i);
+    Label25->setText(portRateLine(true));
+    Combo29->hide();
+}
+
+void Form1Link::Show_ComErr(int error)
+{
+    if (error == 0)
+        return;
+    if (error == 8002)
+        setListIndex(Combo1, 0);
+    MsgBox(comErrorText(error, Combo1->currentText()), MsgButtons::Ok, MsgIcon::Critical,
+           QStringLiteral("警告！"));
+}
+
+void Form1Link::disablePortList()
+{
+    Combo1->setEnabled(false);
+}
+
+void Form1Link::hidePortList()
+{
+    Combo1->hide();
+}
+
+void Form1Link::loadPortAndRate()
+{
+    MSComm1.setSettings(QStringLiteral("9600,N,8,1"));
+    MSComm1.setInputLen(0);
+    MSComm1.setInputMode(1);
+    MSComm1.setRThreshold(1);
+    MSComm1.clearInBuffer();
+    // A missing or unreadable file gets its default again.
+    auto port = readSettingsNumber(QStringLiteral("COM.TXT"), 0, Combo1->count() - 1);
+    if (!port) {
+        writeSettingsFile(QStringLiteral("COM.TXT"), QStringLiteral("1"));
+        port = 1;
+    }
+    setListIndex(Combo1, *port);
+    // The rate list's handler ignores this selection: FormLoaded is still false.
+    auto rate = readSettingsNumber(QStringLiteral("BTL.TXT"), 0, Combo2->count() - 1);
+    if (!rate) {
+        writeSettingsFile(QStringLiteral("BTL.TXT"), QStringLiteral("3"));
+        rate = 3;
+    }
+    setListIndex(Combo2, *rate);
+    MSComm1.setSettings(Combo2->currentText() + QStringLiteral(",N,8,1"));
+    Label25->setText(portRateLine(false));
+}
+
+void Form1Link::testPort()
+{
+    if (Combo1->currentIndex() > 0) {
+        Link.Open_Com();
+        Link.Close_Com();
+    }
+}
+
+void Form1Link::hideDropLists()
+{
+    if (Combo1->isVisible() || Combo2->isVisible()) {
+        Combo1->hide();
+        Combo2->hide();
+    }
+}

@@ -1,0 +1,189 @@
+#include "windows/link/Form1Link.h"
+#include "core/link/Frames.h"
+#include "interfaces/Transaction.h"
+#include "windows/form2/Form2.h"
+#include "testing/fixtures/FormFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+class PortChoice : public FormFixture
+{
+protected:
+    void SetUp() override
+    {
+        FormFixture::SetUp();
+        writeSavefile("COM.TXT", "2");
+        load();
+        messages.clear();
+        comm.opens = comm.closes = 0;
+    }
+    void choose(int index) { setListIndex(ctl<QComboBox>("Combo1"), index); }
+};
+
+TEST_F(PortChoice, ChoosingAPortTestsItAndStoresIt)
+{
+    choose(3);
+    EXPECT_EQ(comm.CommPort(), 3);
+    EXPECT_EQ(comm.opens, 1);
+    EXPECT_EQ(comm.closes, 1);
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(readSavefile("COM.TXT"), "3");
+    EXPECT_EQ(ctl<QLabel>("Label25")->text(), QStringLiteral("  串 口：COM3  波特率：9600BPS"));
+    EXPECT_FALSE(ctl<QComboBox>("Combo1")->isVisible());
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(comm.writes.isEmpty());
+}
+
+TEST_F(PortChoice, ClosedChoiceLeavesThePortAlone)
+{
+    choose(0);
+    EXPECT_EQ(comm.CommPort(), 2);
+    EXPECT_EQ(comm.opens, 0);
+    EXPECT_EQ(readSavefile("COM.TXT"), "0");
+    EXPECT_EQ(ctl<QLabel>("Label25")->text(), QStringLiteral("  串 口：关闭  波特率：9600BPS"));
+}
+
+TEST_F(PortChoice, OpenErrors)
+{
+    struct Case
+    {
+        int error;
+        const char *message;
+        int listAfter;
+        const char *comTxt;
+    };
+    const QList<Case> cases = {
+        // A missing port: "关闭" is selected and stored before the message.
+        {8002, "该串口不存在！", 0, "0"},
+        // A held port: the message names it; the stored choice stays the previous one.
+        {8005, "串口COM4已被其它程序占用", 4, "2"},
+        {8017, "8017", 4, "2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.error);
+        writeSavefile("COM.TXT", "2");
+        messages.clear();
+        comm.failOpen(4, c.error);
+        choose(4);
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(messages.shown[0].title, QStringLiteral("警告！"));
+        EXPECT_EQ(ctl<QComboBox>("Combo1")->currentIndex(), c.listAfter);
+        EXPECT_EQ(readSavefile("COM.TXT"), c.comTxt);
+        EXPECT_EQ(comm.CommPort(), 4) << "the port number keeps the failed choice";
+    }
+}
+
+TEST_F(PortChoice, DuringStartUpThePortIsNotTested)
+{
+    form->form2()->show();
+    choose(6);
+    EXPECT_EQ(comm.opens, 0);
+    EXPECT_EQ(comm.CommPort(), 6);
+    EXPECT_EQ(readSavefile("COM.TXT"), "6");
+}
+
+TEST_F(PortChoice, ButtonDropsTheListUnderItself)
+{
+    ctl<QPushButton>("Command11(0)")->click();
+    EXPECT_TRUE(ctl<QComboBox>("Combo1")->isEnabled());
+    EXPECT_EQ(ctl<QComboBox>("Combo1")->x(), ctl<QPushButton>("Command11(0)")->x());
+    EXPECT_EQ(ctl<QComboBox>("Combo1")->width(), ctl<QPushButton>("Command11(0)")->width());
+    EXPECT_EQ(ctl<QComboBox>("Combo1")->y(), ctl<QPushButton>("Command11(0)")->y() + 160 / 15);
+    ctl<QComboBox>("Combo1")->hidePopup();
+}
+
+TEST_F(PortChoice, HiddenTwinStoresThroughThePortList)
+{
+    setListIndex(ctl<QComboBox>("Combo29"), 7);
+    EXPECT_EQ(ctl<QComboBox>("Combo1")->currentIndex(), 7);
+    EXPECT_EQ(readSavefile("COM.TXT"), "7");
+    EXPECT_EQ(comm.CommPort(), 7);
+}
+
+// The standard transaction over the fake control: bytes on the wire, reply judged,
+// the port closed and the frame echoed.
+TEST_F(PortChoice, TestFrameTransaction)
+{
+    for (int db : {0, 1}) {
+        SCOPED_TRACE(db);
+        form->link().setDbMode(std::uint8_t(db));
+        comm.forgetWrites();
+        comm.replyNext(QByteArray::fromHex("88"), 40);
+        {
+            Transaction t(form->link(), Transaction::TestReply | Transaction::EchoAtEnd);
+            ASSERT_TRUE(t.isOpen());
+            t.send(testFrame(0x60, form->link().dbMode()));
+            EXPECT_EQ(t.reply(1, 1000), QStringLiteral("88"));
+            EXPECT_EQ(ctl<QLabel>("Label41")->text(), QStringLiteral("88"));
+        }
+        ASSERT_EQ(comm.writes.size(), 1);
+        const char *frame = db ? "5a5b6003000102"
+                                 "61"
+                               : "5a5b60ff9e";
+        EXPECT_EQ(comm.writes[0].bytes.toHex(), QByteArray(frame));
+        EXPECT_EQ(ctl<QPlainTextEdit>("Text32")->toPlainText(),
+                  db ? QStringLiteral("5A 5B 60 03 00 01 02 61 ")
+                     : QStringLiteral("5A 5B 60 FF 9E "));
+        EXPECT_FALSE(comm.PortOpen());
+    }
+}
+
+TEST_F(PortChoice, TransactionEndsWhenThePortCannotOpen)
+{
+    comm.failOpen(2, 8005);
+    EXPECT_FALSE(Transaction(form->link(), Transaction::TestReply).isOpen());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("串口COM2已被其它程序占用"));
+    EXPECT_TRUE(comm.writes.isEmpty());
+    // No frame was ever built: the echo keeps its text.
+    EXPECT_TRUE(form->link().TX_msgbox().startsWith(QStringLiteral("这里显示")));
+}
+
+// A rate change closes the port, sets the rate and opens it again; when that open fails
+// (after its message) the guard still closes the port at the end, with Close_Com's
+// pauses, as after an open that succeeded.
+TEST_F(PortChoice, TransactionClosesAtTheEndAfterAReopenThatFailed)
+{
+    quint32 sleptBefore = 0;
+    {
+        Transaction t(form->link());
+        ASSERT_TRUE(t.isOpen());
+        t.close();
+        EXPECT_FALSE(t.isOpen());
+        comm.failOpen(2, 8005);
+        t.reopen();
+        EXPECT_TRUE(t.isOpen());
+        EXPECT_FALSE(comm.PortOpen());
+        ASSERT_EQ(messages.texts(), QStringList{QStringLiteral("串口COM2已被其它程序占用")});
+        sleptBefore = clock.slept();
+    }
+    EXPECT_EQ(clock.slept() - sleptBefore, 105u);
+    EXPECT_EQ(comm.opens, 1);
+    EXPECT_FALSE(comm.PortOpen());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PortChoice, ReceiveStringTakesTheWholeQueue)
+{
+    form->link().OpenP();
+    EXPECT_TRUE(comm.PortOpen());
+    comm.deliverAt(clock.now(), QByteArray::fromHex("0a88ff"));
+    EXPECT_EQ(form->link().Get_ReceiveString(), QStringLiteral("0A88FF"));
+    EXPECT_EQ(ctl<QLineEdit>("Text49")->text(), QStringLiteral("3"));
+    EXPECT_EQ(comm.InBufferCount(), 0);
+    form->link().CloseP();
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(form->link().CommTxTime(QStringLiteral("9600"), 12), 12); // 12.5 ms, halves to even
+}
+
+} // namespace
