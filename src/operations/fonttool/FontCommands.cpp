@@ -1,10 +1,10 @@
-#include "fonttool/FontCommands.h"
+#include "operations/fonttool/FontCommands.h"
 
-#include "fonttool/FontFrames.h"
-#include "link/ComLink.h"
-#include "link/Commands.h"
-#include "link/Frames.h"
-#include "link/PortSession.h"
+#include "operations/fonttool/FontFrames.h"
+#include "port/ComLink.h"
+#include "core/link/Commands.h"
+#include "core/link/Frames.h"
+#include "port/PortSession.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 
@@ -36,7 +36,8 @@ Outcome sendCharFrame(ComLink &link, const QByteArray &frame)
     writeDrained(link, frame);
     outcome.done = link.Get_RxHex(1, kCharReplyMs) == kCharDone;
     if (!outcome.done)
-        outcome.messages.append(Message{QStringLiteral("通信错误！")});
+        outcome.messages.append(
+            Message{QStringLiteral("通信错误！"), MsgButtons::Ok, MsgIcon::None, QString()});
     return outcome;
 }
 
