@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <cstdio>
+#include <optional>
 
 // A private X server (Xvfb) for the tests that need the real X11 platform: started when
 // made, stopped when it goes. display() is ":N", or empty when Xvfb is not installed
@@ -40,6 +42,22 @@ public:
 
     bool installed() const { return m_installed; }
     QByteArray display() const { return m_display; }
+
+    // The exit code of a test program that finds no server, after a line that says why:
+    // 0 when Xvfb is not installed (`skipped` says what is skipped), 1 when it did not
+    // start; nothing when the server runs.
+    std::optional<int> exitCodeWithout(const char *skipped) const
+    {
+        if (!m_installed) {
+            std::printf("Xvfb is not installed: %s.\n", skipped);
+            return 0;
+        }
+        if (m_display.isEmpty()) {
+            std::puts("Xvfb did not start.");
+            return 1;
+        }
+        return std::nullopt;
+    }
 
 private:
     QProcess m_server;

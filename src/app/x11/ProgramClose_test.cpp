@@ -308,14 +308,8 @@ int main(int argc, char **argv)
 
     // A private X server; without one there is nothing to test here.
     PrivateXServer server;
-    if (!server.installed()) {
-        std::puts("Xvfb is not installed: the close test of the program is skipped.");
-        return 0;
-    }
-    if (server.display().isEmpty()) {
-        std::puts("Xvfb did not start.");
-        return 1;
-    }
+    if (const auto code = server.exitCodeWithout("the close test of the program is skipped"))
+        return *code;
     g_display = server.display();
     return RUN_ALL_TESTS();
 }

@@ -132,14 +132,8 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     // A private X server; without one there is nothing to test here.
     PrivateXServer server;
-    if (!server.installed()) {
-        std::puts("Xvfb is not installed: the X11 close tests are skipped.");
-        return 0;
-    }
-    if (server.display().isEmpty()) {
-        std::puts("Xvfb did not start.");
-        return 1;
-    }
+    if (const auto code = server.exitCodeWithout("the X11 close tests are skipped"))
+        return *code;
     qputenv("DISPLAY", server.display());
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
