@@ -23,8 +23,7 @@ void ComLink::Open_Com()
     if (m_comm.PortOpen())
         return;
     if (const int error = m_comm.setPortOpen(true); error != 0) {
-        if (showComErr)
-            showComErr(error);
+        showError(error);
         return;
     }
     Sleep(5);
@@ -35,8 +34,8 @@ int ComLink::Open_ComErr()
     if (m_comm.PortOpen())
         return 0;
     const int error = m_comm.setPortOpen(true);
-    if (error != 0 && showComErr)
-        showComErr(error);
+    if (error != 0)
+        showError(error);
     return error;
 }
 

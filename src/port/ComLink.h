@@ -18,6 +18,12 @@ public:
 
     // Shows a serial control error to the operator (the main window's Show_ComErr).
     std::function<void(int error)> showComErr;
+    // Shows the port's error through the hook, when one is set.
+    void showError(int error)
+    {
+        if (showComErr)
+            showComErr(error);
+    }
 
     // Opens the port when it is closed, then pauses 5 ms; an open port is left alone.
     // An error is shown and not passed on: callers check PortOpen afterwards.

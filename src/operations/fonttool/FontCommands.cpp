@@ -72,8 +72,7 @@ ZkDownload downloadZkFile(ComLink &link, const QByteArray &zkFileBuf)
         }
     } // the port is closed before any message
     if (failure != ComError::None) {
-        if (link.showComErr)
-            link.showComErr(failure);
+        link.showError(failure);
         download.result = ZkDownloadResult::PortFailed;
         return download;
     }

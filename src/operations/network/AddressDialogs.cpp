@@ -86,8 +86,7 @@ SweepResult sweepRates(ComLink &link, std::uint8_t code)
     for (std::size_t i = 0; i < kRates.size(); ++i) {
         link.Close_Com();
         if (const int error = link.comm().setSettings(rateSettings(rateText(int(i))))) {
-            if (link.showComErr)
-                link.showComErr(error);
+            link.showError(error);
             link.comm().setSettings(before);
             return result;
         }
@@ -101,8 +100,7 @@ SweepResult sweepRates(ComLink &link, std::uint8_t code)
             // The port has gone while open (an adapter pulled out): no other rate.
             link.Close_Com();
             link.comm().setSettings(before);
-            if (link.showComErr)
-                link.showComErr(failure);
+            link.showError(failure);
             return result;
         }
         ++result.sent;

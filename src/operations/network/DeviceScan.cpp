@@ -60,8 +60,7 @@ std::optional<ScanResult> scanDevices(ComLink &link, const QByteArray &queue)
             // The port has gone (an adapter pulled out): the scan ends here, with its
             // message instead of a report of devices that were never asked.
             port.close();
-            if (link.showComErr)
-                link.showComErr(failure);
+            link.showError(failure);
             return std::nullopt;
         }
         if (own) {
@@ -109,8 +108,7 @@ ReadOutResult readDeviceParams(ComLink &link)
         if (link.comm().PortOpen())
             link.Close_Com();
         if (const int error = link.comm().setSettings(rateSettings(rateText(code)))) {
-            if (link.showComErr)
-                link.showComErr(error);
+            link.showError(error);
             result.portFailed = true;
             break;
         }
@@ -144,8 +142,7 @@ ReadOutResult readDeviceParams(ComLink &link)
     if (failure != ComError::None) {
         // The port has gone: no other rate is tried, and its error is the message.
         result.portFailed = true;
-        if (link.showComErr)
-            link.showComErr(failure);
+        link.showError(failure);
     }
     return result;
 }

@@ -69,8 +69,7 @@ std::optional<QString> runSendCheck(ComLink &link, const QByteArray &addresses)
     }
     if (const int failure = link.portFailure()) {
         port.close();
-        if (link.showComErr)
-            link.showComErr(failure);
+        link.showError(failure);
     }
     return fails;
 }
