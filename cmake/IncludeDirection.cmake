@@ -2,7 +2,7 @@
 # project include ("folder/name.h") of a file under src/ and bench/ must name a header of
 # the file's own target or of a target it links, directly or through others. The target
 # lists of the CMakeLists.txt files are the truth: at configure time this writes, per
-# project target, its folder, its files and the project targets it depends on into
+# project target, its files and the project targets it depends on into
 # IncludeTargets.cmake in the build tree; cmake/CheckIncludes.cmake reads that file, scans
 # the #include lines and needs no build of the program. Call it after every folder has
 # been added.
@@ -52,7 +52,6 @@ function(temvane_include_direction_test)
     set(names "")
     foreach(target IN LISTS all)
         get_target_property(dir ${target} SOURCE_DIR)
-        file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
         get_target_property(sources ${target} SOURCES)
         set(files "")
         foreach(source IN LISTS sources)
@@ -67,7 +66,6 @@ function(temvane_include_direction_test)
         endforeach()
         _temvane_depends_on(${target} "${all}" deps)
         list(APPEND names ${target})
-        string(APPEND text "set(TARGET_${target}_FOLDER \"${folder}\")\n")
         string(APPEND text "set(TARGET_${target}_FILES \"${files}\")\n")
         string(APPEND text "set(TARGET_${target}_DEPENDS \"${deps}\")\n")
     endforeach()
