@@ -14,17 +14,13 @@ endfunction()
 # frees its pseudo-terminal, which a test running beside it may be given at once).
 function(temvane_test name)
     cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPS" ${ARGN})
-    set(serial FALSE)
-    if(ARG_SERIAL)
-        set(serial TRUE)
-    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} temvane_gtest_main GTest::gtest
                           GTest::gmock Qt6::Test)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL ${serial})
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" RUN_SERIAL ${ARG_SERIAL})
 endfunction()
 
 # temvane_interface_library(NAME SOURCES headers... DEPS targets...) declares headers that
