@@ -206,7 +206,7 @@ Outcome buildZk24Library(const QString &programFolder, const QString &fontName, 
         return outcome;
     }
 
-    zk24Conv = merge->left(kZk24Bytes);
+    zk24Conv = *merge;
     mergeZk24(zk24Out, zk24Conv);
 
     const QString donePath = toolFile(programFolder, QString::fromUtf8(kZk24DoneFile));
@@ -237,7 +237,7 @@ Outcome convertZk32Library(const QString &programFolder, QByteArray &zkBuf, QByt
             outcome.messages.append(shortFileMessage(sourcePath, kZk32Bytes));
             return outcome;
         }
-        zkBuf = source->left(kZk32Bytes);
+        zkBuf = *source;
     } else {
         outcome.messages.append(
             toolMessage(QStringLiteral("File does not exist\n") + nativePath(sourcePath),
