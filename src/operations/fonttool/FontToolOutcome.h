@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
