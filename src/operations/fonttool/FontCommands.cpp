@@ -1,6 +1,7 @@
 #include "operations/fonttool/FontCommands.h"
 
 #include "operations/fonttool/FontFrames.h"
+#include "operations/fonttool/FontToolOutcome.h"
 #include "port/ComLink.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
@@ -37,7 +38,7 @@ Outcome sendCharFrame(ComLink &link, const QByteArray &frame)
     outcome.done = link.Get_RxHex(1, kCharReplyMs) == kCharDone;
     if (!outcome.done)
         outcome.messages.append(
-            Message{QStringLiteral("通信错误！"), MsgButtons::Ok, MsgIcon::None, QString()});
+            toolMessage(QStringLiteral("通信错误！"), MsgIcon::None, QString()));
     return outcome;
 }
 
@@ -46,8 +47,8 @@ ZkDownload downloadZkFile(ComLink &link, const QByteArray &zkFileBuf)
     ZkDownload download;
     if (zkFileBuf.size() < kZkDownloadBytes) {
         download.result = ZkDownloadResult::TooShort;
-        download.outcome.messages.append(Message{QString::fromUtf8(kZkFileTooShort), MsgButtons::Ok,
-                                                 MsgIcon::Critical, QStringLiteral("错误")});
+        download.outcome.messages.append(toolMessage(QString::fromUtf8(kZkFileTooShort),
+                                                     MsgIcon::Critical, QStringLiteral("错误")));
         return download;
     }
     processPendingEvents();
@@ -80,13 +81,13 @@ ZkDownload downloadZkFile(ComLink &link, const QByteArray &zkFileBuf)
         download.result = ZkDownloadResult::NotTaken;
         download.failedBlock = failed;
         download.outcome.messages.append(
-            Message{QStringLiteral("返回错误2  ") + QString::number(failed), MsgButtons::Ok,
-                    MsgIcon::Critical, QStringLiteral("错误")});
+            toolMessage(QStringLiteral("返回错误2  ") + QString::number(failed), MsgIcon::Critical,
+                        QStringLiteral("错误")));
         return download;
     }
     download.result = ZkDownloadResult::Done;
     download.outcome.done = true;
-    download.outcome.messages.append(Message{QStringLiteral("下载完成"), MsgButtons::Ok,
-                                             MsgIcon::Critical, QStringLiteral("ok")});
+    download.outcome.messages.append(
+        toolMessage(QStringLiteral("下载完成"), MsgIcon::Critical, QStringLiteral("ok")));
     return download;
 }
