@@ -88,22 +88,6 @@ QString slotMoveCaption(int slot)
     return QStringLiteral("移动%1单元的图形").arg(slot);
 }
 
-namespace {
-
-// The message of a reply that is not 88, as ComMB shows it (OK only, no icon, empty
-// title); none for 88.
-std::optional<Message> replyRefusal(const QString &reply)
-{
-    const QString text = comReplyMessage(reply);
-    if (text.isEmpty())
-        return std::nullopt;
-    Message m;
-    m.text = text;
-    return m;
-}
-
-} // namespace
-
 Outcome sendGraphSlot(ComLink &link, const QByteArray &header, const QByteArray &picBuf,
                       const std::function<void()> &echo)
 {
@@ -112,8 +96,9 @@ Outcome sendGraphSlot(ComLink &link, const QByteArray &header, const QByteArray 
     link.Wait_TxEnd();
     if (echo)
         echo();
-    if (const auto refused = replyRefusal(link.Get_RxHex(1, 3000))) {
-        outcome.messages.append(*refused);
+    // A reply that is not 88 gets its message as ComMB shows it.
+    if (const QString refused = comReplyMessage(link.Get_RxHex(1, 3000)); !refused.isEmpty()) {
+        outcome.messages.append(Message{refused, MsgButtons::Ok, MsgIcon::None, QString()});
         return outcome; // the bitmap is not written
     }
     Sleep(100);
@@ -122,8 +107,8 @@ Outcome sendGraphSlot(ComLink &link, const QByteArray &header, const QByteArray 
     link.comm().setRThreshold(1);
     link.write(picBuf);
     link.Wait_TxEnd();
-    if (const auto refused = replyRefusal(link.Get_RxHex(1, 3000))) {
-        outcome.messages.append(*refused);
+    if (const QString refused = comReplyMessage(link.Get_RxHex(1, 3000)); !refused.isEmpty()) {
+        outcome.messages.append(Message{refused, MsgButtons::Ok, MsgIcon::None, QString()});
         return outcome;
     }
     Message ok;
