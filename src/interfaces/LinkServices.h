@@ -20,7 +20,7 @@ struct SendTarget
 };
 
 // What the other subsystems use of the serial link: the transport (through the
-// transaction guard, link/Transaction.h), the frame buffer TxBuf and its echo, the
+// transaction guard, interfaces/Transaction.h), the frame buffer TxBuf and its echo, the
 // point-cast flag, the send target and the baud change. Form1Link implements it.
 class LinkServices
 {
