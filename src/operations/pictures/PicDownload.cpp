@@ -40,12 +40,6 @@ namespace {
 
 constexpr std::uint8_t kAllDevices = 0xFF;
 
-void put16(QByteArray &frame, int at, std::uint16_t value)
-{
-    frame[at] = char(value >> 8);
-    frame[at + 1] = char(value & 0xFF);
-}
-
 // A whole number from lo to hi, or nothing.
 std::optional<int> inRange(const QString &text, int lo, int hi)
 {
@@ -100,17 +94,13 @@ PicDownloadCheck checkPicDownload(const QString &text22, const QString &text9, i
 QByteArray picHeadFrame(std::uint8_t bytesPerRow, std::uint16_t H, const PicDownloadInputs &in,
                         int queueCount)
 {
-    QByteArray frame(18 + qMax(queueCount, 0), '\0');
-    frame[0] = char(0x5A);
-    frame[1] = char(0x5B);
-    frame[2] = char(kAllDevices); // every send mode
-    frame[3] = char(AddrCmd::Cmd_PicHead);
-    frame[4] = char(bytesPerRow);
-    put16(frame, 5, H);
-    put16(frame, 7, in.xOffset);
-    put16(frame, 9, in.yPos);
-    frame[11] = char(in.colour);
-    frame[17] = char(xorOf(frame, 4, 16));
+    QByteArray params;
+    params.append(char(bytesPerRow));
+    params.append(be16(H)).append(be16(in.xOffset)).append(be16(in.yPos));
+    params.append(char(in.colour)).append(5, '\0');
+    QByteArray frame = addressFrame(kAllDevices, AddrCmd::Cmd_PicHead, params); // every send mode
+    frame.append(char(xorOf(frame, 4, 16)));
+    frame.append(qMax(queueCount, 0), '\0');
     return frame;
 }
 
@@ -170,19 +160,11 @@ QByteArray jzPicHeadFrame(std::uint8_t target, std::uint8_t bytesPerRow, std::ui
                           std::uint8_t numberIndex, std::uint16_t yPos, std::uint8_t look,
                           const QByteArray &queue)
 {
-    QByteArray frame(14, '\0');
-    frame[0] = char(0x5A);
-    frame[1] = char(0x5B);
-    frame[2] = char(target);
-    frame[3] = char(AddrCmd::Cmd_PicHead);
-    frame[4] = char(bytesPerRow);
-    put16(frame, 5, H);
-    frame[7] = char(numberIndex);
-    put16(frame, 8, yPos);
-    frame[10] = char(look);
-    frame[11] = 0x01;
-    frame[12] = char(queue.size());
-    return frame + queue;
+    QByteArray params;
+    params.append(char(bytesPerRow)).append(be16(H)).append(char(numberIndex));
+    params.append(be16(yPos)).append(char(look)).append(char(0x01));
+    params.append(char(queue.size())).append(char(0x00));
+    return addressFrame(target, AddrCmd::Cmd_PicHead, params) + queue;
 }
 
 std::uint8_t picHead88BootByte(int modeValue, bool setAtBoot)
@@ -197,21 +179,12 @@ QByteArray picHead88Frame(std::uint8_t target, std::uint8_t bytesPerRow, std::ui
                           std::uint8_t background, int modeValue, bool setAtBoot,
                           const QByteArray &queue)
 {
-    QByteArray frame(14, '\0');
-    frame[0] = char(0x5A);
-    frame[1] = char(0x5B);
-    frame[2] = char(target);
-    frame[3] = char(AddrCmd::Cmd_PicHead);
-    frame[4] = char(bytesPerRow);
-    put16(frame, 5, H);
-    frame[7] = char(xOffset);
-    put16(frame, 8, yPos);
-    frame[10] = char(colourIndex * 32 + background);
     const std::uint8_t boot = picHead88BootByte(modeValue, setAtBoot);
-    frame[11] = char(boot);
-    frame[12] = char(queue.size());
-    frame[13] = char(boot == 2 ? 1 : 0);
-    return frame + queue;
+    QByteArray params;
+    params.append(char(bytesPerRow)).append(be16(H)).append(char(xOffset));
+    params.append(be16(yPos)).append(char(colourIndex * 32 + background)).append(char(boot));
+    params.append(char(queue.size())).append(char(boot == 2 ? 1 : 0));
+    return addressFrame(target, AddrCmd::Cmd_PicHead, params) + queue;
 }
 
 std::uint8_t byteSum(const QByteArray &bytes)
