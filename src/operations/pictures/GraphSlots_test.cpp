@@ -70,13 +70,6 @@ struct SlotTransfer : ::testing::Test
         const PortSession port(link);
         return sendGraphSlot(link, header, picBuf, echo);
     }
-    static QStringList texts(const Outcome &outcome)
-    {
-        QStringList list;
-        for (const Message &m : outcome.messages)
-            list.append(m.text);
-        return list;
-    }
 };
 
 TEST_F(SlotTransfer, HeaderAndBitmapEachAnswered88)
@@ -91,7 +84,7 @@ TEST_F(SlotTransfer, HeaderAndBitmapEachAnswered88)
     EXPECT_EQ(comm.writes[1].bytes, picBuf);
     EXPECT_GE(comm.writes[1].at - comm.writes[0].at, 100u);
     EXPECT_EQ(echoes, 1);
-    EXPECT_EQ(texts(outcome), QStringList{QStringLiteral("下载成功！")});
+    EXPECT_EQ(texts(outcome.messages), QStringList{QStringLiteral("下载成功！")});
     EXPECT_EQ(outcome.messages[0].icon, MsgIcon::None);
     EXPECT_TRUE(outcome.messages[0].title.isEmpty());
     EXPECT_TRUE(messages.shown.isEmpty()) << "the window shows what it reports";
@@ -104,7 +97,7 @@ TEST_F(SlotTransfer, HeaderRefusedSendsNoBitmap)
     const Outcome outcome = transfer();
     EXPECT_FALSE(outcome.done);
     ASSERT_EQ(comm.writes.size(), 1);
-    EXPECT_EQ(texts(outcome),
+    EXPECT_EQ(texts(outcome.messages),
               QStringList{QStringLiteral("已是极限数据，或数据非法，但通信正常！")});
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_FALSE(comm.PortOpen());
