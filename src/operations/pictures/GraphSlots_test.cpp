@@ -2,6 +2,7 @@
 
 #include "port/ComLink.h"
 #include "port/PortSession.h"
+#include "testing/fixtures/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/VirtualClock.h"
@@ -55,11 +56,8 @@ TEST(GraphSlots, FieldsAndLimits)
     EXPECT_EQ(slotMoveCaption(3), QStringLiteral("移动3单元的图形"));
 }
 
-struct SlotTransfer : ::testing::Test
+struct SlotTransfer : ComLinkFixture
 {
-    VirtualClock clock;
-    FakeSerialControl comm{clock};
-    ComLink link{comm};
     MessageRecorder messages;
     const QByteArray header = graphPicFrame(0, 50, 8, 1, 1);
     const QByteArray picBuf = hex("8080");
