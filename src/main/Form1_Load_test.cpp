@@ -116,19 +116,16 @@ TEST_F(StartUp, SettingsAndListFilesLargerThanMemoryCountAsUnreadable)
     // In a child that could not hold one of them whole: the start-up ends as it does
     // with unreadable files, each default in place.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto child = [&] {
-        if (!limitAddressSpace(kChildHeadroom))
-            std::_Exit(2);
+    const auto defaults = [&] {
         load();
-        const bool defaults =
-            readSavefile("COM.TXT") == "1" && readSavefile("BTL.TXT") == "3" &&
-            comm.Settings() == QStringLiteral("9600,N,8,1") &&
-            ctl<QTreeWidget>("ListView1")->topLevelItemCount() == 0 &&
-            form->windowTitle() == QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1") &&
-            form->link().FsMode() == Form1Link::FsMode_Gb && messages.shown.isEmpty();
-        std::_Exit(defaults ? 0 : 1);
+        return readSavefile("COM.TXT") == "1" && readSavefile("BTL.TXT") == "3" &&
+               comm.Settings() == QStringLiteral("9600,N,8,1") &&
+               ctl<QTreeWidget>("ListView1")->topLevelItemCount() == 0 &&
+               form->windowTitle() ==
+                   QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1") &&
+               form->link().FsMode() == Form1Link::FsMode_Gb && messages.shown.isEmpty();
     };
-    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(exitWithinHeadroom(defaults), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartUp, MissingPortIsReportedAndForgotten)

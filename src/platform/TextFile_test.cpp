@@ -1,5 +1,7 @@
 #include "platform/TextFile.h"
 
+#include "testing/LargeFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -47,12 +49,6 @@ TEST(TextFile, ReadsNoMoreThanTheBound)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("BTL.TXT"));
-    const auto make = [&](qint64 size) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("5\r\n");
-        ASSERT_TRUE(f.resize(size)); // the rest a hole: cheap whatever the size
-    };
     const qint64 huge = qint64(5) << 30; // far more than the test may hold
 
     struct Case
@@ -70,7 +66,7 @@ TEST(TextFile, ReadsNoMoreThanTheBound)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.size);
-        make(c.size);
+        ASSERT_TRUE(makeSparseFile(path, "5\r\n", c.size));
         const auto start = readFileStart(path, c.bound);
         ASSERT_TRUE(start.has_value());
         EXPECT_EQ(start->size(), qMin(c.size, c.bound));
@@ -81,7 +77,7 @@ TEST(TextFile, ReadsNoMoreThanTheBound)
                   c.whole ? std::optional<QString>(QStringLiteral("5")) : std::nullopt);
     }
     // The head of a huge file, as the font library download takes it.
-    make(huge);
+    ASSERT_TRUE(makeSparseFile(path, "5\r\n", huge));
     EXPECT_EQ(readFileStart(path, 208896)->size(), 208896);
     EXPECT_FALSE(readFileStart(dir.filePath(QStringLiteral("none.bin")), 10).has_value());
 }

@@ -133,14 +133,10 @@ TEST_F(LinkFixture, FsData64Slices)
     }
 }
 
-TEST(ComLinkOpenClose, PausesAndErrors)
-{
-    VirtualClock clock;
-    FakeSerialControl comm{clock};
-    ComLink link{comm};
-    QList<int> errors;
-    link.showComErr = [&](int e) { errors.append(e); };
+using ComLinkOpenClose = ComLinkFixture;
 
+TEST_F(ComLinkOpenClose, PausesAndErrors)
+{
     quint32 t = clock.slept();
     link.Open_Com();
     EXPECT_TRUE(comm.PortOpen());

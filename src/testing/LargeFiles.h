@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -40,3 +42,12 @@ inline bool limitAddressSpace(qint64 headroom)
 // Larger than the headroom the tests give their children.
 constexpr qint64 kLargerThanMemory = qint64(4) << 30;
 constexpr qint64 kChildHeadroom = qint64(1) << 30;
+
+// The child of a death test: within kChildHeadroom of what it maps now, runs `body` and
+// exits 0 when it holds, 1 when not (2 when the address space cannot be capped).
+[[noreturn]] inline void exitWithinHeadroom(const std::function<bool()> &body)
+{
+    if (!limitAddressSpace(kChildHeadroom))
+        std::_Exit(2);
+    std::_Exit(body() ? 0 : 1);
+}

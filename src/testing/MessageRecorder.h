@@ -6,6 +6,15 @@
 #include <QStringList>
 #include <functional>
 
+// The texts of `messages`, in their order.
+inline QStringList texts(const QList<Message> &messages)
+{
+    QStringList list;
+    for (const Message &m : messages)
+        list.append(m.text);
+    return list;
+}
+
 // Records every message box and beep instead of showing it; answers from a script
 // (Ok, or the first button, when the script is empty). Installs itself while it lives.
 class MessageRecorder : public MessageService
@@ -35,13 +44,7 @@ public:
     }
     void beep() override { ++beeps; }
 
-    QStringList texts() const
-    {
-        QStringList list;
-        for (const auto &m : shown)
-            list.append(m.text);
-        return list;
-    }
+    QStringList texts() const { return ::texts(shown); }
     void clear()
     {
         shown.clear();

@@ -9,7 +9,7 @@
 
 // A private X server (Xvfb) for the tests that need the real X11 platform: started when
 // made, stopped when it goes. display() is ":N", or empty when Xvfb is not installed
-// (installed() is false) or did not start.
+// or did not start.
 class PrivateXServer
 {
 public:
@@ -40,7 +40,6 @@ public:
     PrivateXServer(const PrivateXServer &) = delete;
     PrivateXServer &operator=(const PrivateXServer &) = delete;
 
-    bool installed() const { return m_installed; }
     QByteArray display() const { return m_display; }
 
     // The exit code of a test program that finds no server, after a line that says why:

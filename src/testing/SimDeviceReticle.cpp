@@ -1,10 +1,14 @@
 #include "testing/SimDeviceReticle.h"
 
 #include "testing/SimDeviceCodes.h"
+#include "testing/SimDeviceRows.h"
 
 #include <array>
 #include <memory>
 #include <mutex>
+
+using SimRows::word;
+using SimRows::xorOfAll;
 
 namespace {
 
@@ -29,11 +33,6 @@ constexpr std::array<std::array<int, 2>, 5> kMoveSlots{{
     {4, 4}, // the angle line
 }};
 
-int word(const QByteArray &params, int at)
-{
-    return std::uint8_t(params.at(at)) * 256 + std::uint8_t(params.at(at + 1));
-}
-
 SimDevice::Response setParams(Reticle &r, const SimDevice::Request &request)
 {
     std::lock_guard lock(r.mutex);
@@ -53,9 +52,7 @@ SimDevice::Response readParams(Reticle &r)
         record.append(char(v >> 8)).append(char(v & 0xFF));
     record.append(char(0)).append(char(r.type));
     record.append(QByteArray(10, '\0'));
-    std::uint8_t x = 0;
-    for (const char b : record)
-        x ^= std::uint8_t(b);
+    const std::uint8_t x = xorOfAll(record, int(record.size()));
     return SimDevice::answer(record.append(char(x)));
 }
 

@@ -9,16 +9,14 @@
 
 using SimRows::queueAfter;
 using SimRows::word;
+using SimRows::xorOfAll;
 
 namespace {
 
 // Whether the frame read so far ends in its XOR: the XOR of every byte is then 0.
 bool closesWithXor(const QByteArray &frame)
 {
-    std::uint8_t x = 0;
-    for (const char byte : frame)
-        x ^= std::uint8_t(byte);
-    return x == 0;
+    return xorOfAll(frame, int(frame.size())) == 0;
 }
 
 // A command whose frames come in several lengths (the same code with two, and with

@@ -44,10 +44,8 @@ TEST_F(FontCommandFixture, CharCommandsPassOnlyOn88)
         EXPECT_EQ(outcome.done, ok);
         ASSERT_EQ(comm.writes.size(), 1);
         EXPECT_EQ(comm.writes[0].bytes, QByteArray::fromHex("5A5BFFE7"));
-        QStringList texts;
-        for (const Message &m : outcome.messages)
-            texts.append(m.text);
-        EXPECT_EQ(texts, ok ? QStringList() : QStringList{QStringLiteral("通信错误！")});
+        EXPECT_EQ(texts(outcome.messages),
+                  ok ? QStringList() : QStringList{QStringLiteral("通信错误！")});
         if (!ok) {
             EXPECT_EQ(outcome.messages[0].icon, MsgIcon::None);
             EXPECT_TRUE(outcome.messages[0].title.isEmpty());

@@ -256,17 +256,15 @@ TEST(Zk24Build, LibraryFilesLargerThanMemoryAreReadToTheirSize)
 
     // In a child that could not hold either whole.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto child = [&] {
-        if (!limitAddressSpace(kChildHeadroom))
-            std::_Exit(2);
+    const auto readWhole = [&] {
         QByteArray out, conv, zkBuf;
         const bool built =
             buildZk24Library(folders.program, QStringLiteral("黑体"), out, conv, {}).done;
         const bool merged = conv == QByteArray(kZk24Bytes, char(0x5A));
         const bool converted = convertZk32Library(folders.program, zkBuf, conv).done;
-        std::_Exit(built && merged && converted && zkBuf == zk32 ? 0 : 1);
+        return built && merged && converted && zkBuf == zk32;
     };
-    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(exitWithinHeadroom(readWhole), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Zk32Conversion, ConvertsTheSourceOrTheBufferLoadedBefore)

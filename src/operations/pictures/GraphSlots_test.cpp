@@ -2,6 +2,7 @@
 
 #include "port/ComLink.h"
 #include "port/PortSession.h"
+#include "testing/fixtures/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/VirtualClock.h"
@@ -55,11 +56,8 @@ TEST(GraphSlots, FieldsAndLimits)
     EXPECT_EQ(slotMoveCaption(3), QStringLiteral("移动3单元的图形"));
 }
 
-struct SlotTransfer : ::testing::Test
+struct SlotTransfer : ComLinkFixture
 {
-    VirtualClock clock;
-    FakeSerialControl comm{clock};
-    ComLink link{comm};
     MessageRecorder messages;
     const QByteArray header = graphPicFrame(0, 50, 8, 1, 1);
     const QByteArray picBuf = hex("8080");
@@ -69,13 +67,6 @@ struct SlotTransfer : ::testing::Test
     {
         const PortSession port(link);
         return sendGraphSlot(link, header, picBuf, echo);
-    }
-    static QStringList texts(const Outcome &outcome)
-    {
-        QStringList list;
-        for (const Message &m : outcome.messages)
-            list.append(m.text);
-        return list;
     }
 };
 
@@ -91,7 +82,7 @@ TEST_F(SlotTransfer, HeaderAndBitmapEachAnswered88)
     EXPECT_EQ(comm.writes[1].bytes, picBuf);
     EXPECT_GE(comm.writes[1].at - comm.writes[0].at, 100u);
     EXPECT_EQ(echoes, 1);
-    EXPECT_EQ(texts(outcome), QStringList{QStringLiteral("下载成功！")});
+    EXPECT_EQ(texts(outcome.messages), QStringList{QStringLiteral("下载成功！")});
     EXPECT_EQ(outcome.messages[0].icon, MsgIcon::None);
     EXPECT_TRUE(outcome.messages[0].title.isEmpty());
     EXPECT_TRUE(messages.shown.isEmpty()) << "the window shows what it reports";
@@ -104,7 +95,7 @@ TEST_F(SlotTransfer, HeaderRefusedSendsNoBitmap)
     const Outcome outcome = transfer();
     EXPECT_FALSE(outcome.done);
     ASSERT_EQ(comm.writes.size(), 1);
-    EXPECT_EQ(texts(outcome),
+    EXPECT_EQ(texts(outcome.messages),
               QStringList{QStringLiteral("已是极限数据，或数据非法，但通信正常！")});
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_FALSE(comm.PortOpen());

@@ -104,16 +104,13 @@ TEST_F(FontToolButtons, DownloadOfAFileLargerThanMemory)
 
     // In a child that could not hold the file whole.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto child = [&] {
-        if (!limitAddressSpace(kChildHeadroom))
-            std::_Exit(2);
+    const auto sent = [&] {
         ctl<QPushButton>(QStringLiteral("Command18"))->click();
-        const bool sent = comm.written() == expected &&
-                          messages.texts() == QStringList{QStringLiteral("下载完成")} &&
-                          form->fontTool().zkFileBuf() == head.left(51 * 4096);
-        std::_Exit(sent ? 0 : 1);
+        return comm.written() == expected &&
+               messages.texts() == QStringList{QStringLiteral("下载完成")} &&
+               form->fontTool().zkFileBuf() == head.left(51 * 4096);
     };
-    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(exitWithinHeadroom(sent), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(FontToolButtons, CancelledOrShortFileSendsNothing)
