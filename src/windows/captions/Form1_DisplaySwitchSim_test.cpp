@@ -47,7 +47,7 @@ protected:
 
 TEST_F(DisplaySwitchSim, BroadcastFrames)
 {
-    setListIndex(control<QComboBox>(form->controls(), "Combo20"), 13);
+    setListIndex(ctl<QComboBox>("Combo20"), 13);
     form->captions().Set_DisplaySwitch(12);
     form->captions().Fs_ZmOnOff(0);
     form->captions().Reset();
@@ -66,7 +66,7 @@ TEST_F(DisplaySwitchSim, QueueFollowsItsHead)
     for (const char *address : {"3", "12"})
         ctl<QTreeWidget>("ListView1")
             ->addTopLevelItem(newEntryItem({QString::fromLatin1(address), {}, true}));
-    setListIndex(control<QComboBox>(form->controls(), "Combo20"), 7);
+    setListIndex(ctl<QComboBox>("Combo20"), 7);
     form->captions().Reset();
     EXPECT_EQ(framesSeen(2), (QList<QByteArray>{"5a5bff13010702030c", "5a5bff150502030c"}));
     EXPECT_EQ(sim->droppedBytes(), 0);
