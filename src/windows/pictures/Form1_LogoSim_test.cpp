@@ -1,5 +1,4 @@
 #include "core/link/Commands.h"
-#include "port/DeviceListView.h"
 #include "platform/ProgramFolder.h"
 #include "testing/fixtures/DeviceFixture.h"
 #include "testing/FileDialogRecorder.h"
@@ -14,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 // The logo download and the overlay read-back end to end: the real serial backend on
@@ -47,10 +45,7 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
 {
     startUp();
     sim->setAddress(7);
-    ctl<QRadioButton>("Option2(2)")->setChecked(true);
-    for (const char *address : {"3", "7", "12"})
-        ctl<QTreeWidget>("ListView1")
-            ->addTopLevelItem(newEntryItem({QString::fromLatin1(address), {}, true}));
+    queueOf({"3", "7", "12"});
     QImage logo(32, 16, QImage::Format_RGB32);
     logo.fill(Qt::white);
     QPainter(&logo).fillRect(0, 0, 8, 16, Qt::black);

@@ -1,4 +1,3 @@
-#include "port/DeviceListView.h"
 #include "platform/Colours.h"
 #include "platform/ProgramFolder.h"
 #include "testing/FileDialogRecorder.h"
@@ -17,7 +16,6 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,12 +50,6 @@ protected:
         FormFixture::SetUp();
         load();
         comm.forgetWrites();
-    }
-    void queueOf(const QStringList &addresses)
-    {
-        ctl<QRadioButton>("Option2(2)")->setChecked(true);
-        for (const QString &address : addresses)
-            ctl<QTreeWidget>("ListView1")->addTopLevelItem(newEntryItem({address, {}, true}));
     }
     // A 200 × 96 picture: black on its left half, white on its right half.
     QString halfBlackPicture()
