@@ -38,14 +38,14 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_FALSE(form->form2()->isVisible());
     EXPECT_FALSE(ctl<QComboBox>("Combo1")->isVisible());
     EXPECT_FALSE(ctl<QComboBox>("Combo2")->isEnabled()) << "the rate list waits for Timer6";
-    EXPECT_TRUE(form->findChild<QTimer *>(QStringLiteral("Timer6"))->isActive());
+    EXPECT_TRUE(timer("Timer6")->isActive());
     EXPECT_EQ(form->link().dbMode(), 0);
     EXPECT_EQ(ctl<QLineEdit>("Text1")->text(), QStringLiteral("0"));
     EXPECT_TRUE(ctl<QPlainTextEdit>("Text32")->toPlainText().startsWith(
         QStringLiteral("这里显示发送的数据，供编程参考")));
 
     form->Timer6_Timer();
-    EXPECT_FALSE(form->findChild<QTimer *>(QStringLiteral("Timer6"))->isActive());
+    EXPECT_FALSE(timer("Timer6")->isActive());
     EXPECT_TRUE(ctl<QComboBox>("Combo2")->isEnabled());
 }
 
@@ -272,9 +272,7 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     EXPECT_EQ(form->EwmBmpPath(), QDir(home.path()).filePath(QStringLiteral("EWM.bmp")));
     EXPECT_NE(form->GdipToken, 0u);
     EXPECT_EQ(form->TwipsPerPixel, 1440.0f / float(Form1::Get_DpiX()));
-    if (const auto *countdown = form->findChild<QTimer *>(QStringLiteral("Timer4"))) {
-        EXPECT_FALSE(countdown->isActive());
-    }
+    EXPECT_FALSE(timer("Timer4")->isActive());
     EXPECT_EQ(savefileNames(), (QStringList{QStringLiteral("BTL.TXT"), QStringLiteral("COM.TXT")}));
     EXPECT_FALSE(QFile::exists(QDir(home.path()).filePath(QStringLiteral("data.txt"))));
 
@@ -371,7 +369,7 @@ TEST_F(StartUpState, StoredRateNeverStartsABaudChange)
         form = std::make_unique<Form1>(comm);
         comm.forgetWrites();
         writeSavefile("BTL.TXT", rate);
-        form->findChild<QTimer *>(QStringLiteral("Timer6"))->stop();
+        timer("Timer6")->stop();
         load();
         EXPECT_TRUE(comm.writes.isEmpty());
         EXPECT_TRUE(messages.shown.isEmpty());
@@ -387,7 +385,7 @@ TEST_F(StartUpState, StoredRateNeverStartsABaudChange)
     EXPECT_FALSE(ctl<QComboBox>("Combo2")->isEnabled());
     form->Timer6_Timer();
     EXPECT_TRUE(ctl<QComboBox>("Combo2")->isEnabled());
-    EXPECT_FALSE(form->findChild<QTimer *>(QStringLiteral("Timer6"))->isActive());
+    EXPECT_FALSE(timer("Timer6")->isActive());
 }
 
 } // namespace

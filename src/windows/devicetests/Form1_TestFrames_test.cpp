@@ -52,7 +52,7 @@ protected:
 // One tick of a timer of the window.
 Action tick(const char *timer)
 {
-    return [=](Form1 &f) { timerTick(f.findChild<QTimer *>(QString::fromLatin1(timer))); };
+    return [=](Form1 &f) { timerTick(windowTimer(f, QString::fromLatin1(timer))); };
 }
 // Chooses the item, then does what the operator does before pressing "确认发送".
 Action itemThen(int index, Action before)

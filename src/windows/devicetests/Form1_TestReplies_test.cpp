@@ -223,7 +223,7 @@ TEST_F(TestReplies, PortThatCannotBeOpenedSendsNothing)
 
 TEST_F(TestReplies, RunningDigitCountsAndRestartsItsTimer)
 {
-    QTimer *timer5 = form->findChild<QTimer *>(QStringLiteral("Timer5"));
+    QTimer *timer5 = timer("Timer5");
     ASSERT_TRUE(timer5);
     EXPECT_FALSE(timer5->isActive());
     EXPECT_EQ(timer5->interval(), 500);

@@ -58,7 +58,7 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
     messages.clear();
 
     ctl<QPushButton>("Command1(0)")->click();
-    EXPECT_TRUE(form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive());
+    EXPECT_TRUE(timer("Timer4")->isActive());
 
     const QList<QByteArray> frames = requestsSeen(5);
     ASSERT_EQ(frames.size(), 5);
@@ -86,10 +86,9 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
 
     QElapsedTimer waited;
     waited.start();
-    while (form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive() &&
-           waited.elapsed() < 8000)
+    while (timer("Timer4")->isActive() && waited.elapsed() < 8000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_FALSE(form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive());
+    EXPECT_FALSE(timer("Timer4")->isActive());
     EXPECT_EQ(ctl<QLineEdit>("Text15")->text(), QStringLiteral("4"));
     EXPECT_FALSE(sim->portOpenByProgram());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
