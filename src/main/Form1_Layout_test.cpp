@@ -18,9 +18,6 @@ namespace {
 class Layout : public FormFixture
 {
 protected:
-    template <typename T> T *ctl(const QString &name) const { return form->findControl<T>(name); }
-    // A control by its designer name; the test fails at once when it is missing.
-    const QWidget *named(const char *name) const { return FormFixture::ctl<QWidget>(name); }
     // The send-target button that is chosen, -1 for none.
     int chosenTarget() const
     {
@@ -48,41 +45,68 @@ TEST_F(Layout, StartUpWindowShowsTheTestAndReticlePanelsOnly)
     {
         const QWidget *Frame12, *Command27, *Command31, *Frame14, *Frame8, *Picture3, *Command20,
             *Combo4, *Frame27;
-    } pictures{named("Frame12"),   named("Command27"), named("Command31"),
-               named("Frame14"),   named("Frame8"),    named("Picture3"),
-               named("Command20"), named("Combo4"),    named("Frame27")};
+    } pictures{ctl<QWidget>("Frame12"),   ctl<QWidget>("Command27"), ctl<QWidget>("Command31"),
+               ctl<QWidget>("Frame14"),   ctl<QWidget>("Frame8"),    ctl<QWidget>("Picture3"),
+               ctl<QWidget>("Command20"), ctl<QWidget>("Combo4"),    ctl<QWidget>("Frame27")};
     const struct
     {
         const QWidget *Command18, *Command3;
-    } fontTool{named("Command18"), named("Command3")};
-    const QList<const QWidget *> inside = {
-        form->Frame10,      pictures.Frame12,      named("Text32"),
-        named("Label25"),   named("Command11(0)"), form->Command36,
-        pictures.Command27, pictures.Command31,    named("Frame22")};
+    } fontTool{ctl<QWidget>("Command18"), ctl<QWidget>("Command3")};
+    const QList<const QWidget *> inside = {form->Frame10,
+                                           pictures.Frame12,
+                                           ctl<QWidget>("Text32"),
+                                           ctl<QWidget>("Label25"),
+                                           ctl<QWidget>("Command11(0)"),
+                                           form->Command36,
+                                           pictures.Command27,
+                                           pictures.Command31,
+                                           ctl<QWidget>("Frame22")};
     for (const QWidget *w : inside)
         EXPECT_TRUE(seen(w)) << w->objectName().toStdString();
     // Beyond the right or bottom edge, or hidden.
-    const QList<const QWidget *> outside = {
-        named("Frame4"),    named("Frame13"),   named("Frame15"),      named("Frame6"),
-        pictures.Frame14,   pictures.Frame8,    form->Label8,          form->Text11,
-        pictures.Picture3,  form->Combo28,      form->Combo6,          form->Combo15,
-        form->Combo16,      form->Combo17,      pictures.Command20,    named("Check1"),
-        named("Command40"), fontTool.Command18, named("RichTextBox4"), form->Frame1,
-        named("Frame2"),    form->Frame23,      fontTool.Command3,     named("Combo1"),
-        named("Combo2"),    pictures.Combo4,    named("Combo8"),       named("Combo30"),
-        form->ListView2,    form->Label19,      form->Label2[20],      pictures.Frame27};
+    const QList<const QWidget *> outside = {ctl<QWidget>("Frame4"),
+                                            ctl<QWidget>("Frame13"),
+                                            ctl<QWidget>("Frame15"),
+                                            ctl<QWidget>("Frame6"),
+                                            pictures.Frame14,
+                                            pictures.Frame8,
+                                            form->Label8,
+                                            form->Text11,
+                                            pictures.Picture3,
+                                            form->Combo28,
+                                            form->Combo6,
+                                            form->Combo15,
+                                            form->Combo16,
+                                            form->Combo17,
+                                            pictures.Command20,
+                                            ctl<QWidget>("Check1"),
+                                            ctl<QWidget>("Command40"),
+                                            fontTool.Command18,
+                                            ctl<QWidget>("RichTextBox4"),
+                                            form->Frame1,
+                                            ctl<QWidget>("Frame2"),
+                                            form->Frame23,
+                                            fontTool.Command3,
+                                            ctl<QWidget>("Combo1"),
+                                            ctl<QWidget>("Combo2"),
+                                            pictures.Combo4,
+                                            ctl<QWidget>("Combo8"),
+                                            ctl<QWidget>("Combo30"),
+                                            form->ListView2,
+                                            form->Label19,
+                                            form->Label2[20],
+                                            pictures.Frame27};
     for (const QWidget *w : outside)
         EXPECT_FALSE(seen(w)) << w->objectName().toStdString();
     // Those beyond the edges stay shown: the keyboard can reach them.
-    const QList<const QWidget *> beyond{named("Frame4"), pictures.Frame14, form->Label8,
+    const QList<const QWidget *> beyond{ctl<QWidget>("Frame4"), pictures.Frame14, form->Label8,
                                         form->Text11, pictures.Command20};
     for (const QWidget *w : beyond)
         EXPECT_TRUE(w->isVisibleTo(form.get())) << w->objectName().toStdString();
     EXPECT_EQ(form->Frame23->geometry(), pictures.Frame12->geometry());
     // The caption names the mode of the last resize, the first showing: the stored mode
     // and mode 5 are selected after it.
-    EXPECT_EQ(FormFixture::ctl<QGroupBox>("Frame4")->title(),
-              QStringLiteral("当前发送模式 → 滚动—大号字"));
+    EXPECT_EQ(ctl<QGroupBox>("Frame4")->title(), QStringLiteral("当前发送模式 → 滚动—大号字"));
 }
 
 TEST_F(Layout, SendTargetRestoredAtEveryResize)

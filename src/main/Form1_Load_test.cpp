@@ -38,14 +38,14 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_FALSE(form->form2()->isVisible());
     EXPECT_FALSE(ctl<QComboBox>("Combo1")->isVisible());
     EXPECT_FALSE(ctl<QComboBox>("Combo2")->isEnabled()) << "the rate list waits for Timer6";
-    EXPECT_TRUE(form->findChild<QTimer *>(QStringLiteral("Timer6"))->isActive());
+    EXPECT_TRUE(timer("Timer6")->isActive());
     EXPECT_EQ(form->link().dbMode(), 0);
     EXPECT_EQ(ctl<QLineEdit>("Text1")->text(), QStringLiteral("0"));
     EXPECT_TRUE(ctl<QPlainTextEdit>("Text32")->toPlainText().startsWith(
         QStringLiteral("这里显示发送的数据，供编程参考")));
 
     form->Timer6_Timer();
-    EXPECT_FALSE(form->findChild<QTimer *>(QStringLiteral("Timer6"))->isActive());
+    EXPECT_FALSE(timer("Timer6")->isActive());
     EXPECT_TRUE(ctl<QComboBox>("Combo2")->isEnabled());
 }
 
@@ -146,17 +146,10 @@ TEST_F(StartUp, MissingPortIsReportedAndForgotten)
 
 namespace {
 
-// The main window's controls by designer name, and the files beside the program.
+// The main window after start-up, and the files beside the program.
 class StartUpState : public FormFixture
 {
 protected:
-    // A name or type that does not fit fails the test, never skips a check.
-    template <typename T> T *ctl(const char *name) const
-    {
-        T *control = form->findControl<T>(QString::fromUtf8(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
     void writeProgramFile(const QString &name, const QByteArray &content) const
     {
         QFile file(QDir(home.path()).filePath(name));
@@ -215,8 +208,6 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     for (const ListCase &c : lists) {
         SCOPED_TRACE(c.name);
         const auto *box = ctl<QComboBox>(c.name);
-        if (!box)
-            continue; // reported by EveryControlThatStartUpSetsExists
         EXPECT_EQ(box->count(), c.count);
         EXPECT_EQ(box->currentIndex(), c.index);
         EXPECT_EQ(box->currentText(), QString::fromUtf8(c.text));
@@ -246,8 +237,6 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     for (const BoxCase &c : boxes) {
         SCOPED_TRACE(c.name);
         const auto *box = ctl<QLineEdit>(c.name);
-        if (!box)
-            continue;
         EXPECT_EQ(box->text(), QString::fromUtf8(c.text));
         EXPECT_EQ(box->isEnabled(), c.enabled);
     }
@@ -262,18 +251,13 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     EXPECT_FALSE(ctl<QGroupBox>("Frame27")->isVisible());
     for (const char *hidden : {"Text28", "Option3(0)", "Option3(1)", "Frame1", "Label19",
                                "Label2(20)", "Shape3", "Shape4", "Line5", "Line6", "ListView2"}) {
-        if (const auto *w = ctl<QWidget>(hidden)) {
-            EXPECT_TRUE(w->isHidden()) << hidden;
-        }
+        EXPECT_TRUE(ctl<QWidget>(hidden)->isHidden()) << hidden;
     }
     for (const char *empty : {"Label45", "Label40", "Label44", "Label41"}) {
-        if (const auto *label = ctl<QLabel>(empty)) {
-            EXPECT_TRUE(label->text().isEmpty()) << empty;
-        }
+        EXPECT_TRUE(ctl<QLabel>(empty)->text().isEmpty()) << empty;
     }
-    if (const auto *caption = ctl<QPlainTextEdit>("RichTextBox1(0)")) {
-        EXPECT_EQ(caption->toPlainText(), QStringLiteral("欢迎使用多功能彩色滚动字幕机。"));
-    }
+    EXPECT_EQ(ctl<QPlainTextEdit>("RichTextBox1(0)")->toPlainText(),
+              QStringLiteral("欢迎使用多功能彩色滚动字幕机。"));
     EXPECT_EQ(form->captions().GddText, QStringLiteral("欢迎使用多功能彩色滚动字幕机。"));
 
     // Window, state and files.
@@ -285,9 +269,7 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     EXPECT_EQ(form->EwmBmpPath(), QDir(home.path()).filePath(QStringLiteral("EWM.bmp")));
     EXPECT_NE(form->GdipToken, 0u);
     EXPECT_EQ(form->TwipsPerPixel, 1440.0f / float(Form1::Get_DpiX()));
-    if (const auto *countdown = form->findChild<QTimer *>(QStringLiteral("Timer4"))) {
-        EXPECT_FALSE(countdown->isActive());
-    }
+    EXPECT_FALSE(timer("Timer4")->isActive());
     EXPECT_EQ(savefileNames(), (QStringList{QStringLiteral("BTL.TXT"), QStringLiteral("COM.TXT")}));
     EXPECT_FALSE(QFile::exists(QDir(home.path()).filePath(QStringLiteral("data.txt"))));
 
@@ -339,9 +321,7 @@ TEST_F(StartUpState, StoredSendModeEndsAtMode5)
         messages.clear();
         writeSavefile("end_fs_mode.txt", content);
         load();
-        if (const auto *mode = ctl<QComboBox>("Combo8")) {
-            EXPECT_EQ(mode->currentIndex(), 5);
-        }
+        EXPECT_EQ(ctl<QComboBox>("Combo8")->currentIndex(), 5);
         EXPECT_TRUE(messages.shown.isEmpty());
         EXPECT_EQ(readSavefile("end_fs_mode.txt"), content) << "start-up only reads it";
     }
@@ -386,7 +366,7 @@ TEST_F(StartUpState, StoredRateNeverStartsABaudChange)
         form = std::make_unique<Form1>(comm);
         comm.forgetWrites();
         writeSavefile("BTL.TXT", rate);
-        form->findChild<QTimer *>(QStringLiteral("Timer6"))->stop();
+        timer("Timer6")->stop();
         load();
         EXPECT_TRUE(comm.writes.isEmpty());
         EXPECT_TRUE(messages.shown.isEmpty());
@@ -402,7 +382,7 @@ TEST_F(StartUpState, StoredRateNeverStartsABaudChange)
     EXPECT_FALSE(ctl<QComboBox>("Combo2")->isEnabled());
     form->Timer6_Timer();
     EXPECT_TRUE(ctl<QComboBox>("Combo2")->isEnabled());
-    EXPECT_FALSE(form->findChild<QTimer *>(QStringLiteral("Timer6"))->isActive());
+    EXPECT_FALSE(timer("Timer6")->isActive());
 }
 
 } // namespace

@@ -25,10 +25,9 @@ protected:
     // One second of the timer.
     void tick()
     {
-        ASSERT_TRUE(timer4()->isActive()) << "the timer should still run";
-        timerTick(timer4());
+        ASSERT_TRUE(timer("Timer4")->isActive()) << "the timer should still run";
+        timerTick(timer("Timer4"));
     }
-    QTimer *timer4() const { return form->findChild<QTimer *>(QStringLiteral("Timer4")); }
     static QColor background(const QLineEdit *box) { return box->palette().color(QPalette::Base); }
     static QColor normal(const QLineEdit *box)
     {
@@ -47,8 +46,8 @@ protected:
 
 TEST_F(Countdown, CountsDownOncePerSecondAndPutsTheValueBack)
 {
-    EXPECT_EQ(timer4()->interval(), 1000);
-    EXPECT_FALSE(timer4()->isActive());
+    EXPECT_EQ(timer("Timer4")->interval(), 1000);
+    EXPECT_FALSE(timer("Timer4")->isActive());
     startWith(QStringLiteral("3"));
     EXPECT_TRUE(form->captions().CountOnText15);
     EXPECT_EQ(background(text15), kCounting);
@@ -61,7 +60,7 @@ TEST_F(Countdown, CountsDownOncePerSecondAndPutsTheValueBack)
     // The last tick shows 0 and at once the starting value, in the normal colour.
     EXPECT_EQ(shown, (QStringList{"2", "1", "0", "3"}));
     EXPECT_EQ(background(text15), normal(text15));
-    EXPECT_FALSE(timer4()->isActive());
+    EXPECT_FALSE(timer("Timer4")->isActive());
     EXPECT_FALSE(form->captions().CountOnText15);
 }
 
@@ -70,7 +69,7 @@ TEST_F(Countdown, OneSecond)
     startWith(QStringLiteral("1"));
     tick();
     EXPECT_EQ(shown, (QStringList{"0", "1"}));
-    EXPECT_FALSE(timer4()->isActive());
+    EXPECT_FALSE(timer("Timer4")->isActive());
     EXPECT_EQ(background(text15), normal(text15));
 }
 
@@ -79,7 +78,7 @@ TEST_F(Countdown, NothingToCount)
     for (const char *value : {"0", "-5", "", "0.4"}) {
         SCOPED_TRACE(value);
         startWith(QString::fromUtf8(value));
-        EXPECT_FALSE(timer4()->isActive());
+        EXPECT_FALSE(timer("Timer4")->isActive());
         EXPECT_FALSE(form->captions().CountOnText15);
         EXPECT_EQ(background(text15), normal(text15));
         EXPECT_TRUE(shown.isEmpty());
@@ -109,7 +108,7 @@ TEST_F(Countdown, SecondDownloadCountsTheEnteredValueAgain)
     for (int i = 0; i < 5; ++i)
         tick();
     EXPECT_EQ(text15->text(), QStringLiteral("5"));
-    EXPECT_FALSE(timer4()->isActive());
+    EXPECT_FALSE(timer("Timer4")->isActive());
 }
 
 // Without the Text15 flag the count runs in the automatic close box Text18. A count
@@ -122,19 +121,19 @@ TEST_F(Countdown, CountInText18AndCountsAlreadyOver)
     form->captions().CountOnText15 = false;
     form->captions().CountSecs = 2;
     form->captions().CountTicks = 0;
-    timer4()->start();
+    timer("Timer4")->start();
     tick();
     tick();
     EXPECT_EQ(seen, (QStringList{"1", "0", "2"}));
-    EXPECT_FALSE(timer4()->isActive());
+    EXPECT_FALSE(timer("Timer4")->isActive());
 
     for (int secs : {0, -3}) {
         SCOPED_TRACE(secs);
         form->captions().CountSecs = secs;
         form->captions().CountTicks = 0;
-        timer4()->start();
+        timer("Timer4")->start();
         tick();
-        EXPECT_FALSE(timer4()->isActive());
+        EXPECT_FALSE(timer("Timer4")->isActive());
         EXPECT_EQ(ctl<QLineEdit>("Text18")->text(), QString::number(secs));
     }
 }

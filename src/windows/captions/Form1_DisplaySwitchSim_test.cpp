@@ -1,5 +1,4 @@
 #include "core/link/Commands.h"
-#include "port/DeviceListView.h"
 #include "main/Form1.h"
 #include "platform/QtSerialControl.h"
 #include "testing/fixtures/DeviceFixture.h"
@@ -8,7 +7,6 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -47,7 +45,7 @@ protected:
 
 TEST_F(DisplaySwitchSim, BroadcastFrames)
 {
-    setListIndex(control<QComboBox>(form->controls(), "Combo20"), 13);
+    setListIndex(ctl<QComboBox>("Combo20"), 13);
     form->captions().Set_DisplaySwitch(12);
     form->captions().Fs_ZmOnOff(0);
     form->captions().Reset();
@@ -62,11 +60,8 @@ TEST_F(DisplaySwitchSim, BroadcastFrames)
 // The head and the queue that follows it make one whole frame on the line.
 TEST_F(DisplaySwitchSim, QueueFollowsItsHead)
 {
-    ctl<QRadioButton>("Option2(2)")->setChecked(true);
-    for (const char *address : {"3", "12"})
-        ctl<QTreeWidget>("ListView1")
-            ->addTopLevelItem(newEntryItem({QString::fromLatin1(address), {}, true}));
-    setListIndex(control<QComboBox>(form->controls(), "Combo20"), 7);
+    queueOf({"3", "12"});
+    setListIndex(ctl<QComboBox>("Combo20"), 7);
     form->captions().Reset();
     EXPECT_EQ(framesSeen(2), (QList<QByteArray>{"5a5bff13010702030c", "5a5bff150502030c"}));
     EXPECT_EQ(sim->droppedBytes(), 0);

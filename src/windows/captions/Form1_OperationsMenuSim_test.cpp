@@ -45,15 +45,14 @@ TEST_F(CaptionsSim, ScrollParametersWithVerify)
     ctl<QRadioButton>("Option2(1)")->setChecked(true);
     ctl<QLineEdit>("Text1")->setText(QStringLiteral("7"));
     ctl<QCheckBox>("Check1")->setChecked(true);
-    control<QLineEdit>(form->controls(), "Text16")->setText(QStringLiteral("85"));
+    ctl<QLineEdit>("Text16")->setText(QStringLiteral("85"));
     ctl<QComboBox>("Combo7(0)")->setCurrentIndex(2); // as start-up leaves it
     const int indexes[] = {0, 0, 0, 0, 8, 0, -1, -1};
     for (int k = 1; k <= 8; ++k)
-        control<QComboBox>(form->controls(), QStringLiteral("Combo7(%1)").arg(k))
-            ->setCurrentIndex(indexes[k - 1]);
-    control<QLineEdit>(form->controls(), "Text17")->setText(QStringLiteral("30"));
+        ctl<QComboBox>(QStringLiteral("Combo7(%1)").arg(k))->setCurrentIndex(indexes[k - 1]);
+    ctl<QLineEdit>("Text17")->setText(QStringLiteral("30"));
 
-    control<QPushButton>(form->controls(), "Command45")->click();
+    ctl<QPushButton>("Command45")->click();
     const QList<QByteArray> frames = framesSeen(2);
     ASSERT_EQ(frames.size(), 2) << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(frames[0], "5a5b072000"

@@ -9,8 +9,6 @@
 
 namespace {
 
-using Action = std::function<void(Form1 &)>;
-
 struct CheckCase
 {
     const char *what;
@@ -47,14 +45,6 @@ protected:
     }
 };
 
-Action item(int index)
-{
-    return [index](Form1 &f) { sendItem(f, index); };
-}
-Action boxes(const char *x0, const char *y0, const char *x1, const char *y1)
-{
-    return [=](Form1 &f) { setBoxes(f, x0, y0, x1, y1); };
-}
 // Chooses the item, types the value and sends.
 Action valueItem(int index, const char *text)
 {
@@ -92,7 +82,6 @@ TEST_F(TestChecks, ClockPlacesAndMode)
 {
     const char first[] = "X1或y1输入的数值大于局限值", second[] = "x2或Y2输入的数值大于局限值";
     const char mode[] = "时间模式数据错误！";
-    auto date = [](Form1 &f) { panel<QPushButton>(f, "Command35")->click(); };
     run({
         {"places at the limits", boxes("102", "519", "100", "519"), item(1), nullptr},
         {"X0 103", boxes("103", "0", "0", "0"), item(1), first},
@@ -106,7 +95,7 @@ TEST_F(TestChecks, ClockPlacesAndMode)
         {"mode 5", kNothing, valueItem(2, "5"), mode},
         {"mode empty", kNothing, valueItem(2, ""), mode},
         {"mode negative", kNothing, valueItem(2, "-1"), mode},
-        {"date read, value 5", [](Form1 &f) { setValue(f, "5"); }, date, mode},
+        {"date read, value 5", [](Form1 &f) { setValue(f, "5"); }, press("Command35"), mode},
     });
 }
 
@@ -168,21 +157,7 @@ TEST_F(TestChecks, ButtonsAndCoordinates)
     auto brightness = [](const char *text) -> Action {
         return [=](Form1 &f) { panel<QLineEdit>(f, "Text16")->setText(QString::fromLatin1(text)); };
     };
-    auto overlay = [](const char *pos, const char *start, const char *count) -> Action {
-        return [=](Form1 &f) {
-            panel<QLineEdit>(f, "Text29")->setText(QString::fromLatin1(pos));
-            panel<QLineEdit>(f, "Text30")->setText(QString::fromLatin1(start));
-            panel<QLineEdit>(f, "Text31")->setText(QString::fromLatin1(count));
-        };
-    };
-    auto press16 = [](Form1 &f) { panel<QPushButton>(f, "Command16(0)")->click(); };
-    auto press8 = [](Form1 &f) { panel<QPushButton>(f, "Command8")->click(); };
-    auto label = [](int index) -> Action {
-        return [=](Form1 &f) {
-            QTest::mouseClick(panel<QLabel>(f, QStringLiteral("Label42(%1)").arg(index)),
-                              Qt::LeftButton);
-        };
-    };
+    const Action press16 = press("Command16(0)"), press8 = press("Command8");
     run({
         {"brightness 155", brightness("155"), press16, nullptr},
         {"brightness empty", brightness(""), press16, kBad},
@@ -193,9 +168,9 @@ TEST_F(TestChecks, ButtonsAndCoordinates)
         {"overlay count negative", overlay("1", "0", "-1"), press8, kBad},
         {"overlay start negative", overlay("1", "-1", "3"), press8, kBad},
         {"overlay position empty", overlay("", "0", "3"), press8, kBad},
-        {"coordinate Y0 empty", boxes("0", "", "0", "0"), label(1), kBad},
-        {"coordinate X1 negative", boxes("0", "0", "-5", "0"), label(2), kBad},
-        {"coordinate Y1 32767", boxes("0", "0", "0", "32767"), label(3), nullptr},
+        {"coordinate Y0 empty", boxes("0", "", "0", "0"), clickLabel("Label42(1)"), kBad},
+        {"coordinate X1 negative", boxes("0", "0", "-5", "0"), clickLabel("Label42(2)"), kBad},
+        {"coordinate Y1 32767", boxes("0", "0", "0", "32767"), clickLabel("Label42(3)"), nullptr},
     });
 }
 

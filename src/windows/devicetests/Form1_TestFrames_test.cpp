@@ -12,8 +12,6 @@
 
 namespace {
 
-using Action = std::function<void(Form1 &)>;
-
 struct FrameCase
 {
     const char *what;
@@ -51,23 +49,10 @@ protected:
     }
 };
 
-// The operator's click on a button or a label.
-Action press(const char *button)
-{
-    return [=](Form1 &f) { panel<QPushButton>(f, button)->click(); };
-}
-Action clickLabel(const char *label)
-{
-    return [=](Form1 &f) { QTest::mouseClick(panel<QLabel>(f, label), Qt::LeftButton); };
-}
 // One tick of a timer of the window.
 Action tick(const char *timer)
 {
-    return [=](Form1 &f) { timerTick(f.findChild<QTimer *>(QString::fromLatin1(timer))); };
-}
-Action item(int index)
-{
-    return [index](Form1 &f) { sendItem(f, index); };
+    return [=](Form1 &f) { timerTick(windowTimer(f, QString::fromLatin1(timer))); };
 }
 // Chooses the item, then does what the operator does before pressing "确认发送".
 Action itemThen(int index, Action before)
@@ -90,10 +75,6 @@ Action value(const char *text, int option)
         setValue(f, text);
         chooseOption(f, option);
     };
-}
-Action boxes(const char *x0, const char *y0, const char *x1, const char *y1)
-{
-    return [=](Form1 &f) { setBoxes(f, x0, y0, x1, y1); };
 }
 Action both(Action a, Action b)
 {
@@ -160,13 +141,6 @@ TEST_F(TestFrames, TestMenuItems)
 
 TEST_F(TestFrames, CoordinateClockCharacterRunAndReadOuts)
 {
-    auto overlay = [](const char *pos, const char *start, const char *count) -> Action {
-        return [=](Form1 &f) {
-            panel<QLineEdit>(f, "Text29")->setText(QString::fromLatin1(pos));
-            panel<QLineEdit>(f, "Text30")->setText(QString::fromLatin1(start));
-            panel<QLineEdit>(f, "Text31")->setText(QString::fromLatin1(count));
-        };
-    };
     QByteArray design = bytes("5A5BFFE6016C");
     for (int code = 0; code < 54; ++code)
         design.append(char(0)).append(char(code));

@@ -16,8 +16,6 @@
 
 namespace {
 
-using Action = std::function<void(Form1 &)>;
-
 class TestReplies : public TestPanel
 {
 protected:
@@ -31,13 +29,13 @@ protected:
 TEST_F(TestReplies, AnythingButDoneIsACommunicationError)
 {
     const QList<std::pair<const char *, Action>> senders = {
-        {"clear screen", [](Form1 &f) { panel<QPushButton>(f, "Command38")->click(); }},
-        {"video format", [](Form1 &f) { panel<QPushButton>(f, "Command32(2)")->click(); }},
-        {"item 0", [](Form1 &f) { sendItem(f, 0); }},
-        {"item 2", [](Form1 &f) { sendItem(f, 2); }},
-        {"item 3", [](Form1 &f) { sendItem(f, 3); }},
-        {"item 10", [](Form1 &f) { sendItem(f, 10); }},
-        {"overlay test", [](Form1 &f) { panel<QPushButton>(f, "Command8")->click(); }},
+        {"clear screen", press("Command38")},
+        {"video format", press("Command32(2)")},
+        {"item 0", item(0)},
+        {"item 2", item(2)},
+        {"item 3", item(3)},
+        {"item 10", item(10)},
+        {"overlay test", press("Command8")},
     };
     const QList<std::pair<const char *, QList<FakeSerialControl::Chunk>>> replies = {
         {"77", {{5, bytes("77")}}},           {"99", {{5, bytes("99")}}},          {"none", {}},
@@ -182,8 +180,7 @@ TEST_F(TestReplies, AddressWriteAndDiagnosticReadLeaveTheFramesToAllDevices)
              setValue(f, "3");
              sendItem(f, 8);
          }},
-        {"diagnostic read",
-         [](Form1 &f) { QTest::mouseClick(panel<QLabel>(f, "Label52"), Qt::LeftButton); }},
+        {"diagnostic read", clickLabel("Label52")},
     };
     for (const auto &[what, resetting] : cases) {
         SCOPED_TRACE(what);
@@ -226,7 +223,7 @@ TEST_F(TestReplies, PortThatCannotBeOpenedSendsNothing)
 
 TEST_F(TestReplies, RunningDigitCountsAndRestartsItsTimer)
 {
-    QTimer *timer5 = form->findChild<QTimer *>(QStringLiteral("Timer5"));
+    QTimer *timer5 = timer("Timer5");
     ASSERT_TRUE(timer5);
     EXPECT_FALSE(timer5->isActive());
     EXPECT_EQ(timer5->interval(), 500);

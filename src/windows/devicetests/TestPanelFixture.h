@@ -8,7 +8,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTextEdit>
+
+#include <functional>
 
 // A control of the window by its designer name ("Text34", "Option4(3)").
 template <typename T> T *panel(Form1 &f, const QString &name)
@@ -51,6 +54,36 @@ inline void sendItem(Form1 &f, int item)
 {
     chooseItem(f, item);
     panel<QPushButton>(f, "Command42")->click();
+}
+
+// Something the operator does, for a table of cases to do on a fresh window.
+using Action = std::function<void(Form1 &)>;
+
+// The operator's click on a button or a label.
+inline Action press(const char *button)
+{
+    return [=](Form1 &f) { panel<QPushButton>(f, button)->click(); };
+}
+inline Action clickLabel(const char *label)
+{
+    return [=](Form1 &f) { QTest::mouseClick(panel<QLabel>(f, label), Qt::LeftButton); };
+}
+inline Action item(int index)
+{
+    return [index](Form1 &f) { sendItem(f, index); };
+}
+inline Action boxes(const char *x0, const char *y0, const char *x1, const char *y1)
+{
+    return [=](Form1 &f) { setBoxes(f, x0, y0, x1, y1); };
+}
+// The character overlay test's position, first code and count.
+inline Action overlay(const char *pos, const char *start, const char *count)
+{
+    return [=](Form1 &f) {
+        panel<QLineEdit>(f, "Text29")->setText(QString::fromLatin1(pos));
+        panel<QLineEdit>(f, "Text30")->setText(QString::fromLatin1(start));
+        panel<QLineEdit>(f, "Text31")->setText(QString::fromLatin1(count));
+    };
 }
 
 // The main window after start-up, with the test panel at the start values and every

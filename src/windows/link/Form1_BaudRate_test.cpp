@@ -127,9 +127,9 @@ TEST_F(RateList, SelectionsThatAreIgnored)
     // During start-up's two seconds and during the read-back the list only shows the
     // entry; nothing is opened or sent and the status line stays.
     const QString line = ctl<QLabel>("Label25")->text();
-    form->findChild<QTimer *>(QStringLiteral("Timer6"))->start();
+    timer("Timer6")->start();
     choose(5);
-    form->findChild<QTimer *>(QStringLiteral("Timer6"))->stop();
+    timer("Timer6")->stop();
     EXPECT_EQ(ctl<QComboBox>("Combo2")->currentIndex(), 5);
     EXPECT_EQ(comm.opens, 0);
     EXPECT_TRUE(comm.writes.isEmpty());

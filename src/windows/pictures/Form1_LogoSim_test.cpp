@@ -1,5 +1,4 @@
 #include "core/link/Commands.h"
-#include "port/DeviceListView.h"
 #include "platform/ProgramFolder.h"
 #include "testing/fixtures/DeviceFixture.h"
 #include "testing/FileDialogRecorder.h"
@@ -14,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 // The logo download and the overlay read-back end to end: the real serial backend on
@@ -47,10 +45,7 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
 {
     startUp();
     sim->setAddress(7);
-    ctl<QRadioButton>("Option2(2)")->setChecked(true);
-    for (const char *address : {"3", "7", "12"})
-        ctl<QTreeWidget>("ListView1")
-            ->addTopLevelItem(newEntryItem({QString::fromLatin1(address), {}, true}));
+    queueOf({"3", "7", "12"});
     QImage logo(32, 16, QImage::Format_RGB32);
     logo.fill(Qt::white);
     QPainter(&logo).fillRect(0, 0, 8, 16, Qt::black);
@@ -63,7 +58,7 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
     messages.clear();
 
     ctl<QPushButton>("Command1(0)")->click();
-    EXPECT_TRUE(form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive());
+    EXPECT_TRUE(timer("Timer4")->isActive());
 
     const QList<QByteArray> frames = requestsSeen(5);
     ASSERT_EQ(frames.size(), 5);
@@ -91,10 +86,9 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
 
     QElapsedTimer waited;
     waited.start();
-    while (form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive() &&
-           waited.elapsed() < 8000)
+    while (timer("Timer4")->isActive() && waited.elapsed() < 8000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_FALSE(form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive());
+    EXPECT_FALSE(timer("Timer4")->isActive());
     EXPECT_EQ(ctl<QLineEdit>("Text15")->text(), QStringLiteral("4"));
     EXPECT_FALSE(sim->portOpenByProgram());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();

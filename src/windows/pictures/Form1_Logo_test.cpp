@@ -1,4 +1,3 @@
-#include "port/DeviceListView.h"
 #include "platform/Colours.h"
 #include "platform/ProgramFolder.h"
 #include "testing/FileDialogRecorder.h"
@@ -17,7 +16,6 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,12 +50,6 @@ protected:
         FormFixture::SetUp();
         load();
         comm.forgetWrites();
-    }
-    void queueOf(const QStringList &addresses)
-    {
-        ctl<QRadioButton>("Option2(2)")->setChecked(true);
-        for (const QString &address : addresses)
-            ctl<QTreeWidget>("ListView1")->addTopLevelItem(newEntryItem({address, {}, true}));
     }
     // A 200 × 96 picture: black on its left half, white on its right half.
     QString halfBlackPicture()
@@ -108,7 +100,7 @@ TEST_F(LogoPanel, LogoToAQueueOfThree)
     EXPECT_EQ((comm.writes[5].bytes + comm.writes[6].bytes).toHex(),
               QByteArray("5a5bff15050303070c"));
 
-    EXPECT_TRUE(form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive());
+    EXPECT_TRUE(timer("Timer4")->isActive());
     EXPECT_TRUE(form->captions().CountOnText15);
     EXPECT_TRUE(form->isEnabled());
     EXPECT_FALSE(comm.PortOpen());
@@ -163,7 +155,7 @@ TEST_F(LogoPanel, QrCodeThatCannotBeMadeSendsNothing)
     ctl<QPlainTextEdit>("Text27")->setPlainText(QStringLiteral("earlier"));
     ctl<QPushButton>("Command1(1)")->click();
     ASSERT_FALSE(comm.writes.isEmpty());
-    form->findChild<QTimer *>(QStringLiteral("Timer4"))->stop();
+    timer("Timer4")->stop();
     comm.forgetWrites();
     messages.clear();
     for (const QString &text : {QString(), QString(3000, QLatin1Char('x'))}) {
@@ -172,7 +164,7 @@ TEST_F(LogoPanel, QrCodeThatCannotBeMadeSendsNothing)
     }
     EXPECT_EQ(messages.shown.size(), 2);
     EXPECT_TRUE(comm.writes.isEmpty());
-    EXPECT_FALSE(form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive());
+    EXPECT_FALSE(timer("Timer4")->isActive());
 }
 
 // Refusals before anything is sent: a box out of range, a cancelled dialog, a picture
@@ -211,7 +203,7 @@ TEST_F(LogoPanel, RefusalsSendNothing)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("图片的宽度不能大于896像素"));
     EXPECT_TRUE(comm.writes.isEmpty());
-    EXPECT_FALSE(form->findChild<QTimer *>(QStringLiteral("Timer4"))->isActive());
+    EXPECT_FALSE(timer("Timer4")->isActive());
 }
 
 // A download during a countdown: the request and the countdown take the same value, the
@@ -226,7 +218,7 @@ TEST_F(LogoPanel, DownloadDuringACountdownSendsTheOperatorsValue)
     logo->click();
     ASSERT_FALSE(comm.writes.isEmpty());
     EXPECT_EQ(comm.writes[0].bytes.mid(15, 2).toHex(), QByteArray("0014"));
-    QTimer *timer4 = form->findChild<QTimer *>(QStringLiteral("Timer4"));
+    QTimer *timer4 = timer("Timer4");
     ASSERT_TRUE(timer4->isActive());
     for (int i = 0; i < 5; ++i)
         timerTick(timer4);

@@ -95,7 +95,7 @@ TEST_F(MeasurePanel, InstrumentFrameReadsNoReply)
 
 TEST_F(MeasurePanel, TimerAnswersArrivingBytesButNothingStartsIt)
 {
-    const auto *timer1 = form->findChild<QTimer *>(QStringLiteral("Timer1"));
+    const auto *timer1 = timer("Timer1");
     ASSERT_TRUE(timer1);
     EXPECT_FALSE(timer1->isActive());
     EXPECT_EQ(timer1->interval(), 500);

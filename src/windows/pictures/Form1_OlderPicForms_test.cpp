@@ -1,13 +1,10 @@
 #include "windows/pictures/PictureSendersFixture.h"
 
-#include "port/DeviceListView.h"
-
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTreeWidget>
 
 // The older forms of the picture download, which no control runs, on the fake serial
 // control: what goes on the wire, and that none of them waits for the device.
@@ -18,12 +15,6 @@ class OlderPicForms : public PictureSenders
 {
 protected:
     Form1Pictures &p() const { return form->pictures(); }
-    void tick(const QStringList &addresses)
-    {
-        ctl<QRadioButton>("Option2(2)")->setChecked(true);
-        for (const QString &address : addresses)
-            ctl<QTreeWidget>("ListView1")->addTopLevelItem(newEntryItem({address, {}, true}));
-    }
     // Time from one write to the next.
     quint32 gap(int from) const { return comm.writes[from + 1].at - comm.writes[from].at; }
 };
@@ -33,7 +24,7 @@ protected:
 // position and look, and the queue.
 TEST_F(OlderPicForms, JzPicAtItsOwnSizeToTheQueue)
 {
-    tick({QStringLiteral("3"), QStringLiteral("12")});
+    queueOf({QStringLiteral("3"), QStringLiteral("12")});
     ctl<QLineEdit>("Text21")->setText(QStringLiteral("300"));
     setListIndex(ctl<QComboBox>("Combo26"), 1);
     setListIndex(ctl<QComboBox>("Combo21"), 6);

@@ -1,13 +1,11 @@
 #include "windows/pictures/PictureSendersFixture.h"
 
-#include "port/DeviceListView.h"
 #include "operations/pictures/PictureFile.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <QTreeWidget>
 
 namespace {
 
@@ -170,9 +168,7 @@ TEST_F(PicDownload, QueueSendMode)
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
     EXPECT_FALSE(shown(form->Text11));
 
-    for (const char *address : {"3", "12", "200"})
-        ctl<QTreeWidget>("ListView1")
-            ->addTopLevelItem(newEntryItem({QString::fromLatin1(address), {}, true}));
+    queueOf({"3", "12", "200"});
     forget();
     choose(picture(QStringLiteral("logo.bmp"), 100, 50));
     ctl<QPushButton>("Command30")->click();

@@ -83,7 +83,7 @@ TEST_F(ReticleSim, SendReadBackMove)
 
 TEST_F(ReticleSim, PointCastReadBackAndMeasurement)
 {
-    control<QRadioButton>(form->controls(), "Option6(1)")->click();
+    ctl<QRadioButton>("Option6(1)")->click();
     for (QLineEdit *box :
          {ctl<QLineEdit>("Text33"), ctl<QLineEdit>("Text41"), ctl<QLineEdit>("Text15")})
         box->setText(QStringLiteral("50"));
