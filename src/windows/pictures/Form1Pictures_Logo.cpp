@@ -51,7 +51,9 @@ LogoBoxTexts Form1Pictures::logoBoxTexts() const
     LogoBoxTexts boxes;
     boxes.hOffset = Text14[0]->text();
     boxes.vOffset = Text14[1]->text();
-    boxes.showNumber = Text15->text();
+    // During a countdown Text15 shows the seconds left; the requests carry the value the
+    // countdown starts again from, so the device and the box count the same seconds.
+    boxes.showNumber = m_main.captionServices().Text15_Value();
     boxes.interval = Text24[2]->text();
     boxes.showing = Text24[3]->text();
     boxes.height = Text24[0]->text();
@@ -67,11 +69,7 @@ void Form1Pictures::Command1_Click(int index)
         return;
     const LogoButton button = LogoButton(index);
     CaptionServices &captions = m_main.captionServices();
-    LogoBoxTexts texts = logoBoxTexts();
-    // During a countdown Text15 shows the seconds left; the request carries the value the
-    // countdown starts again from, so the device and the box count the same seconds.
-    texts.showNumber = captions.Text15_Value();
-    const LogoBoxCheck check = checkLogoPicBoxes(texts, button);
+    const LogoBoxCheck check = checkLogoPicBoxes(logoBoxTexts(), button);
     if (!check.values) {
         showBoxRefusal(check.message);
         return;
