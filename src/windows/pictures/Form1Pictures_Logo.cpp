@@ -91,8 +91,7 @@ void Form1Pictures::Command1_Click(int index)
         }
         load = Load_PicFit(Picture1, v.height, m_main.EwmBmpPath(), true);
     } else {
-        const QString file =
-            openFileName(qtFileFilter(QString::fromUtf8(kPictureFilter)), programFolder());
+        const QString file = pictureFileName();
         if (file.isEmpty())
             return;
         load = Load_PicFit(Picture1, v.height, file, false);
