@@ -136,7 +136,7 @@ void Form1Pictures::Command1_Click(int index)
     fields.showNumber = v.showNumber;
     fields.interval = v.interval;
     fields.showing = v.showing;
-    const QByteArray queue = target->count > 0 ? target->queue.left(target->count) : QByteArray();
+    const QByteArray queue = target->queued();
     if (!sendLogoPicture(m_link.comLink(), logoPicFrame(fields, queue), PicBuf)) {
         m_main.hideTip();
         return;
@@ -176,7 +176,7 @@ void Form1Pictures::Command2_Click(int index)
     const int mode = m_main.captionServices().Combo8_Index();
     const QByteArray request = logoCsFrame(target->address, v.hOffset, v.vOffset, v.look,
                                            logoModeCode(mode), target->count);
-    const QByteArray queue = target->count > 0 ? target->queue.left(target->count) : QByteArray();
+    const QByteArray queue = target->queued();
     if (!sendLogoLook(m_link.comLink(), request, queue))
         return;
     m_main.Show_TipMs(QStringLiteral("操作完成"), 1000);
