@@ -17,6 +17,9 @@ struct SendTarget
     std::uint8_t address = 255;
     std::uint8_t count = 0;
     QByteArray queue;
+
+    // The queued addresses the frames carry: the first `count` of the queue.
+    QByteArray queued() const { return queue.left(count); }
 };
 
 // What the other subsystems use of the serial link: the transport (through the

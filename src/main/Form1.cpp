@@ -14,7 +14,6 @@
 #include "platform/CloseRequests.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTimer>

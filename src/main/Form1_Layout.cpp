@@ -10,12 +10,10 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 
 namespace {
 

@@ -2,13 +2,10 @@
 
 #include "windows/captions/Form1Captions.h"
 #include "windows/link/Form1Link.h"
-#include "main/BoxChecks.h"
 #include "windows/form2/Form2.h"
 #include "main/ProgramName.h"
-#include "core/settings/SaveFiles.h"
 #include "core/settings/StartLists.h"
 #include "windows/pictures/Form1Pictures.h"
-#include "platform/Colours.h"
 #include "platform/Events.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
@@ -20,11 +17,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QRadioButton>
-#include <QTextEdit>
-#include <QTimer>
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
 
-#include <QLabel>
 #include <QTextEdit>
 
 namespace {

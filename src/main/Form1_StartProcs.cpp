@@ -5,12 +5,9 @@
 
 #include "platform/MessageBox.h"
 
-#include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QLabel>
-#include <QRadioButton>
 #include <QScreen>
 #include <QTreeWidget>
 #include <cmath>

@@ -74,3 +74,15 @@ QColor backColour(const QWidget *widget)
 {
     return widget->palette().color(isTextField(widget) ? QPalette::Base : QPalette::Window);
 }
+
+void setFieldColour(QWidget *box, const QColor &colour)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour);
+    box->setPalette(palette);
+}
+
+QColor systemFieldColour(const QWidget *box)
+{
+    return QApplication::palette(box).color(QPalette::Base);
+}

@@ -14,6 +14,10 @@ void setBackColour(QWidget *widget, quint32 value);
 void setForeColour(QWidget *widget, quint32 value);
 // The background, as vbColour() gives it, that the control shows.
 QColor backColour(const QWidget *widget);
+// The field of a text box in `colour` (a box that counts is marked so), and the field
+// colour of the system, as a box has it when nothing colours it.
+void setFieldColour(QWidget *box, const QColor &colour);
+QColor systemFieldColour(const QWidget *box);
 
 // Colours the window design uses.
 namespace VbColour {

@@ -1,9 +1,9 @@
 #include "windows/captions/Form1Captions.h"
 
 #include "interfaces/PictureServices.h"
+#include "platform/Colours.h"
 #include "platform/Events.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
 #include <cmath>
@@ -13,19 +13,6 @@ namespace {
 
 // The light red of a box while it counts (&H8080FF).
 const QColor kCountingColour(0xFF, 0x80, 0x80);
-
-void setBackground(QLineEdit *box, const QColor &colour)
-{
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, colour);
-    box->setPalette(palette);
-}
-
-// The window background of the system, as a box has it when nothing colours it.
-QColor windowBackground(const QLineEdit *box)
-{
-    return QApplication::palette(box).color(QPalette::Base);
-}
 
 // A box's text as a 32-bit whole number (a half to the even neighbour); 0 when it
 // holds no number.
@@ -87,7 +74,7 @@ void Form1Captions::Timer4_Timer()
         if (onText15)
             m_pictures.setText15_BackColour(std::nullopt);
         else if (Text18)
-            setBackground(Text18, windowBackground(Text18));
+            setFieldColour(Text18, systemFieldColour(Text18));
         CountOnText15 = false;
     }
 }

@@ -24,7 +24,7 @@ void sendHeadThenQueue(Transaction &t, const SendTarget &target, const QByteArra
 {
     t.send(head);
     if (target.count > 0)
-        t.sendQueue(target.queue.left(target.count));
+        t.sendQueue(target.queued());
 }
 
 } // namespace
@@ -61,7 +61,7 @@ bool Form1Captions::Set_DisplaySwitch(int code)
         return false;
     // The queued addresses ride inline in this frame.
     t.send(
-        displaySwitchFrame(target->address, std::uint8_t(code), target->queue.left(target->count)));
+        displaySwitchFrame(target->address, std::uint8_t(code), target->queued()));
     return true;
 }
 

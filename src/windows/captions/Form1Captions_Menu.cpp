@@ -7,7 +7,6 @@
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
-#include <array>
 
 // The numbered operations menu of the "其它" panel. The items that send write one
 // short frame to the send target and then show "操作完成"; the others drop a list down,

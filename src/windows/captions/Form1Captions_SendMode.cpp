@@ -36,7 +36,7 @@ const std::array<ModeText, 4> kModeTexts{{
 void Form1Captions::Combo8_Click()
 {
     // Every mode prepares its content on the caption panel: the logo and QR code panel
-    // goes away (it may not be built yet while the window is assembled).
+    // goes away.
     m_pictures.hideLogoPanel();
     Frame4->show();
     Check5->hide();

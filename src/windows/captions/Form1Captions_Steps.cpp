@@ -14,8 +14,6 @@
 
 namespace {
 
-const char kDefaultCaption[] = "欢迎使用多功能彩色滚动字幕机。";
-
 // A list's index as the settings files hold it: "-1" when nothing is selected or the
 // list is missing.
 QString indexText(const QComboBox *list)
@@ -50,7 +48,7 @@ void Form1Captions::loadDefaults()
 void Form1Captions::loadCaption()
 {
     const QString caption = Read_SaveFile(QStringLiteral("Fszk_Gdd"));
-    const QString text = caption.isEmpty() ? QString::fromUtf8(kDefaultCaption) : caption;
+    const QString text = caption.isEmpty() ? defaultCaptionText() : caption;
     RichTextBox1[0]->setPlainText(
         QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     GddText = text;

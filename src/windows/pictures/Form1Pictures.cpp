@@ -4,7 +4,6 @@
 #include "platform/Colours.h"
 #include "platform/MouseEvents.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -32,14 +31,6 @@ const char kUnits[] = "不显示\n公里(km)\n米(m)\n分米(dm)\n厘米(cm)\n�
                       "皮米(pm)\n飞米(fm)\n英里(mi)\n海里(nmi)\n英尺(ft)\n英寸(in) ";
 
 const char kDefaultQrText[] = "http://www.temvane.com";
-
-// The colour of a text box's field (the countdown marks the box it counts in).
-void setFieldColour(QLineEdit *box, const QColor &colour)
-{
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, colour);
-    box->setPalette(palette);
-}
 
 } // namespace
 
@@ -203,7 +194,7 @@ void Form1Pictures::setText15_Text(const QString &text)
 
 void Form1Pictures::setText15_BackColour(std::optional<QColor> colour)
 {
-    setFieldColour(Text15, colour ? *colour : QApplication::palette(Text15).color(QPalette::Base));
+    setFieldColour(Text15, colour ? *colour : systemFieldColour(Text15));
 }
 
 void Form1Pictures::hideLogoPanel()

@@ -51,7 +51,9 @@ LogoBoxTexts Form1Pictures::logoBoxTexts() const
     LogoBoxTexts boxes;
     boxes.hOffset = Text14[0]->text();
     boxes.vOffset = Text14[1]->text();
-    boxes.showNumber = Text15->text();
+    // During a countdown Text15 shows the seconds left; the requests carry the value the
+    // countdown starts again from, so the device and the box count the same seconds.
+    boxes.showNumber = m_main.captionServices().Text15_Value();
     boxes.interval = Text24[2]->text();
     boxes.showing = Text24[3]->text();
     boxes.height = Text24[0]->text();
@@ -67,11 +69,7 @@ void Form1Pictures::Command1_Click(int index)
         return;
     const LogoButton button = LogoButton(index);
     CaptionServices &captions = m_main.captionServices();
-    LogoBoxTexts texts = logoBoxTexts();
-    // During a countdown Text15 shows the seconds left; the request carries the value the
-    // countdown starts again from, so the device and the box count the same seconds.
-    texts.showNumber = captions.Text15_Value();
-    const LogoBoxCheck check = checkLogoPicBoxes(texts, button);
+    const LogoBoxCheck check = checkLogoPicBoxes(logoBoxTexts(), button);
     if (!check.values) {
         showBoxRefusal(check.message);
         return;
@@ -93,8 +91,7 @@ void Form1Pictures::Command1_Click(int index)
         }
         load = Load_PicFit(Picture1, v.height, m_main.EwmBmpPath(), true);
     } else {
-        const QString file =
-            openFileName(qtFileFilter(QString::fromUtf8(kPictureFilter)), programFolder());
+        const QString file = pictureFileName();
         if (file.isEmpty())
             return;
         load = Load_PicFit(Picture1, v.height, file, false);
@@ -139,7 +136,7 @@ void Form1Pictures::Command1_Click(int index)
     fields.showNumber = v.showNumber;
     fields.interval = v.interval;
     fields.showing = v.showing;
-    const QByteArray queue = target->count > 0 ? target->queue.left(target->count) : QByteArray();
+    const QByteArray queue = target->queued();
     if (!sendLogoPicture(m_link.comLink(), logoPicFrame(fields, queue), PicBuf)) {
         m_main.hideTip();
         return;
@@ -179,7 +176,7 @@ void Form1Pictures::Command2_Click(int index)
     const int mode = m_main.captionServices().Combo8_Index();
     const QByteArray request = logoCsFrame(target->address, v.hOffset, v.vOffset, v.look,
                                            logoModeCode(mode), target->count);
-    const QByteArray queue = target->count > 0 ? target->queue.left(target->count) : QByteArray();
+    const QByteArray queue = target->queued();
     if (!sendLogoLook(m_link.comLink(), request, queue))
         return;
     m_main.Show_TipMs(QStringLiteral("操作完成"), 1000);

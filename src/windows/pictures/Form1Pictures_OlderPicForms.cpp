@@ -68,7 +68,7 @@ void Form1Pictures::Fs_JzPic()
     const auto target = m_link.Get_FsDzM();
     if (!target)
         return;
-    const QByteArray queue = target->queue.left(target->count);
+    const QByteArray queue = target->queued();
     const QByteArray header =
         jzPicHeadFrame(target->address, std::uint8_t(sampled / 8), std::uint16_t(H),
                        inputs->numberIndex, inputs->yPos, inputs->look, queue);
@@ -128,7 +128,7 @@ void Form1Pictures::Fs_PicHead88(qint32 width, qint32 height)
     const auto target = m_link.Get_FsDzM();
     if (!target)
         return;
-    const QByteArray queue = target->queue.left(target->count);
+    const QByteArray queue = target->queued();
     const QByteArray header =
         picHead88Frame(target->address, std::uint8_t(width / 8), std::uint16_t(height),
                        inputs->xOffset, inputs->yPos, inputs->colourIndex, m_olderForms.background,
