@@ -6,12 +6,12 @@
 //
 //   line_drop_bench [--addresses N] [--drop-after N] [--only verify|scan]
 
-#include "windows/link/Form1Link.h"
 #include "main/Form1.h"
 #include "platform/QtSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/SimDevice.h"
 #include "testing/SimDeviceCodes.h"
+#include "windows/link/Form1Link.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,10 +8,10 @@
 //
 //   reply_wait_bench [--timeouts N] [--replies N] [--delay MS]
 
-#include "port/ComLink.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
 #include "platform/QtSerialControl.h"
+#include "port/ComLink.h"
 #include "testing/SimDevice.h"
 
 #include <QCoreApplication>

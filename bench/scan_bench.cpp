@@ -5,9 +5,9 @@
 //
 //   scan_bench [--addresses N]
 
-#include "port/ComLink.h"
 #include "operations/network/DeviceScan.h"
 #include "platform/QtSerialControl.h"
+#include "port/ComLink.h"
 #include "testing/SimDevice.h"
 
 #include <QCoreApplication>

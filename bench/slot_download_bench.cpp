@@ -10,15 +10,15 @@
 //
 //   slot_download_bench
 
-#include "port/ComLink.h"
 #include "main/Form1.h"
 #include "operations/pictures/DotBitmap.h"
-#include "windows/pictures/Form1Pictures.h"
 #include "platform/QtSerialControl.h"
+#include "port/ComLink.h"
 #include "testing/FileDialogRecorder.h"
 #include "testing/MessageRecorder.h"
 #include "testing/SimDevice.h"
 #include "testing/SimDeviceCodes.h"
+#include "windows/pictures/Form1Pictures.h"
 
 #include <QApplication>
 #include <QDir>

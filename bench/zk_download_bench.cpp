@@ -5,11 +5,11 @@
 //
 //   zk_download_bench [--rate BAUD]
 
+#include "core/link/Commands.h"
 #include "operations/fonttool/FontCommands.h"
 #include "operations/fonttool/FontFrames.h"
-#include "port/ComLink.h"
-#include "core/link/Commands.h"
 #include "platform/QtSerialControl.h"
+#include "port/ComLink.h"
 #include "testing/MessageRecorder.h"
 #include "testing/SimDevice.h"
 

@@ -1,8 +1,8 @@
-#include "windows/fonttool/Form1FontTool.h"
 #include "main/AppSetup.h"
 #include "main/CommandLine.h"
 #include "main/Form1.h"
 #include "platform/QtSerialControl.h"
+#include "windows/fonttool/Form1FontTool.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,15 +1,15 @@
 #include "main/Form1.h"
 
-#include "windows/captions/Form1Captions.h"
-#include "windows/fonttool/Form1FontTool.h"
-#include "windows/link/Form1Link.h"
 #include "main/AppSetup.h"
 #include "main/BoxChecks.h"
-#include "windows/form2/Form2.h"
 #include "main/ProgramName.h"
-#include "windows/pictures/Form1Pictures.h"
 #include "platform/MouseEvents.h"
+#include "windows/captions/Form1Captions.h"
 #include "windows/devicetests/Form1Tests.h"
+#include "windows/fonttool/Form1FontTool.h"
+#include "windows/form2/Form2.h"
+#include "windows/link/Form1Link.h"
+#include "windows/pictures/Form1Pictures.h"
 
 #include "platform/CloseRequests.h"
 

@@ -1,15 +1,15 @@
 #include "main/Form1.h"
 
-#include "windows/captions/Form1Captions.h"
-#include "windows/link/Form1Link.h"
-#include "windows/form2/Form2.h"
-#include "main/ProgramName.h"
 #include "core/settings/StartLists.h"
-#include "windows/pictures/Form1Pictures.h"
+#include "main/ProgramName.h"
 #include "platform/Events.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "windows/captions/Form1Captions.h"
 #include "windows/devicetests/Form1Tests.h"
+#include "windows/form2/Form2.h"
+#include "windows/link/Form1Link.h"
+#include "windows/pictures/Form1Pictures.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "windows/form2/Form2.h"
 #include "operations/pictures/DotBitmap.h"
 #include "platform/TextFile.h"
-#include "testing/fixtures/FormFixture.h"
 #include "testing/LargeFiles.h"
+#include "testing/fixtures/FormFixture.h"
+#include "windows/form2/Form2.h"
 
 #include <QComboBox>
 #include <QGroupBox>

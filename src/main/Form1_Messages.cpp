@@ -1,11 +1,11 @@
 #include "main/Form1.h"
 
-#include "windows/form2/Form2.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "windows/form2/Form2.h"
 
 #include <QTextEdit>
 

@@ -2,8 +2,8 @@
 
 #include "windows/captions/Form1Captions.h"
 
-#include "windows/form2/Form2.h"
 #include "platform/MessageBox.h"
+#include "windows/form2/Form2.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "main/BoxChecks.h"
-#include "windows/form2/Form2.h"
 #include "platform/TextFile.h"
 #include "testing/fixtures/FormFixture.h"
+#include "windows/form2/Form2.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "main/BoxChecks.h"
 #include "core/settings/Validators.h"
+#include "main/BoxChecks.h"
 #include "testing/fixtures/FormFixture.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "port/ComLink.h"
-#include "testing/fixtures/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
+#include "testing/fixtures/ComLinkFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/link/ComErrors.h"
-#include "port/ComMB.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
+#include "port/ComMB.h"
 #include "testing/MessageRecorder.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "port/PortSession.h"
 
 #include "port/ComLink.h"
-#include "testing/fixtures/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
+#include "testing/fixtures/ComLinkFixture.h"
 
 #include <QList>
 #include <gtest/gtest.h>

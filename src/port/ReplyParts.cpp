@@ -1,7 +1,7 @@
 #include "port/ReplyParts.h"
 
-#include "port/ComLink.h"
 #include "core/link/Frames.h"
+#include "port/ComLink.h"
 
 void ReplyParts::discard()
 {

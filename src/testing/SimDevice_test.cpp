@@ -1,13 +1,13 @@
 #include "testing/SimDevice.h"
 
-#include "port/ComLink.h"
 #include "core/link/Commands.h"
-#include "windows/link/Form1Link.h"
 #include "core/link/Frames.h"
 #include "interfaces/Transaction.h"
 #include "main/Form1.h"
 #include "platform/QtSerialControl.h"
+#include "port/ComLink.h"
 #include "testing/fixtures/DeviceFixture.h"
+#include "windows/link/Form1Link.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>

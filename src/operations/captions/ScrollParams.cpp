@@ -1,11 +1,11 @@
 #include "operations/captions/ScrollParams.h"
 
-#include "port/ComLink.h"
+#include "core/boxes/BoxNumbers.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
 #include "platform/Clock.h"
 #include "platform/TextFile.h"
-#include "core/boxes/BoxNumbers.h"
+#include "port/ComLink.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "operations/captions/ScrollParams.h"
 
-#include "port/ComLink.h"
 #include "core/link/Frames.h"
+#include "port/ComLink.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 

@@ -1,13 +1,13 @@
 #include "operations/fonttool/FontCommands.h"
 
-#include "operations/fonttool/FontFrames.h"
-#include "operations/fonttool/FontToolOutcome.h"
-#include "port/ComLink.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
-#include "port/PortSession.h"
+#include "operations/fonttool/FontFrames.h"
+#include "operations/fonttool/FontToolOutcome.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
+#include "port/ComLink.h"
+#include "port/PortSession.h"
 
 const char kZkFileTooShort[] = "字库文件不足208896字节，未下载。";
 

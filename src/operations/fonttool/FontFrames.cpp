@@ -1,9 +1,9 @@
 #include "operations/fonttool/FontFrames.h"
 
-#include "core/link/Commands.h"
-#include "core/link/Frames.h"
 #include "core/boxes/BoxNumbers.h"
 #include "core/devicetests/TestFrames.h"
+#include "core/link/Commands.h"
+#include "core/link/Frames.h"
 
 #include <limits>
 

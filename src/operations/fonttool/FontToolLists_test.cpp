@@ -1,5 +1,5 @@
-#include "operations/fonttool/FontToolLists.h"
 #include "core/settings/StartLists.h"
+#include "operations/fonttool/FontToolLists.h"
 
 #include <gtest/gtest.h>
 

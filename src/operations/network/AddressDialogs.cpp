@@ -1,13 +1,13 @@
 #include "operations/network/AddressDialogs.h"
 
+#include "core/boxes/BoxNumbers.h"
 #include "core/link/BaudRate.h"
-#include "port/ComLink.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
 #include "core/link/GuardBytes.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "core/boxes/BoxNumbers.h"
+#include "port/ComLink.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "operations/network/AddressDialogs.h"
 
-#include "port/ComLink.h"
 #include "core/link/GuardBytes.h"
-#include "testing/fixtures/ComLinkFixture.h"
+#include "port/ComLink.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
+#include "testing/fixtures/ComLinkFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "operations/network/CaptionRecords.h"
 
-#include "port/ComLink.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
-#include "port/PortSession.h"
 #include "operations/network/VerifySend.h"
+#include "port/ComLink.h"
+#include "port/PortSession.h"
 #include "port/ReplyParts.h"
 
 #include <QStringDecoder>

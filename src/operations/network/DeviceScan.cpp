@@ -1,13 +1,13 @@
 #include "operations/network/DeviceScan.h"
 
 #include "core/link/BaudRate.h"
-#include "port/ComLink.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
-#include "port/PortSession.h"
 #include "operations/network/VerifySend.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
+#include "port/ComLink.h"
+#include "port/PortSession.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 #include "operations/network/DeviceScan.h"
 
 #include "port/ComLink.h"
-#include "testing/fixtures/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
+#include "testing/fixtures/ComLinkFixture.h"
 
 #include <QHash>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "operations/network/CaptionRecords.h"
-#include "port/ComLink.h"
 #include "core/link/Commands.h"
+#include "operations/network/CaptionRecords.h"
 #include "operations/network/DeviceScan.h"
 #include "platform/QtSerialControl.h"
+#include "port/ComLink.h"
 #include "testing/SimDevice.h"
 
 #include <gtest/gtest.h>

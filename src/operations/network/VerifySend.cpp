@@ -1,13 +1,13 @@
 #include "operations/network/VerifySend.h"
 
 #include "core/captions/GbHex.h"
-#include "port/ComLink.h"
 #include "core/link/Commands.h"
 #include "core/link/DeviceList.h"
 #include "core/link/Frames.h"
-#include "port/PortSession.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
+#include "port/ComLink.h"
+#include "port/PortSession.h"
 
 const char kFailTextTitle[] = "以下为没有发送成功的设备地址码";
 

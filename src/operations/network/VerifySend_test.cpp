@@ -2,9 +2,9 @@
 
 #include "core/captions/GbHex.h"
 #include "port/ComLink.h"
-#include "testing/fixtures/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
+#include "testing/fixtures/ComLinkFixture.h"
 
 #include <QHash>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "operations/pictures/EwmCaption.h"
 
-#include "operations/pictures/PictureFile.h"
 #include "core/boxes/BoxNumbers.h"
+#include "operations/pictures/PictureFile.h"
 
 #include <QFont>
 #include <QFontMetrics>

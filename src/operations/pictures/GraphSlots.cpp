@@ -1,12 +1,12 @@
 #include "operations/pictures/GraphSlots.h"
 
-#include "port/ComLink.h"
-#include "port/ComMB.h"
+#include "core/boxes/BoxNumbers.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "core/boxes/BoxNumbers.h"
+#include "port/ComLink.h"
+#include "port/ComMB.h"
 
 const PicLimits kGraphSlotLimits{
     960,

@@ -2,10 +2,10 @@
 
 #include "port/ComLink.h"
 #include "port/PortSession.h"
-#include "testing/fixtures/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/VirtualClock.h"
+#include "testing/fixtures/ComLinkFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "operations/pictures/LogoFrames.h"
 
+#include "core/boxes/BoxNumbers.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
 #include "operations/pictures/DotBitmap.h"
-#include "core/boxes/BoxNumbers.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "operations/pictures/LogoSend.h"
 
+#include "platform/Clock.h"
 #include "port/ComLink.h"
 #include "port/PortSession.h"
-#include "platform/Clock.h"
 
 bool sendLogoPicture(ComLink &link, const QByteArray &request, const QByteArray &picBuf)
 {

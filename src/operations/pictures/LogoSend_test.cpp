@@ -1,11 +1,11 @@
 #include "operations/pictures/LogoSend.h"
 
-#include "port/ComLink.h"
 #include "core/link/Frames.h"
 #include "operations/pictures/LogoFrames.h"
-#include "testing/fixtures/ComLinkFixture.h"
+#include "port/ComLink.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
+#include "testing/fixtures/ComLinkFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "operations/pictures/MeasureFrames.h"
 
+#include "core/boxes/BoxNumbers.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
 #include "platform/TextFile.h"
-#include "core/boxes/BoxNumbers.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 #include "operations/pictures/PicDownload.h"
 
-#include "port/ComLink.h"
+#include "core/boxes/BoxNumbers.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
-#include "core/boxes/BoxNumbers.h"
+#include "port/ComLink.h"
 
 const PicLimits kPicDownloadLimits{
     864,

@@ -1,9 +1,9 @@
 #include "operations/pictures/PicDownload.h"
 
 #include "port/ComLink.h"
-#include "testing/fixtures/ComLinkFixture.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
+#include "testing/fixtures/ComLinkFixture.h"
 
 #include <gtest/gtest.h>
 

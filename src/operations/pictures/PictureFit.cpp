@@ -1,7 +1,7 @@
 #include "operations/pictures/DotBitmap.h"
 
-#include "operations/pictures/PictureFile.h"
 #include "core/boxes/BoxNumbers.h"
+#include "operations/pictures/PictureFile.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "operations/pictures/ReticleFrames.h"
 
+#include "core/boxes/BoxNumbers.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
-#include "core/boxes/BoxNumbers.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "operations/pictures/ScreenDump.h"
 
-#include "port/ComLink.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
-#include "port/PortSession.h"
 #include "platform/Clock.h"
+#include "port/ComLink.h"
+#include "port/PortSession.h"
 
 #include <optional>
 

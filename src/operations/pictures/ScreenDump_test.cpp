@@ -1,10 +1,10 @@
 #include "operations/pictures/ScreenDump.h"
 
-#include "port/ComLink.h"
 #include "core/link/Frames.h"
-#include "testing/fixtures/ComLinkFixture.h"
+#include "port/ComLink.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
+#include "testing/fixtures/ComLinkFixture.h"
 
 #include <gtest/gtest.h>
 

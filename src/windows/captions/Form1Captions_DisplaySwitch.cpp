@@ -2,9 +2,9 @@
 
 #include "core/captions/CaptionFrames.h"
 #include "interfaces/LinkServices.h"
-#include "interfaces/Transaction.h"
 #include "interfaces/MainServices.h"
 #include "interfaces/SecondaryWindow.h"
+#include "interfaces/Transaction.h"
 #include "platform/Clock.h"
 
 #include <QComboBox>

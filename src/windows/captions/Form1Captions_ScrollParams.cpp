@@ -1,13 +1,13 @@
 #include "windows/captions/Form1Captions.h"
 
-#include "operations/captions/ScrollParams.h"
 #include "interfaces/LinkServices.h"
-#include "interfaces/Transaction.h"
 #include "interfaces/MainServices.h"
 #include "interfaces/PictureServices.h"
+#include "interfaces/TestServices.h"
+#include "interfaces/Transaction.h"
+#include "operations/captions/ScrollParams.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
-#include "interfaces/TestServices.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "windows/captions/Form1Captions.h"
 
-#include "windows/captions/CaptionTexts.h"
-#include "interfaces/MainServices.h"
 #include "core/settings/SaveFiles.h"
+#include "interfaces/MainServices.h"
 #include "interfaces/PictureServices.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
+#include "windows/captions/CaptionTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "windows/captions/Form1Captions.h"
 
 #include "core/captions/CaptionFrames.h"
-#include "windows/captions/CaptionTexts.h"
 #include "core/settings/SaveFiles.h"
+#include "windows/captions/CaptionTexts.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,5 +1,5 @@
-#include "testing/fixtures/FormFixture.h"
 #include "testing/TimerTick.h"
+#include "testing/fixtures/FormFixture.h"
 
 #include <QApplication>
 #include <QLineEdit>

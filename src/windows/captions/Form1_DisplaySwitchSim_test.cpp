@@ -1,8 +1,8 @@
 #include "core/link/Commands.h"
 #include "main/Form1.h"
 #include "platform/QtSerialControl.h"
-#include "testing/fixtures/DeviceFixture.h"
 #include "testing/SimDevice.h"
+#include "testing/fixtures/DeviceFixture.h"
 
 #include <QComboBox>
 #include <QRadioButton>

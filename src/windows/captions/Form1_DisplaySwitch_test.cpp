@@ -1,6 +1,6 @@
 #include "port/DeviceListView.h"
-#include "windows/form2/Form2.h"
 #include "testing/fixtures/FormFixture.h"
+#include "windows/form2/Form2.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,14 +1,14 @@
-#include "windows/captions/Form1Captions.h"
 #include "core/captions/OperationsMenu.h"
 #include "interfaces/LinkServices.h"
-#include "windows/form2/Form2.h"
 #include "interfaces/MainServices.h"
 #include "interfaces/PictureServices.h"
+#include "interfaces/TestServices.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/ProgramFolderFixture.h"
 #include "testing/VirtualClock.h"
-#include "interfaces/TestServices.h"
+#include "windows/captions/Form1Captions.h"
+#include "windows/form2/Form2.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "windows/form2/Form2.h"
-#include "testing/fixtures/DeviceFixture.h"
 #include "testing/SimDeviceCodes.h"
+#include "testing/fixtures/DeviceFixture.h"
+#include "windows/form2/Form2.h"
 
 #include <QCheckBox>
 #include <QComboBox>

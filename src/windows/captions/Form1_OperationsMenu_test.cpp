@@ -1,7 +1,7 @@
 #include "core/captions/OperationsMenu.h"
 #include "port/DeviceListView.h"
-#include "windows/form2/Form2.h"
 #include "testing/fixtures/FormFixture.h"
+#include "windows/form2/Form2.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

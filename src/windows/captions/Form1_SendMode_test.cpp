@@ -1,13 +1,13 @@
-#include "windows/captions/CaptionTexts.h"
 #include "platform/TextFile.h"
 #include "testing/fixtures/FormFixture.h"
+#include "windows/captions/CaptionTexts.h"
 
-#include <QPlainTextEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 // The send modes: the caption panels each mode shows, the picture-text message read

@@ -1,9 +1,9 @@
 #include "windows/devicetests/Form1Tests.h"
 
+#include "core/devicetests/TestItems.h"
 #include "interfaces/LinkServices.h"
 #include "platform/Colours.h"
 #include "platform/EventHook.h"
-#include "core/devicetests/TestItems.h"
 
 #include <QCheckBox>
 #include <QComboBox>

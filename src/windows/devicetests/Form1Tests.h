@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ControlTable.h"
 #include "interfaces/TestServices.h"
+#include "platform/ControlTable.h"
 
 #include <QObject>
 #include <array>

@@ -1,13 +1,13 @@
 #include "windows/devicetests/Form1Tests.h"
 
+#include "core/boxes/BoxNumbers.h"
 #include "core/captions/GbHex.h"
+#include "core/devicetests/TestFrames.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
 #include "interfaces/LinkServices.h"
 #include "interfaces/Transaction.h"
 #include "platform/MessageBox.h"
-#include "core/boxes/BoxNumbers.h"
-#include "core/devicetests/TestFrames.h"
 
 #include <QLineEdit>
 #include <QTextEdit>

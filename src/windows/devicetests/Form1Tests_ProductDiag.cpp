@@ -3,10 +3,10 @@
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
 #include "interfaces/LinkServices.h"
-#include "port/ReplyParts.h"
 #include "interfaces/Transaction.h"
 #include "platform/MessageBox.h"
 #include "platform/TextFile.h"
+#include "port/ReplyParts.h"
 
 #include <QLabel>
 

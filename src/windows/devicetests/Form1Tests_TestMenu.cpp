@@ -1,14 +1,14 @@
 #include "windows/devicetests/Form1Tests.h"
 
+#include "core/boxes/BoxNumbers.h"
+#include "core/devicetests/TestFrames.h"
+#include "core/devicetests/TestItems.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
 #include "interfaces/LinkServices.h"
 #include "interfaces/Transaction.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
-#include "core/boxes/BoxNumbers.h"
-#include "core/devicetests/TestFrames.h"
-#include "core/devicetests/TestItems.h"
 
 #include <QLabel>
 #include <QLineEdit>

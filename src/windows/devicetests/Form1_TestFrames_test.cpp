@@ -1,8 +1,8 @@
 #include "windows/devicetests/TestPanelFixture.h"
 
+#include "core/devicetests/TestFrames.h"
 #include "core/link/Frames.h"
 #include "testing/TimerTick.h"
-#include "core/devicetests/TestFrames.h"
 
 #include <QTest>
 #include <functional>

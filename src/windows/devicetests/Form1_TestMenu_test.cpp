@@ -1,8 +1,8 @@
 #include "windows/devicetests/TestPanelFixture.h"
 
+#include "core/devicetests/TestItems.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
-#include "core/devicetests/TestItems.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,8 +1,8 @@
 #include "windows/devicetests/TestPanelFixture.h"
 
 #include "core/link/Frames.h"
-#include "windows/form2/Form2.h"
 #include "testing/TimerTick.h"
+#include "windows/form2/Form2.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,16 +1,16 @@
 #include "windows/fonttool/Form1FontTool.h"
 
 #include "interfaces/CaptionServices.h"
+#include "interfaces/LinkServices.h"
+#include "interfaces/MainServices.h"
 #include "operations/fonttool/FontCommands.h"
 #include "operations/fonttool/FontFile.h"
 #include "operations/fonttool/FontFrames.h"
-#include "windows/form3/Form3.h"
-#include "interfaces/LinkServices.h"
-#include "interfaces/MainServices.h"
 #include "platform/FileDialog.h"
 #include "platform/Outcome.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "windows/form3/Form3.h"
 
 #include <QFileInfo>
 #include <QPushButton>

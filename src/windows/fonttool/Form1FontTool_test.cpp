@@ -1,8 +1,8 @@
+#include "testing/FileDialogRecorder.h"
+#include "testing/LargeFiles.h"
+#include "testing/fixtures/FormFixture.h"
 #include "windows/fonttool/Form1FontTool.h"
 #include "windows/form3/Form3.h"
-#include "testing/FileDialogRecorder.h"
-#include "testing/fixtures/FormFixture.h"
-#include "testing/LargeFiles.h"
 
 #include <QApplication>
 #include <QFile>

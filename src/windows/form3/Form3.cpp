@@ -1,12 +1,12 @@
 #include "windows/form3/Form3.h"
 
+#include "core/boxes/BoxNumbers.h"
+#include "core/settings/StartLists.h"
 #include "operations/fonttool/FontCommands.h"
 #include "operations/fonttool/FontFrames.h"
 #include "operations/fonttool/FontToolLists.h"
-#include "port/PortSession.h"
-#include "core/settings/StartLists.h"
 #include "platform/MessageBox.h"
-#include "core/boxes/BoxNumbers.h"
+#include "port/PortSession.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,6 @@
 #include "windows/form3/Form3.h"
 
+#include "core/boxes/BoxNumbers.h"
 #include "operations/fonttool/ChartSources.h"
 #include "operations/fonttool/CircleTables.h"
 #include "operations/fonttool/FontToolOutcome.h"
@@ -10,7 +11,6 @@
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
-#include "core/boxes/BoxNumbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

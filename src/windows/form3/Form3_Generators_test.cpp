@@ -1,4 +1,3 @@
-#include "windows/form3/Form3.h"
 #include "operations/fonttool/GlyphBits.h"
 #include "operations/fonttool/SymbolGlyph.h"
 #include "operations/fonttool/Zk24Library.h"
@@ -6,6 +5,7 @@
 #include "testing/FakeSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/VirtualClock.h"
+#include "windows/form3/Form3.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,5 +1,4 @@
 #include "operations/fonttool/FontFrames.h"
-#include "windows/form3/Form3.h"
 #include "operations/fonttool/GlyphBits.h"
 #include "operations/fonttool/GlyphGrid.h"
 #include "operations/fonttool/Zk16xSet.h"
@@ -7,6 +6,7 @@
 #include "testing/FakeSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/VirtualClock.h"
+#include "windows/form3/Form3.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,9 +4,9 @@
 #include "core/link/ComErrors.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
-#include "interfaces/Transaction.h"
-#include "interfaces/MainServices.h"
 #include "core/settings/SaveFiles.h"
+#include "interfaces/MainServices.h"
+#include "interfaces/Transaction.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 

@@ -2,12 +2,12 @@
 
 #include "core/link/ComErrors.h"
 #include "core/link/DeviceList.h"
-#include "port/DeviceListView.h"
 #include "interfaces/MainServices.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/TextFile.h"
+#include "port/DeviceListView.h"
 
 #include <QComboBox>
 #include <QGroupBox>

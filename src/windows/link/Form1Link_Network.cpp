@@ -1,16 +1,16 @@
 #include "windows/link/Form1Link.h"
 
-#include "operations/network/CaptionRecords.h"
 #include "core/link/ComErrors.h"
 #include "core/link/DeviceList.h"
-#include "operations/network/DeviceScan.h"
-#include "windows/link/Form2Link.h"
-#include "operations/network/VerifySend.h"
-#include "interfaces/MainServices.h"
 #include "core/settings/SaveFiles.h"
+#include "interfaces/MainServices.h"
 #include "interfaces/SecondaryWindow.h"
+#include "operations/network/CaptionRecords.h"
+#include "operations/network/DeviceScan.h"
+#include "operations/network/VerifySend.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
+#include "windows/link/Form2Link.h"
 
 #include <QCheckBox>
 #include <QComboBox>

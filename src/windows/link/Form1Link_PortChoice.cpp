@@ -2,8 +2,8 @@
 
 #include "core/link/ComErrors.h"
 #include "core/link/Frames.h"
-#include "interfaces/MainServices.h"
 #include "core/settings/SaveFiles.h"
+#include "interfaces/MainServices.h"
 #include "interfaces/SecondaryWindow.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"

@@ -1,8 +1,8 @@
 #include "windows/link/Form1Link.h"
 
+#include "interfaces/MainServices.h"
 #include "operations/network/DeviceScan.h"
 #include "windows/link/Form2Link.h"
-#include "interfaces/MainServices.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "windows/link/Form1Link.h"
 
 #include "core/link/DeviceList.h"
-#include "port/DeviceListView.h"
 #include "platform/MessageBox.h"
+#include "port/DeviceListView.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

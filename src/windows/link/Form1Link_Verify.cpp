@@ -1,12 +1,12 @@
 #include "windows/link/Form1Link.h"
 
 #include "interfaces/CaptionServices.h"
-#include "port/DeviceListView.h"
 #include "interfaces/MainServices.h"
 #include "interfaces/SecondaryWindow.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
+#include "port/DeviceListView.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "main/Form1.h"
 #include "platform/QtSerialControl.h"
-#include "testing/fixtures/DeviceFixture.h"
 #include "testing/SimDevice.h"
+#include "testing/fixtures/DeviceFixture.h"
 
 #include <QComboBox>
 #include <QDir>

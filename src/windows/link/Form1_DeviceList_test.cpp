@@ -1,6 +1,6 @@
-#include "windows/form2/Form2.h"
 #include "platform/TextFile.h"
 #include "testing/fixtures/FormFixture.h"
+#include "windows/form2/Form2.h"
 
 #include <QFile>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "operations/network/VerifySend.h"
-#include "windows/form2/Form2.h"
-#include "testing/fixtures/DeviceFixture.h"
 #include "testing/SimDeviceCodes.h"
+#include "testing/fixtures/DeviceFixture.h"
+#include "windows/form2/Form2.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "operations/network/CaptionRecords.h"
 #include "operations/network/DeviceScan.h"
-#include "windows/form2/Form2.h"
 #include "testing/fixtures/FormFixture.h"
+#include "windows/form2/Form2.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
-#include "windows/link/Form1Link.h"
 #include "core/link/Frames.h"
 #include "interfaces/Transaction.h"
-#include "windows/form2/Form2.h"
 #include "testing/fixtures/FormFixture.h"
+#include "windows/form2/Form2.h"
+#include "windows/link/Form1Link.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,16 +1,16 @@
 #include "windows/link/Form2Link.h"
 
-#include "operations/network/AddressDialogs.h"
 #include "core/link/BaudRate.h"
 #include "core/link/ComErrors.h"
-#include "windows/link/Form1Link.h"
-#include "port/PortSession.h"
-#include "interfaces/MainServices.h"
 #include "core/settings/SaveFiles.h"
+#include "interfaces/MainServices.h"
 #include "interfaces/SecondaryWindow.h"
+#include "operations/network/AddressDialogs.h"
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
+#include "port/PortSession.h"
+#include "windows/link/Form1Link.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "operations/network/AddressDialogs.h"
-#include "windows/link/Form2Link.h"
-#include "windows/form2/Form2.h"
 #include "testing/fixtures/FormFixture.h"
+#include "windows/form2/Form2.h"
+#include "windows/link/Form2Link.h"
 
 #include <QCheckBox>
 #include <QComboBox>

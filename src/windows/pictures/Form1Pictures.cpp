@@ -1,8 +1,8 @@
 #include "windows/pictures/Form1Pictures.h"
 
-#include "windows/pictures/PictureControls.h"
 #include "platform/Colours.h"
 #include "platform/MouseEvents.h"
+#include "windows/pictures/PictureControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "operations/pictures/PictureBox.h"
 #include "interfaces/PictureServices.h"
+#include "operations/pictures/PictureBox.h"
 #include "platform/ControlTable.h"
 
 #include <QByteArray>

@@ -1,12 +1,11 @@
 #include "windows/pictures/Form1Pictures.h"
 
-#include "port/ComMB.h"
+#include "core/boxes/BoxNumbers.h"
 #include "core/link/Commands.h"
 #include "interfaces/LinkServices.h"
-#include "port/PortSession.h"
-#include "interfaces/Transaction.h"
 #include "interfaces/MainServices.h"
 #include "interfaces/SecondaryWindow.h"
+#include "interfaces/Transaction.h"
 #include "operations/pictures/DotBitmap.h"
 #include "operations/pictures/GraphSlots.h"
 #include "operations/pictures/PicDownload.h"
@@ -14,7 +13,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Outcome.h"
 #include "platform/TimerHold.h"
-#include "core/boxes/BoxNumbers.h"
+#include "port/ComMB.h"
+#include "port/PortSession.h"
 
 #include <QApplication>
 #include <QCheckBox>

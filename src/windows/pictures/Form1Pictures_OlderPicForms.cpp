@@ -1,14 +1,14 @@
 #include "windows/pictures/Form1Pictures.h"
 
+#include "core/boxes/BoxNumbers.h"
 #include "interfaces/CaptionServices.h"
 #include "interfaces/LinkServices.h"
-#include "port/PortSession.h"
 #include "interfaces/MainServices.h"
 #include "operations/pictures/DotBitmap.h"
 #include "operations/pictures/PicDownload.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "core/boxes/BoxNumbers.h"
+#include "port/PortSession.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 #include "windows/pictures/Form1Pictures.h"
 
-#include "port/ComMB.h"
 #include "core/link/Commands.h"
 #include "interfaces/LinkServices.h"
 #include "interfaces/Transaction.h"
 #include "operations/pictures/ReticleFrames.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
+#include "port/ComMB.h"
 
 #include <QComboBox>
 #include <QGroupBox>

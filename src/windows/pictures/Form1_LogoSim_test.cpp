@@ -1,7 +1,7 @@
 #include "core/link/Commands.h"
 #include "platform/ProgramFolder.h"
-#include "testing/fixtures/DeviceFixture.h"
 #include "testing/FileDialogRecorder.h"
+#include "testing/fixtures/DeviceFixture.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "platform/Colours.h"
 #include "platform/ProgramFolder.h"
 #include "testing/FileDialogRecorder.h"
-#include "testing/fixtures/FormFixture.h"
 #include "testing/TimerTick.h"
+#include "testing/fixtures/FormFixture.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "operations/pictures/PictureFile.h"
-#include "testing/fixtures/DeviceFixture.h"
 #include "testing/FileDialogRecorder.h"
 #include "testing/SimDeviceCodes.h"
+#include "testing/fixtures/DeviceFixture.h"
 
 #include <QDir>
 #include <QFile>
