@@ -12,6 +12,7 @@
 #include "windows/pictures/Form1Pictures.h"
 
 #include "platform/CloseRequests.h"
+#include "platform/MessageBox.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -27,6 +28,8 @@ Form1::Form1(SerialControl &comm, QWidget *parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    // A settings file too large to read is named in a box of its own.
+    m_settings.showRefusal = [](const Message &message) { messages().show(message); };
     m_form2 = new Form2(this, [this](Form2 *form) { form2Unloaded(form); });
     m_closeRequests = new CloseRequests(this);
     buildWindow(comm);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/settings/SettingsFiles.h"
 #include "interfaces/MainServices.h"
 #include "platform/ControlTable.h"
 #include "platform/SerialControl.h"
@@ -73,6 +74,7 @@ public:
     void Show_Help(const QString &caption, const QString &fileName) override;
     CaptionServices &captionServices() override;
     TestServices &testServices() override;
+    SettingsFiles &settings() override { return m_settings; }
     QString menuItemText(int index) const override;
     QPoint menuItemPlace(int index) const override;
     QPoint menuGroupPlace(int k) const override;
@@ -157,6 +159,7 @@ private:
     void finishMain();
 
     ControlMap m_controls; // every control of the window by designer name
+    SettingsFiles m_settings;
     // False until the last steps of start-up (see MainServices::formLoaded).
     bool FormLoaded = false;
     QTimer *Timer6 = nullptr; // enables the rate list two seconds after start

@@ -1,3 +1,4 @@
+#include "platform/TextFile.h"
 #include "testing/fixtures/FormFixture.h"
 
 #include <QCoreApplication>
@@ -5,14 +6,14 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-// Caption files of 700,000 lines ("a" CR LF, 2.1 MB): start-up fills the boxes with
-// every line, the window goes on answering events afterwards, and the exit writes the
-// picture-text file back as it was read (a saved text is read without its last line
-// end, as every saved text is).
+// Caption files just under their bound (87,381 lines of "a" CR LF): start-up fills the
+// boxes with every line, the window goes on answering events afterwards, and the exit
+// writes the picture-text file back as it was read (a saved text is read without its
+// last line end, as every saved text is).
 
 namespace {
 
-constexpr int kLines = 700000;
+constexpr int kLines = int(kCaptionFileBytes / 3);
 
 QByteArray manyLines()
 {

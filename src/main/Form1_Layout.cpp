@@ -4,11 +4,8 @@
 #include "windows/link/Form1Link.h"
 #include "windows/pictures/Form1Pictures.h"
 
-#include "core/settings/SaveFiles.h"
 #include "platform/Colours.h"
 #include "platform/Events.h"
-#include "platform/ProgramFolder.h"
-#include "platform/TextFile.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -21,23 +18,6 @@ constexpr char kOpenOther[] = "开其它功能";
 constexpr char kCloseOther[] = "关其它功能";
 constexpr char kFoldPanel[] = "收起其他功能";
 constexpr char kUnfoldPanel[] = "打开其他功能";
-
-// The send-target choice of Gb_Dl_Dz.txt: nothing for a value of 3 or more (the
-// buttons stay as they are); broadcast when the file is missing, or is empty or not a
-// whole number of 0 or more, which count as missing.
-std::optional<int> storedSendTarget()
-{
-    const auto line = readFirstLine(savefile(QStringLiteral("Gb_Dl_Dz.txt")), kSettingsFileBytes);
-    if (!line)
-        return 0;
-    bool ok = false;
-    const qlonglong value = line->trimmed().toLongLong(&ok);
-    if (!ok || value < 0)
-        return 0;
-    if (value >= 3)
-        return std::nullopt;
-    return int(value);
-}
 
 void setLine(QFrame *line, int x1, int x2, int y, quint32 colour, int width)
 {
@@ -52,7 +32,7 @@ void setLine(QFrame *line, int x1, int x2, int y, quint32 colour, int width)
 void Form1::Form_Resize()
 {
     // The send target of the address-first frames is restored at every resize.
-    m_link->restoreSendTarget(storedSendTarget());
+    m_link->restoreSendTarget(m_settings.readSendTarget());
     m_captions->showModeTitle();
     processPendingEvents();
     // The further functions lie exactly over the drawing panel.

@@ -4,7 +4,6 @@
 #include "main/ProgramName.h"
 #include "platform/Events.h"
 #include "platform/ProgramFolder.h"
-#include "platform/TextFile.h"
 #include "windows/captions/Form1Captions.h"
 #include "windows/devicetests/Form1Tests.h"
 #include "windows/form2/Form2.h"
@@ -78,15 +77,13 @@ void Form1::Form_Load()
     // 39 - 43. The title; the window skin is Qt's own.
     setWindowTitle(programTitle());
     m_link->hidePortList();
-    const auto title =
-        readFirstLine(programFile(QStringLiteral("SoFtwareName.TXT")), kSettingsFileBytes);
-    if (title && !title->isEmpty())
+    if (const auto title = m_settings.readProgramTitle())
         setWindowTitle(*title);
     // 44. The scroll caption text.
     m_captions->loadCaption();
     // 45 - 47. Layout, then the device list with its ticks.
     Layout_Main(0);
-    QDir().mkpath(savefilesFolder());
+    m_settings.makeFolder();
     m_link->Load_DeviceList();
 
     // 48 - 52. The serial control, the stored port and rate.

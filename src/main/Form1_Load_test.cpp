@@ -5,6 +5,7 @@
 #include "windows/form2/Form2.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,35 +98,57 @@ TEST_F(StartUp, UnreadableSettingsCountAsMissing)
     }
 }
 
-TEST_F(StartUp, SettingsAndListFilesLargerThanMemoryCountAsUnreadable)
+TEST_F(StartUp, FilesLargerThanMemoryAreRefusedAndKept)
 {
-    // Every settings and list file read at start-up, each 4 GiB behind a valid start.
-    const QList<QPair<QString, QByteArray>> files = {
-        {savefilesPath(QStringLiteral("COM.TXT")), "3"},
-        {savefilesPath(QStringLiteral("BTL.TXT")), "5"},
-        {savefilesPath(QStringLiteral("end_fs_mode.txt")), "2"},
-        {savefilesPath(QStringLiteral("Gb_Dl_Dz.txt")), "1"},
-        {savefilesPath(QStringLiteral("Lv1Checked.TXT")), "1"},
-        {home.filePath(QStringLiteral("data.txt")), "5\r\n"},
-        {home.filePath(QStringLiteral("SoFtwareName.TXT")), "Big"},
+    // Every file that start-up reads, each 4 GiB behind a valid start, in the order
+    // start-up reads them.
+    struct File
+    {
+        QString path;
+        QByteArray head;
+        qint64 bound;
+    };
+    const QList<File> files = {
+        {savefilesPath(QStringLiteral("Gb_Dl_Dz.txt")), "1", kSettingsFileBytes},
+        {home.filePath(QStringLiteral("SoFtwareName.TXT")), "Big", kSettingsFileBytes},
+        {savefilesPath(QStringLiteral("Fszk_Gdd.TXT")), "caption", kCaptionFileBytes},
+        {home.filePath(QStringLiteral("data.txt")), "5\r\n", kSettingsFileBytes},
+        {savefilesPath(QStringLiteral("COM.TXT")), "3", kSettingsFileBytes},
+        {savefilesPath(QStringLiteral("BTL.TXT")), "5", kSettingsFileBytes},
+        {savefilesPath(QStringLiteral("end_fs_mode.txt")), "2", kSettingsFileBytes},
+        {savefilesPath(QStringLiteral("pic_char.TXT")), "text", kCaptionFileBytes},
     };
     writeSavefile("COM.TXT", "");
-    for (const auto &[path, head] : files)
-        ASSERT_TRUE(makeSparseFile(path, head, kLargerThanMemory)) << path.toStdString();
+    for (const File &f : files)
+        ASSERT_TRUE(makeSparseFile(f.path, f.head, kLargerThanMemory)) << f.path.toStdString();
+    // Lv1Checked.TXT is not read while data.txt is refused.
+    ASSERT_TRUE(
+        makeSparseFile(savefilesPath(QStringLiteral("Lv1Checked.TXT")), "1", kLargerThanMemory));
 
-    // In a child that could not hold one of them whole: the start-up ends as it does
-    // with unreadable files, each default in place.
+    // In a child that could not hold one of them whole: the start-up goes on as with
+    // the files missing, each default in place and each refused file named once; the
+    // exit writes none of them.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto defaults = [&] {
+    const auto refusedAndKept = [&] {
         load();
-        return readSavefile("COM.TXT") == "1" && readSavefile("BTL.TXT") == "3" &&
-               comm.Settings() == QStringLiteral("9600,N,8,1") &&
-               ctl<QTreeWidget>("ListView1")->topLevelItemCount() == 0 &&
-               form->windowTitle() ==
-                   QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1") &&
-               form->link().FsMode() == Form1Link::FsMode_Gb && messages.shown.isEmpty();
+        bool ok =
+            comm.Settings() == QStringLiteral("9600,N,8,1") && comm.CommPort() == 1 &&
+            ctl<QTreeWidget>("ListView1")->topLevelItemCount() == 0 &&
+            form->windowTitle() == QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1") &&
+            form->link().FsMode() == Form1Link::FsMode_Gb &&
+            form->captions().GddText == QStringLiteral("欢迎使用多功能彩色滚动字幕机。") &&
+            ctl<QPlainTextEdit>("RichTextBox4")->toPlainText() ==
+                QStringLiteral("在这里输入图文字符信息") &&
+            messages.shown.size() == files.size();
+        for (int i = 0; ok && i < files.size(); ++i)
+            ok = messages.shown[i].text == fileTooLargeMessage(files[i].path, files[i].bound).text;
+        form->close();
+        for (const File &f : files)
+            ok = ok && QFileInfo(f.path).size() == kLargerThanMemory;
+        return ok && messages.shown.size() == files.size() &&
+               readSavefile("jz_char_cs.txt") == "5\r\n5\r\n150\r\n0\r\n6";
     };
-    EXPECT_EXIT(exitWithinHeadroom(defaults), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(exitWithinHeadroom(refusedAndKept), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StartUp, MissingPortIsReportedAndForgotten)

@@ -86,10 +86,18 @@ void Form1::Show_Help(const QString &caption, const QString &fileName)
 
 QString Form1::Read_HelpFile(const QString &path)
 {
-    if (!fileExists(path))
+    const FileBytes file = readFileWithin(path, kHelpFileBytes);
+    switch (file.status) {
+    case ReadStatus::Missing:
         return QStringLiteral("帮助文件未找到");
-    const auto text = readAnsiFile(path, kWholeFile);
-    if (!text)
+    case ReadStatus::Unreadable:
         return QStringLiteral("帮助文件无法读取");
-    return splitLines(*text).join(QStringLiteral("\r\n"));
+    case ReadStatus::TooLarge:
+        // Named in a box of its own; the viewer stays empty.
+        messages().show(fileTooLargeMessage(path, kHelpFileBytes));
+        return {};
+    case ReadStatus::Ok:
+        break;
+    }
+    return splitLines(decodeCp936(file.bytes)).join(QStringLiteral("\r\n"));
 }

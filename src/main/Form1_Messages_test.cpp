@@ -1,8 +1,10 @@
 #include "platform/TextFile.h"
+#include "testing/LargeFiles.h"
 #include "testing/fixtures/FormFixture.h"
 #include "windows/form2/Form2.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -125,6 +127,39 @@ TEST_F(Messages, HelpFiles)
     writeHelp(QStringLiteral("c.txt"), "\xb0\xef\xd6\xfa\nline");
     EXPECT_EQ(Form1::Read_HelpFile(helpPath(QStringLiteral("c.txt"))),
               QStringLiteral("帮助\r\nline"));
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    // At its bound a help file is read; one byte more and it is refused with a message
+    // that names it, and the viewer gets no text.
+    writeHelp(QStringLiteral("d.txt"), QByteArray(kHelpFileBytes, 'a'));
+    EXPECT_EQ(Form1::Read_HelpFile(helpPath(QStringLiteral("d.txt"))).size(), kHelpFileBytes);
+    writeHelp(QStringLiteral("d.txt"), QByteArray(kHelpFileBytes + 1, 'a'));
+    EXPECT_EQ(Form1::Read_HelpFile(helpPath(QStringLiteral("d.txt"))), QString());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text,
+              fileTooLargeMessage(helpPath(QStringLiteral("d.txt")), kHelpFileBytes).text);
+    EXPECT_TRUE(messages.shown[0].text.contains(
+        QDir::toNativeSeparators(helpPath(QStringLiteral("d.txt")))));
+}
+
+TEST_F(Messages, HelpFileLargerThanMemory)
+{
+    // The help button of the device list editor, its help file 4 GiB: in a child that
+    // could not hold it, the message and an empty viewer, and the window goes on.
+    QDir(home.path()).mkpath(QStringLiteral("help"));
+    const QString path = helpPath(QStringLiteral("edit_addr_readme.txt"));
+    ASSERT_TRUE(makeSparseFile(path, "help", kLargerThanMemory));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto refused = [&] {
+        load();
+        messages.clear();
+        ctl<QPushButton>("Command23")->click();
+        const QTextEdit *text = control<QTextEdit>(form->form2()->controls(), "RichTextBox1");
+        return messages.shown.size() == 1 &&
+               messages.shown[0].text == fileTooLargeMessage(path, kHelpFileBytes).text &&
+               form->form2()->isVisible() && text->toPlainText().isEmpty() && form->isEnabled();
+    };
+    EXPECT_EXIT(exitWithinHeadroom(refused), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Messages, HelpViewer)

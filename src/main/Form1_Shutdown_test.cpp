@@ -45,6 +45,33 @@ TEST_F(Shutdown, PictureTextIsWrittenAsTheBoxHoldsIt)
     }
 }
 
+TEST_F(Shutdown, RefusedFilesAreKeptUnlessTheOperatorChangedThem)
+{
+    // pic_char.TXT and end_fs_mode.txt each too large to be read.
+    QByteArray picChar(kCaptionFileBytes + 1, 'p');
+    picChar.replace(0, 4, "head");
+    const QByteArray sendMode = QByteArray("2\r\n").leftJustified(kSettingsFileBytes + 1, ' ');
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed);
+        form = std::make_unique<Form1>(comm);
+        writeSavefile("pic_char.TXT", picChar);
+        writeSavefile("end_fs_mode.txt", sendMode);
+        messages.clear();
+        load();
+        EXPECT_EQ(messages.shown.size(), 2);
+        EXPECT_EQ(ctl<QPlainTextEdit>("RichTextBox4")->toPlainText(),
+                  QStringLiteral("在这里输入图文字符信息"));
+        if (typed)
+            setBoxText(ctl<QPlainTextEdit>("RichTextBox4"), QStringLiteral("新图文"));
+        form->close();
+        // The exit's send mode is start-up's, never the operator's: the file stays.
+        EXPECT_EQ(readSavefile("end_fs_mode.txt"), sendMode);
+        EXPECT_EQ(readSavefile("pic_char.TXT"),
+                  typed ? encodeCp936(QStringLiteral("新图文")) : picChar);
+        EXPECT_EQ(messages.shown.size(), 2);
+    }
+}
+
 TEST_F(Shutdown, ChangedParametersAndModeAreSaved)
 {
     load();

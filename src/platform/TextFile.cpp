@@ -58,23 +58,6 @@ bool fileExists(const QString &path)
     return QFileInfo(path).isFile();
 }
 
-std::optional<QString> readAnsiFile(const QString &path, qint64 maxBytes)
-{
-    const auto bytes = readWholeFile(path, maxBytes);
-    if (!bytes)
-        return std::nullopt;
-    return decodeCp936(*bytes);
-}
-
-std::optional<QString> readFirstLine(const QString &path, qint64 maxBytes)
-{
-    const auto text = readAnsiFile(path, maxBytes);
-    if (!text)
-        return std::nullopt;
-    const QStringList lines = splitLines(*text);
-    return lines.isEmpty() ? QString() : lines.first();
-}
-
 bool writeAnsiFile(const QString &path, const QString &text)
 {
     return writeWholeFile(path, encodeCp936(text));
@@ -103,14 +86,41 @@ std::optional<QByteArray> readFileStart(const QString &path, qint64 maxBytes)
     return bytes;
 }
 
-std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes)
+FileBytes readFileWithin(const QString &path, qint64 maxBytes)
 {
-    // One byte past the bound tells a file that is too long from one that just fits.
-    const qint64 wanted = maxBytes < kWholeFile ? maxBytes + 1 : kWholeFile;
-    auto bytes = readFileStart(path, wanted);
-    if (!bytes || bytes->size() > maxBytes)
-        return std::nullopt;
-    return bytes;
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {ReadStatus::Missing, {}};
+    if (info.size() > maxBytes)
+        return {ReadStatus::TooLarge, {}};
+    // One byte past the bound tells a file that has grown meanwhile from one that fits.
+    auto bytes = readFileStart(path, maxBytes + 1);
+    if (!bytes)
+        return {fileExists(path) ? ReadStatus::Unreadable : ReadStatus::Missing, {}};
+    if (bytes->size() > maxBytes)
+        return {ReadStatus::TooLarge, {}};
+    return {ReadStatus::Ok, *bytes};
+}
+
+namespace {
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MB");
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return QString::number(bytes / 1024) + QStringLiteral(" KB");
+    return QString::number(bytes) + QStringLiteral(" 字节");
+}
+
+} // namespace
+
+Message fileTooLargeMessage(const QString &path, qint64 maxBytes)
+{
+    return {QStringLiteral("文件太大，没有读取：\r\n") + QDir::toNativeSeparators(path) +
+                QStringLiteral("\r\n\r\n这个文件超过 ") + sizeText(maxBytes) +
+                QStringLiteral("，程序按没有这个文件处理。"),
+            MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("警告！")};
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes)

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/MessageBox.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <limits>
 #include <optional>
 
 // "ANSI" text is code page 936: it decodes all of GB2312 (and GBK), and what it
@@ -20,32 +21,50 @@ QStringList splitLines(const QString &text);
 QString pathNoCase(const QString &folder, const QString &name);
 bool fileExists(const QString &path);
 
-// How much of a file a reader takes. A settings or list file (savefiles, data.txt)
-// is a few bytes to a few kilobytes; one longer than kSettingsFileBytes is no file the
-// program wrote, and counts as unreadable. kWholeFile: no bound, for the operator's
-// own texts (the captions), which are read whole however long.
+// How much of a file a reader takes: one bound per kind of file, each far above any
+// file of its kind that the program writes or ships, and low enough that a file just
+// under it loads in a moment. A file longer than its bound is not read at all.
+// Settings and list files (savefiles, data.txt, SoFtwareName.TXT): a few bytes to a few
+// kilobytes.
 constexpr qint64 kSettingsFileBytes = 4 * 1024 * 1024;
-constexpr qint64 kWholeFile = std::numeric_limits<qint64>::max();
+// The operator's caption and picture texts (Fszk_Gdd.TXT, pic_char.TXT ...): a few
+// kilobytes.
+constexpr qint64 kCaptionFileBytes = 256 * 1024;
+// The help texts in the folder "help": a few kilobytes.
+constexpr qint64 kHelpFileBytes = 256 * 1024;
+// The glyph editor's font library zk16x.bin: 32 bytes a glyph, a few hundred kilobytes
+// for the whole of GB2312.
+constexpr qint64 kFontLibraryBytes = 8 * 1024 * 1024;
+
+// What a bounded read of a file found.
+enum class ReadStatus {
+    Ok,         // the whole file was read
+    Missing,    // no such file (or not a file)
+    Unreadable, // it could not be opened or read
+    TooLarge,   // it is longer than the bound and was not read
+};
+struct FileBytes
+{
+    ReadStatus status = ReadStatus::Missing;
+    QByteArray bytes; // the whole file when Ok, else empty
+};
+// The whole file when it is at most maxBytes long. A longer one is refused by its size,
+// before anything is read; one that grows past the bound while it is read is refused too.
+FileBytes readFileWithin(const QString &path, qint64 maxBytes);
+// The message for a file that was not read because it is longer than its bound: it
+// names the file and says what the program does instead.
+Message fileTooLargeMessage(const QString &path, qint64 maxBytes);
 
 // The first maxBytes bytes of the file, or all of it when it is shorter; nullopt when
 // it is missing, not a file, or could not be read. No more than that is read or held,
 // whatever the file's size. The one reader under the others here.
 std::optional<QByteArray> readFileStart(const QString &path, qint64 maxBytes);
 
-// The whole file decoded from code page 936; nullopt when it is missing, unreadable or
-// longer than maxBytes.
-std::optional<QString> readAnsiFile(const QString &path, qint64 maxBytes);
-// Its first line, "" for an empty file; nullopt when it is missing, unreadable or
-// longer than maxBytes.
-std::optional<QString> readFirstLine(const QString &path, qint64 maxBytes);
 // Replaces the file whole with the text in code page 936, no line end added. The write
 // goes to a temporary file that is then renamed, so a failure never leaves half a file.
 // False when it failed (the old file, if any, is kept).
 bool writeAnsiFile(const QString &path, const QString &text);
 
-// The whole file as bytes; nullopt when it is missing, not a file, could not be read to
-// its end, or is longer than maxBytes.
-std::optional<QByteArray> readWholeFile(const QString &path, qint64 maxBytes);
 // Replaces the file whole with the bytes, through a temporary file as writeAnsiFile
 // does; false when it failed (the old file, if any, is kept).
 bool writeWholeFile(const QString &path, const QByteArray &bytes);

@@ -36,10 +36,12 @@ TEST(TextFile, WholeFileWritesAndCaseBlindNames)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), encodeCp936(QStringLiteral("图文\r\n2")));
     EXPECT_EQ(pathNoCase(dir.path(), QStringLiteral("PIC_CHAR.TXT")), path);
-    EXPECT_EQ(
-        readFirstLine(pathNoCase(dir.path(), QStringLiteral("Pic_Char.TXT")), kSettingsFileBytes),
-        QStringLiteral("图文"));
-    EXPECT_FALSE(readAnsiFile(dir.filePath(QStringLiteral("none.txt")), kWholeFile).has_value());
+    const FileBytes read =
+        readFileWithin(pathNoCase(dir.path(), QStringLiteral("Pic_Char.TXT")), kSettingsFileBytes);
+    ASSERT_EQ(read.status, ReadStatus::Ok);
+    EXPECT_EQ(splitLines(decodeCp936(read.bytes)).first(), QStringLiteral("图文"));
+    EXPECT_EQ(readFileWithin(dir.filePath(QStringLiteral("none.txt")), kSettingsFileBytes).status,
+              ReadStatus::Missing);
     // A write that cannot happen keeps the old file whole.
     EXPECT_FALSE(writeAnsiFile(dir.filePath(QStringLiteral("no/such/folder.txt")), "x"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"pic_char.txt"});
@@ -55,7 +57,7 @@ TEST(TextFile, ReadsNoMoreThanTheBound)
     {
         qint64 size;
         qint64 bound;
-        bool whole; // readWholeFile gives the file
+        bool whole; // the bounded read gives the file
     };
     const Case cases[] = {
         {3, 3, true},
@@ -71,10 +73,12 @@ TEST(TextFile, ReadsNoMoreThanTheBound)
         ASSERT_TRUE(start.has_value());
         EXPECT_EQ(start->size(), qMin(c.size, c.bound));
         EXPECT_TRUE(start->startsWith("5\r\n"));
-        EXPECT_EQ(readWholeFile(path, c.bound).has_value(), c.whole);
-        // A settings file past the bound counts as unreadable, as a missing one does.
-        EXPECT_EQ(readFirstLine(path, c.bound),
-                  c.whole ? std::optional<QString>(QStringLiteral("5")) : std::nullopt);
+        // A file past the bound is refused by its size, and nothing of it is read.
+        const FileBytes read = readFileWithin(path, c.bound);
+        EXPECT_EQ(read.status, c.whole ? ReadStatus::Ok : ReadStatus::TooLarge);
+        EXPECT_EQ(read.bytes.isEmpty(), !c.whole);
+        if (c.whole)
+            EXPECT_EQ(splitLines(decodeCp936(read.bytes)).first(), QStringLiteral("5"));
     }
     // The head of a huge file, as the font library download takes it.
     ASSERT_TRUE(makeSparseFile(path, "5\r\n", huge));

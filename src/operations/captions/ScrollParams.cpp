@@ -3,8 +3,8 @@
 #include "core/boxes/BoxNumbers.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
+#include "core/settings/SettingsFiles.h"
 #include "platform/Clock.h"
-#include "platform/TextFile.h"
 #include "port/ComLink.h"
 
 namespace {
@@ -132,21 +132,21 @@ QByteArray GdCsBlock(const ScrollValues &v)
     return block;
 }
 
-QString gdcsText(const ScrollValues &v)
+QByteArray gdcsValues(const ScrollValues &v)
 {
     QByteArray fields;
     fields.append(char(v.unit));
     fields.append(wordBytes(v.position));
     for (std::uint8_t index : v.lists)
         fields.append(char(index));
-    return hexString(fields);
+    return fields;
 }
 
-bool saveGdcsFile(const QString &savefilesFolder, const ScrollValues &values)
+bool saveGdcsFile(SettingsFiles &settings, const ScrollValues &values)
 {
     if (!values.save)
         return true;
-    return writeAnsiFile(pathNoCase(savefilesFolder, QStringLiteral("GDCS.txt")), gdcsText(values));
+    return settings.writeScrollParams(gdcsValues(values));
 }
 
 void sendGdCs(ComLink &link, const QByteArray &header, const QByteArray &block)

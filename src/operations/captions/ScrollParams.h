@@ -10,6 +10,7 @@
 #include <optional>
 
 class ComLink;
+class SettingsFiles;
 
 // The scroll parameters of the panel Frame15 ("滚动参数设置"): the header of command
 // 20 to the send target, then the 14-byte parameter block GdCsBlock, and the panel's
@@ -61,12 +62,12 @@ ScrollCheck checkScrollPanel(const ScrollPanel &panel);
 QByteArray gdCsHeader(std::uint8_t target, const QByteArray &queue);
 // The 14 parameter bytes, the last the XOR of the others.
 QByteArray GdCsBlock(const ScrollValues &values);
-// GDCS.txt: the unit index, the position's high and low bytes and the eight list
-// indexes, two upper-case hexadecimal digits each, no line end.
-QString gdcsText(const ScrollValues &values);
-// Writes GDCS.txt into the folder when the save box is ticked; true when there was
-// nothing to write or the write succeeded (a failed write keeps the old file).
-bool saveGdcsFile(const QString &savefilesFolder, const ScrollValues &values);
+// The values the settings keep of the panel: the unit index, the position's high and
+// low bytes and the eight list indexes, as they are (not the block's derived bytes).
+QByteArray gdcsValues(const ScrollValues &values);
+// Saves those values in the settings when the save box is ticked; true when there was
+// nothing to save or the write succeeded (a failed write keeps the old file).
+bool saveGdcsFile(SettingsFiles &settings, const ScrollValues &values);
 
 // Writes the header, lets it drain, pauses 5 ms, then writes the block and lets it
 // drain. The port is open.

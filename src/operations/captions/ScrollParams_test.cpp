@@ -1,10 +1,12 @@
 #include "operations/captions/ScrollParams.h"
 
 #include "core/link/Frames.h"
+#include "core/settings/SettingsFiles.h"
 #include "port/ComLink.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -42,7 +44,7 @@ TEST(ScrollParams, EveryListSelected)
 {
     const ScrollValues v = accepted(panel({1, 6, 10, 20, 8, 63, 1, 18}, "85", "300"));
     EXPECT_EQ(GdCsBlock(v), hex("0400550106 0A14 08FC 2125 012C 95"));
-    EXPECT_EQ(gdcsText(v), QStringLiteral("02005501060A14083F0112"));
+    EXPECT_EQ(gdcsValues(v), hex("02005501060A14083F0112"));
 }
 
 // The hidden lists have no selection and send their first entry.
@@ -50,7 +52,7 @@ TEST(ScrollParams, DefaultSpeedOtherwiseFirstEntries)
 {
     const ScrollValues v = accepted(panel({0, 0, 0, 0, 8, 0, -1, -1}, "85", "30"));
     EXPECT_EQ(GdCsBlock(v), hex("04005500000000080000 01001E46"));
-    EXPECT_EQ(gdcsText(v), QStringLiteral("0200550000000008000000"));
+    EXPECT_EQ(gdcsValues(v), hex("0200550000000008000000"));
 }
 
 TEST(ScrollParams, ScreenListBits)
@@ -134,21 +136,25 @@ QByteArray fileBytes(const QString &path)
 
 TEST(ScrollParams, GdcsFileOnlyWhenSaveIsTicked)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("GDCS.txt"));
+    QTemporaryDir home;
+    qputenv("TEMVANE_HOME", home.path().toLocal8Bit());
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("savefiles")));
+    const QString path = home.filePath(QStringLiteral("savefiles/GDCS.txt"));
     const auto lists = std::array<int, 8>{1, 6, 10, 20, 8, 63, 1, 18};
+    SettingsFiles settings;
 
     const ScrollValues unticked = accepted(panel(lists, "85", "300", false));
-    EXPECT_TRUE(saveGdcsFile(dir.path(), unticked));
+    EXPECT_TRUE(saveGdcsFile(settings, unticked));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(std::uint8_t(GdCsBlock(unticked)[10]) % 2, 0);
 
-    EXPECT_TRUE(saveGdcsFile(dir.path(), accepted(panel(lists, "85", "300"))));
+    EXPECT_TRUE(saveGdcsFile(settings, accepted(panel(lists, "85", "300"))));
     EXPECT_EQ(fileBytes(path), QByteArray("02005501060A14083F0112"));
 
     // Unticked again: the file keeps its content.
-    EXPECT_TRUE(saveGdcsFile(dir.path(), accepted(panel({}, "100", "30", false))));
+    EXPECT_TRUE(saveGdcsFile(settings, accepted(panel({}, "100", "30", false))));
     EXPECT_EQ(fileBytes(path), QByteArray("02005501060A14083F0112"));
+    qunsetenv("TEMVANE_HOME");
 }
 
 TEST(ScrollParams, HeaderThenBlockFiveMillisecondsLater)

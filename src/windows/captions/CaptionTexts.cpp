@@ -45,11 +45,3 @@ void setRichBoxText(QPlainTextEdit *box, const QString &text)
     plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     box->setPlainText(plain);
 }
-
-QString staticParamLines(int spacing, const QString &offset, const QString &position,
-                         int brightness, int background)
-{
-    return QStringList{QString::number(spacing), offset, position, QString::number(brightness),
-                       QString::number(background)}
-        .join(QStringLiteral("\r\n"));
-}

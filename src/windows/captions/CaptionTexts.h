@@ -31,9 +31,3 @@ QString ewmModeWarning();
 QString richBoxText(const QPlainTextEdit *box);
 // Puts a text with CR LF (or LF, or CR) line ends into a rich text box.
 void setRichBoxText(QPlainTextEdit *box, const QString &text);
-
-// The five lines of a static caption parameter file: line spacing, horizontal offset,
-// vertical position, brightness and background (the list indexes as decimal text),
-// joined by CR LF with no line end after the last.
-QString staticParamLines(int spacing, const QString &offset, const QString &position,
-                         int brightness, int background);

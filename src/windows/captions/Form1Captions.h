@@ -11,6 +11,7 @@
 class LinkServices;
 class MainServices;
 class PictureServices;
+struct StaticParams;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -117,6 +118,8 @@ private:
     void RichTextBox1_Change(); // caption text of the current mode
     void Frame4_MouseMove();    // the pointer over the entry panel hides the send modes
     bool Save_JzCharCs();       // the static caption parameters, at exit
+    // The five static caption parameters of Frame7, as the files keep them.
+    StaticParams staticParams() const;
 
     void Label2_Click(int Index);
     QComboBox *Combo3 = nullptr; // an empty list of the main window; item ⒉ hides it

@@ -1,5 +1,6 @@
 #include "windows/captions/Form1Captions.h"
 
+#include "core/settings/SettingsFiles.h"
 #include "interfaces/LinkServices.h"
 #include "interfaces/MainServices.h"
 #include "interfaces/PictureServices.h"
@@ -7,11 +8,9 @@
 #include "interfaces/Transaction.h"
 #include "operations/captions/ScrollParams.h"
 #include "platform/MessageBox.h"
-#include "platform/ProgramFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -42,14 +41,15 @@ void Form1Captions::Command45_Click()
         MsgBox(check.message, MsgButtons::Ok, check.icon, check.title);
         return;
     }
-    QDir().mkpath(savefilesFolder());
+    SettingsFiles &settings = m_main.settings();
+    settings.makeFolder();
     const auto target = m_link.Get_FsDzM();
     if (!target)
         return; // its message has been shown
-    if (!saveGdcsFile(savefilesFolder(), *check.values)) {
+    if (!saveGdcsFile(settings, *check.values)) {
         // The old file stays as it was; the parameters still go to the devices.
-        MsgBox(QStringLiteral("GDCS.txt无法保存"), MsgButtons::Ok, MsgIcon::Critical,
-               QStringLiteral("错误"));
+        MsgBox(SettingsFiles::fileName(SettingsFile::ScrollParams) + QStringLiteral("无法保存"),
+               MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("错误"));
     }
 
     {
@@ -57,8 +57,7 @@ void Form1Captions::Command45_Click()
         if (!t.isOpen())
             return; // the port's message has been shown; nothing was sent
         const QByteArray block = GdCsBlock(*check.values);
-        sendGdCs(m_link.comLink(), gdCsHeader(target->address, target->queued()),
-                 block);
+        sendGdCs(m_link.comLink(), gdCsHeader(target->address, target->queued()), block);
         t.keep(block);
         m_main.Show_TipMs(scrollDoneTip(), 1000);
     }

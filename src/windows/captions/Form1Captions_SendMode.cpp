@@ -1,6 +1,6 @@
 #include "windows/captions/Form1Captions.h"
 
-#include "core/settings/SaveFiles.h"
+#include "core/settings/SettingsFiles.h"
 #include "interfaces/MainServices.h"
 #include "interfaces/PictureServices.h"
 #include "platform/Events.h"
@@ -21,14 +21,13 @@ struct ModeText
 {
     QString Form1Captions::*text;
     bool Form1Captions::*saveFlag;
-    const char *textFile;  // through Write_SaveFile: name without ".TXT"
-    const char *paramFile; // the static parameter file saved with it, or nullptr
+    std::optional<SettingsFile> paramFile; // the static parameters saved with the text
 };
 const std::array<ModeText, 4> kModeTexts{{
-    {&Form1Captions::GddText, &Form1Captions::GddSaveYN, "Fszk_Gdd", nullptr},
-    {&Form1Captions::GdxText, &Form1Captions::GdxSaveYN, "Fszk_Gdx", nullptr},
-    {&Form1Captions::JzdText, &Form1Captions::JzdSaveYN, "Fszk_jzd", "jz_zkda_cs.txt"},
-    {&Form1Captions::JzxText, &Form1Captions::JzxSaveYN, "Fszk_jzx", "jz_zkxia_cs.txt"},
+    {&Form1Captions::GddText, &Form1Captions::GddSaveYN, std::nullopt},
+    {&Form1Captions::GdxText, &Form1Captions::GdxSaveYN, std::nullopt},
+    {&Form1Captions::JzdText, &Form1Captions::JzdSaveYN, SettingsFile::LargeStaticParams},
+    {&Form1Captions::JzxText, &Form1Captions::JzxSaveYN, SettingsFile::SmallStaticParams},
 }};
 
 } // namespace
@@ -46,8 +45,7 @@ void Form1Captions::Combo8_Click()
         Check5->show();
     } else if (mode >= Mode_PicTemp && mode <= Mode_Ewm && !m_main.formLoaded()) {
         // The picture-text message is read once, while the program starts.
-        const QString text = Read_SaveFile(QStringLiteral("pic_char"));
-        setRichBoxText(RichTextBox4, text.isEmpty() ? defaultPicCharText() : text);
+        setRichBoxText(RichTextBox4, m_main.settings().readPicChar(defaultPicCharText()));
     }
 
     if (mode == Mode_Ewm)
@@ -70,17 +68,15 @@ void Form1Captions::RichTextBox1_Change()
 void Form1Captions::Save_FszkAll()
 {
     // Only a text marked for saving is written (an empty one writes nothing), a static
-    // mode's text with its five parameter lines, each line ended by CR LF.
-    for (const ModeText &mode : kModeTexts) {
+    // mode's text with its five parameter lines.
+    SettingsFiles &settings = m_main.settings();
+    for (int m = 0; m < int(kModeTexts.size()); ++m) {
+        const ModeText &mode = kModeTexts[std::size_t(m)];
         if (!(this->*mode.saveFlag))
             continue;
-        Write_SaveFile(QString::fromUtf8(mode.textFile), this->*mode.text);
+        settings.writeCaption(m, this->*mode.text);
         if (mode.paramFile)
-            writeSettingsFile(QString::fromUtf8(mode.paramFile),
-                              staticParamLines(Combo5->currentIndex(), Text4->text(),
-                                               Text21->text(), Combo26->currentIndex(),
-                                               Combo21->currentIndex()) +
-                                  QStringLiteral("\r\n"));
+            settings.writeStaticParams(*mode.paramFile, staticParams());
     }
 }
 

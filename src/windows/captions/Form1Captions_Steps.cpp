@@ -1,7 +1,8 @@
 #include "windows/captions/Form1Captions.h"
 
 #include "core/captions/CaptionFrames.h"
-#include "core/settings/SaveFiles.h"
+#include "core/settings/SettingsFiles.h"
+#include "interfaces/MainServices.h"
 #include "windows/captions/CaptionTexts.h"
 
 #include <QComboBox>
@@ -11,17 +12,6 @@
 #include <QTimer>
 
 // What the main window's start-up, layout and close do on the caption panels.
-
-namespace {
-
-// A list's index as the settings files hold it: "-1" when nothing is selected or the
-// list is missing.
-QString indexText(const QComboBox *list)
-{
-    return QString::number(list ? list->currentIndex() : -1);
-}
-
-} // namespace
 
 void Form1Captions::loadEntryPanel()
 {
@@ -47,8 +37,7 @@ void Form1Captions::loadDefaults()
 
 void Form1Captions::loadCaption()
 {
-    const QString caption = Read_SaveFile(QStringLiteral("Fszk_Gdd"));
-    const QString text = caption.isEmpty() ? defaultCaptionText() : caption;
+    const QString text = m_main.settings().readCaption(defaultCaptionText());
     RichTextBox1[0]->setPlainText(
         QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     GddText = text;
@@ -56,8 +45,7 @@ void Form1Captions::loadCaption()
 
 void Form1Captions::loadSendMode()
 {
-    const auto stored =
-        readSettingsNumber(QStringLiteral("end_fs_mode.txt"), 0, Combo8->count() - 1);
+    const auto stored = m_main.settings().readSendMode(Combo8->count());
     setListIndex(Combo8, stored.value_or(0));
     setListIndex(Combo8, 5);
 }
@@ -89,25 +77,30 @@ void Form1Captions::Frame4_MouseMove()
         Combo8->hide();
 }
 
+StaticParams Form1Captions::staticParams() const
+{
+    return {Combo5->currentIndex(), Text4->text(), Text21->text(), Combo26->currentIndex(),
+            Combo21->currentIndex()};
+}
+
 bool Form1Captions::Save_JzCharCs()
 {
-    return writeSettingsFile(QStringLiteral("jz_char_cs.txt"),
-                             staticParamLines(Combo5->currentIndex(), Text4->text(), Text21->text(),
-                                              Combo26->currentIndex(), Combo21->currentIndex()));
+    return m_main.settings().writeStaticParams(SettingsFile::StaticParams, staticParams());
 }
 
 QStringList Form1Captions::saveOnClose()
 {
+    SettingsFiles &settings = m_main.settings();
     QStringList failed;
     if (!Save_JzCharCs())
-        failed.append(QStringLiteral("jz_char_cs.txt"));
-    if (!writeSettingsFile(QStringLiteral("end_fs_mode.txt"), indexText(Combo8)))
-        failed.append(QStringLiteral("end_fs_mode.txt"));
+        failed.append(SettingsFiles::fileName(SettingsFile::StaticParams));
+    if (!settings.writeSendMode(Combo8 ? Combo8->currentIndex() : -1))
+        failed.append(SettingsFiles::fileName(SettingsFile::SendMode));
     Save_FszkAll();
     QString picChar = RichTextBox4->toPlainText();
     picChar.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     picChar.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    if (!writeSettingsFile(QStringLiteral("pic_char.txt"), picChar))
-        failed.append(QStringLiteral("pic_char.txt"));
+    if (!settings.writePicChar(picChar))
+        failed.append(SettingsFiles::fileName(SettingsFile::PicChar));
     return failed;
 }

@@ -1,4 +1,5 @@
 #include "core/captions/OperationsMenu.h"
+#include "core/settings/SettingsFiles.h"
 #include "interfaces/LinkServices.h"
 #include "interfaces/MainServices.h"
 #include "interfaces/PictureServices.h"
@@ -119,6 +120,7 @@ public:
     SecondaryWindow &secondaryWindow() override { return *m_form2; }
     CaptionServices &captionServices() override { return *captions; }
     TestServices &testServices() override { return *this; }
+    SettingsFiles &settings() override { return m_settings; }
     QString menuItemText(int index) const override { return labels.at(std::size_t(index))->text(); }
     QPoint menuItemPlace(int index) const override
     {
@@ -146,6 +148,7 @@ public:
 
 private:
     QStringList &m_calls;
+    SettingsFiles m_settings;
     std::unique_ptr<Form2> m_form2 = std::make_unique<Form2>(nullptr);
 };
 

@@ -4,6 +4,7 @@
 #include "operations/fonttool/FontFrames.h"
 #include "operations/fonttool/GlyphBits.h"
 #include "platform/Events.h"
+#include "platform/MessageBox.h"
 #include "platform/TextFile.h"
 
 #include <QEvent>
@@ -128,11 +129,15 @@ void Form3::Command2_Click(int Index)
 
 void Form3::Command4_Click()
 {
-    // A missing or unreadable file leaves the buffer and the buttons as they were.
-    const auto bytes = readWholeFile(zk16xPath(), kWholeFile);
-    if (!bytes)
+    // A missing or unreadable file leaves the buffer and the buttons as they were; so
+    // does one too large to be a font library, after its message.
+    const QString path = zk16xPath();
+    FileBytes file = readFileWithin(path, kFontLibraryBytes);
+    if (file.status == ReadStatus::TooLarge)
+        messages().show(fileTooLargeMessage(path, kFontLibraryBytes));
+    if (file.status != ReadStatus::Ok)
         return;
-    ZkBuf = *bytes;
+    ZkBuf = std::move(file.bytes);
     Command2[0]->setEnabled(true);
     Command2[1]->setEnabled(true);
 }

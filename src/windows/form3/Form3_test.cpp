@@ -2,8 +2,10 @@
 #include "operations/fonttool/GlyphBits.h"
 #include "operations/fonttool/GlyphGrid.h"
 #include "operations/fonttool/Zk16xSet.h"
+#include "platform/TextFile.h"
 #include "port/ComLink.h"
 #include "testing/FakeSerialControl.h"
+#include "testing/LargeFiles.h"
 #include "testing/MessageRecorder.h"
 #include "testing/VirtualClock.h"
 #include "windows/form3/Form3.h"
@@ -173,6 +175,28 @@ TEST_F(Form3Fixture, StepPastAShortBufferPaintsWhatItHas)
     EXPECT_EQ(form->Text3->text(), QStringLiteral("3"));
     for (int r = 0; r < 16; ++r)
         EXPECT_EQ(row(r), QList<std::uint32_t>(16, r < 2 ? Cyan : Black)) << r;
+}
+
+TEST_F(Form3Fixture, LibraryLargerThanMemoryIsRefused)
+{
+    // "打开字库" with a zk16x.bin of 4 GiB: in a child that could not hold it, one message
+    // that names it, and no library is opened.
+    ASSERT_TRUE(makeSparseFile(zkPath(), QByteArray(32, char(0xFF)), kLargerThanMemory));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto refused = [&] {
+        form->Command4_Click();
+        return messages.shown.size() == 1 &&
+               messages.shown[0].text == fileTooLargeMessage(zkPath(), kFontLibraryBytes).text &&
+               form->ZkBuf.isEmpty() && !form->Command2[0]->isEnabled() &&
+               !form->Command2[1]->isEnabled();
+    };
+    EXPECT_EXIT(exitWithinHeadroom(refused), ::testing::ExitedWithCode(0), "");
+    // At its bound it is opened.
+    ASSERT_TRUE(makeSparseFile(zkPath(), QByteArray(32, char(0xFF)), kFontLibraryBytes));
+    form->Command4_Click();
+    EXPECT_EQ(form->ZkBuf.size(), kFontLibraryBytes);
+    EXPECT_TRUE(form->Command2[0]->isEnabled());
+    EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(Form3Fixture, BadInputChangesNothing)

@@ -173,7 +173,8 @@ private:
     int PD_ADD(const QString &str, int xg);
     // data.txt rewritten from the list; false when the write failed (after the message).
     bool Save_DataTxt();
-    static bool Save_Lv1Checked(const QTreeWidget *list, const QString &path);
+    // The ticks of the list written as Get_Lv1Checked gives them; false when it failed.
+    bool Save_Lv1Checked(const QTreeWidget *list);
 
     // The device network: the scan of the address queue.
     void Command28_Click();

@@ -4,7 +4,7 @@
 #include "core/link/ComErrors.h"
 #include "core/link/Commands.h"
 #include "core/link/Frames.h"
-#include "core/settings/SaveFiles.h"
+#include "core/settings/SettingsFiles.h"
 #include "interfaces/MainServices.h"
 #include "interfaces/Transaction.h"
 #include "platform/Events.h"
@@ -55,7 +55,7 @@ void Form1Link::Combo2_Click()
     t.reopen();
     if (t.replied(Reply::Reply_OK, 1000)) {
         t.close();
-        if (!Write_SaveFile(QStringLiteral("BTL"), QString::number(code))) {
+        if (!m_main.settings().writeRate(code)) {
             Combo2->setEnabled(false);
             Show_ComErr(kFileWriteError);
             return;
@@ -144,9 +144,8 @@ void Form1Link::Find_BtlDzM()
     Label25->setText(portRateLine(false));
     MsgBox(readBackReport(rateText(foundCode), *found));
     // The file follows the rate the devices use, whatever the list showed before.
-    if (foundCode != listCode ||
-        readSettingsNumber(QStringLiteral("BTL.TXT"), 0, int(kRates.size()) - 1) != foundCode) {
-        if (!Write_SaveFile(QStringLiteral("BTL"), QString::number(foundCode)))
+    if (foundCode != listCode || m_main.settings().readRate() != foundCode) {
+        if (!m_main.settings().writeRate(foundCode))
             Show_ComErr(kFileWriteError);
     }
 }

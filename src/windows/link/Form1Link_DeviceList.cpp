@@ -2,11 +2,10 @@
 
 #include "core/link/ComErrors.h"
 #include "core/link/DeviceList.h"
+#include "core/settings/SettingsFiles.h"
 #include "interfaces/MainServices.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
-#include "platform/ProgramFolder.h"
-#include "platform/TextFile.h"
 #include "port/DeviceListView.h"
 
 #include <QComboBox>
@@ -25,16 +24,6 @@ namespace {
 constexpr int kAddDescriptionLimit = 33;
 constexpr int kAddDescriptionCut = 30;
 constexpr int kModifyDescriptionCut = 60;
-
-QString dataTxtPath()
-{
-    return programFile(QStringLiteral("data.txt"));
-}
-
-QString lv1CheckedPath()
-{
-    return savefile(QStringLiteral("Lv1Checked.TXT"));
-}
 
 QString countCaption(const char *before, int count, const char *after)
 {
@@ -70,14 +59,11 @@ void Form1Link::Load_DeviceList()
     // Filling the list is not the operator's ticking: Lv1Checked.TXT is read, not written.
     const QSignalBlocker block(ListView1);
     ListView1->clear();
-    const auto text = readAnsiFile(dataTxtPath(), kSettingsFileBytes);
-    if (!text)
+    const auto entries = m_main.settings().readDeviceList();
+    if (!entries)
         return;
-    QList<DzMEntry> entries = parseDataTxt(*text);
-    Frame13->setTitle(countCaption("设备地址队列 -- 共有", int(entries.size()), "条设备地址记录"));
-    if (const auto ticks = readFirstLine(lv1CheckedPath(), kSettingsFileBytes))
-        applyTicks(entries, *ticks);
-    for (const DzMEntry &entry : entries)
+    Frame13->setTitle(countCaption("设备地址队列 -- 共有", int(entries->size()), "条设备地址记录"));
+    for (const DzMEntry &entry : *entries)
         ListView1->addTopLevelItem(newEntryItem(entry));
 }
 
@@ -153,7 +139,7 @@ void Form1Link::ListView1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers 
         return;
     }
     delete item;
-    if (!Save_Lv1Checked(ListView1, lv1CheckedPath()))
+    if (!Save_Lv1Checked(ListView1))
         Show_ComErr(kFileWriteError);
     Frame13->setTitle(
         countCaption("设备地址队列 -- 共有", ListView1->topLevelItemCount(), "条记录"));
@@ -174,7 +160,7 @@ void Form1Link::ListView1_ItemCheck(QTreeWidgetItem *item)
 {
     // The file always holds every entry's tick, whichever one changed.
     Q_UNUSED(item);
-    if (!Save_Lv1Checked(ListView1, lv1CheckedPath()))
+    if (!Save_Lv1Checked(ListView1))
         Show_ComErr(kFileWriteError);
 }
 
@@ -208,7 +194,7 @@ int Form1Link::PD_ADD(const QString &str, int xg)
 
 bool Form1Link::Save_DataTxt()
 {
-    if (writeAnsiFile(dataTxtPath(), dataTxtText(entriesOf(ListView1))))
+    if (m_main.settings().writeDeviceList(entriesOf(ListView1)))
         return true;
     Show_ComErr(kFileWriteError);
     return false;
@@ -219,9 +205,9 @@ QString Form1Link::Get_Lv1Checked(const QTreeWidget *list)
     return ticksText(entriesOf(list));
 }
 
-bool Form1Link::Save_Lv1Checked(const QTreeWidget *list, const QString &path)
+bool Form1Link::Save_Lv1Checked(const QTreeWidget *list)
 {
-    return writeAnsiFile(path, Get_Lv1Checked(list));
+    return m_main.settings().writeTicks(entriesOf(list));
 }
 
 void Form1Link::Select_DzM(const QString &text)

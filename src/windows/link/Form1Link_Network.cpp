@@ -2,7 +2,7 @@
 
 #include "core/link/ComErrors.h"
 #include "core/link/DeviceList.h"
-#include "core/settings/SaveFiles.h"
+#include "core/settings/SettingsFiles.h"
 #include "interfaces/MainServices.h"
 #include "interfaces/SecondaryWindow.h"
 #include "operations/network/CaptionRecords.h"
@@ -75,7 +75,7 @@ QString Form1Link::Get_BtlDzMVer(int)
     const int code = result.found->code;
     Combo2->setCurrentIndex(code);
     Label25->setText(portRateLine(false));
-    if (!Write_SaveFile(QStringLiteral("BTL"), QString::number(code)))
+    if (!m_main.settings().writeRate(code))
         Show_ComErr(kFileWriteError);
     return deviceParamsReport(*result.found, Text1->text());
 }

@@ -2,15 +2,13 @@
 
 #include "core/link/ComErrors.h"
 #include "core/link/Frames.h"
-#include "core/settings/SaveFiles.h"
+#include "core/settings/SettingsFiles.h"
 #include "interfaces/MainServices.h"
 #include "interfaces/SecondaryWindow.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "platform/ProgramFolder.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
@@ -37,10 +35,12 @@ void Form1Link::Command11_Click(int index)
 void Form1Link::Combo1_Click()
 {
     const int i = Combo1->currentIndex();
+    // Start-up's selection of the stored port is the program's, not the operator's.
+    const Origin origin = m_main.formLoaded() ? Origin::Operator : Origin::Program;
     if (i <= 0) {
         // "关闭": the port number and the port's state stay as they are.
         Label25->setText(portRateLine(true));
-        if (!writeSettingsFile(QStringLiteral("COM.TXT"), QString::number(i)))
+        if (!m_main.settings().writePort(i, origin))
             Show_ComErr(kFileWriteError);
         return;
     }
@@ -56,10 +56,10 @@ void Form1Link::Combo1_Click()
         }
         MSComm1.setPortOpen(false);
     }
-    QDir().mkpath(savefilesFolder());
+    m_main.settings().makeFolder();
     if (MSComm1.PortOpen())
         MSComm1.setPortOpen(false);
-    if (!writeSettingsFile(QStringLiteral("COM.TXT"), QString::number(i))) {
+    if (!m_main.settings().writePort(i, origin)) {
         Show_ComErr(kFileWriteError);
         return;
     }
@@ -73,7 +73,7 @@ void Form1Link::Combo29_Click()
     const int i = Combo29->currentIndex();
     if (i <= 0) {
         Label25->setText(portRateLine(true));
-        writeSettingsFile(QStringLiteral("COM.TXT"), QString::number(i));
+        m_main.settings().writePort(i);
         Combo29->hide();
         return;
     }
@@ -89,10 +89,10 @@ void Form1Link::Combo29_Click()
     };
     if (failed(MSComm1.setCommPort(i)))
         return;
-    QDir().mkpath(savefilesFolder());
+    m_main.settings().makeFolder();
     if (MSComm1.PortOpen() && failed(MSComm1.setPortOpen(false)))
         return;
-    if (!writeSettingsFile(QStringLiteral("COM.TXT"), QString::number(i)))
+    if (!m_main.settings().writePort(i))
         return;
     setListIndex(Combo1, i);
     Label25->setText(portRateLine(true));
@@ -127,19 +127,10 @@ void Form1Link::loadPortAndRate()
     MSComm1.setRThreshold(1);
     MSComm1.clearInBuffer();
     // A missing or unreadable file gets its default again.
-    auto port = readSettingsNumber(QStringLiteral("COM.TXT"), 0, Combo1->count() - 1);
-    if (!port) {
-        writeSettingsFile(QStringLiteral("COM.TXT"), QStringLiteral("1"));
-        port = 1;
-    }
-    setListIndex(Combo1, *port);
+    SettingsFiles &settings = m_main.settings();
+    setListIndex(Combo1, settings.startPort(Combo1->count()));
     // The rate list's handler ignores this selection: FormLoaded is still false.
-    auto rate = readSettingsNumber(QStringLiteral("BTL.TXT"), 0, Combo2->count() - 1);
-    if (!rate) {
-        writeSettingsFile(QStringLiteral("BTL.TXT"), QStringLiteral("3"));
-        rate = 3;
-    }
-    setListIndex(Combo2, *rate);
+    setListIndex(Combo2, settings.startRate());
     MSComm1.setSettings(Combo2->currentText() + QStringLiteral(",N,8,1"));
     Label25->setText(portRateLine(false));
 }

@@ -2,7 +2,7 @@
 
 #include "core/link/BaudRate.h"
 #include "core/link/ComErrors.h"
-#include "core/settings/SaveFiles.h"
+#include "core/settings/SettingsFiles.h"
 #include "interfaces/MainServices.h"
 #include "interfaces/SecondaryWindow.h"
 #include "operations/network/AddressDialogs.h"
@@ -142,7 +142,7 @@ void Form2Link::Command2_Click(int index)
                                 QStringLiteral("\r\n\r\n  波特率：") + rate +
                                 QStringLiteral("BPS"));
         processPendingEvents();
-        if (!Write_SaveFile(QStringLiteral("BTL"), QString::number(code)))
+        if (!m_main.settings().writeRate(code))
             m_link.Show_ComErr(kFileWriteError);
         link.Close_Com();
         m_link.MSComm1.setSettings(rateSettings(rate));
