@@ -161,6 +161,10 @@ public:
     void clearFaults() { setFaults({}); }
     // The device's ordinary time to answer, kept when the faults are cleared.
     void setReplyDelayMs(int ms);
+    // Drops the line now, as dropLineAfter does when it comes due. Only on the device's
+    // thread: from a reply's `then`, the line drops in the middle of a reply that the
+    // program reads in parts.
+    void dropLine();
 
     // Queues bytes that wait until the program's rate equals the device's (checked every
     // millisecond) for at most withinMs, then go out; dropped after that. For a device
@@ -237,7 +241,6 @@ private:
     bool m_masterHungUp = false;
     bool m_dropOnInput = false;
     bool m_lineDropped = false;
-    void dropLine();
 
     // Shared, under m_mutex.
     mutable std::mutex m_mutex;

@@ -65,6 +65,16 @@ void sendRequest(ComLink &link, const QByteArray &frame)
     link.Wait_TxEnd();
 }
 
+// A port that failed during the read-out (an adapter pulled out, a line that hung up)
+// is closed and its error shown, before the read-out's own text.
+void closeOnPortFailure(ComLink &link, PortSession &port)
+{
+    if (const int failure = link.portFailure()) {
+        port.close();
+        link.showError(failure);
+    }
+}
+
 quint32 be16At(const QByteArray &bytes, int at)
 {
     return quint32(std::uint8_t(bytes.at(at))) << 8 | std::uint8_t(bytes.at(at + 1));
@@ -228,6 +238,7 @@ ZmInfoReply readZmInfo(ComLink &link, std::uint8_t address)
         }
     }
     parts.discard();
+    closeOnPortFailure(link, port);
     return reply;
 }
 
@@ -273,6 +284,7 @@ QString Get_JzZm(ComLink &link, std::uint8_t Dzm)
             text = link.RxBuf;
     }
     parts.discard();
+    closeOnPortFailure(link, port);
     port.close();
     return jzZmResult(Dzm, head, text);
 }
@@ -294,5 +306,6 @@ QString Get_ZmRecord(ComLink &link, std::uint8_t address, std::uint8_t p)
             result = gbPairsText(link.RxBuf);
     }
     parts.discard();
+    closeOnPortFailure(link, port);
     return result;
 }

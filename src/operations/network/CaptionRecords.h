@@ -43,7 +43,9 @@ extern const char kZmInfoNoBody[];
 
 // The read of the current scroll caption record over the port: opened here, the request
 // written, the head (3 bytes) and the body (L + 39 bytes) each within a 500 ms gap
-// window, head and body possibly arriving together; the port closed at the end.
+// window, head and body possibly arriving together; the port closed at the end. A port
+// that fails on the way (an adapter pulled out, a line that hangs up) ends the wait at
+// once: the port is closed and its error shown, and the outcome says what had come.
 struct ZmInfoReply
 {
     enum Outcome { PortFailed, NoHead, NoBody, Ok } outcome = PortFailed;
@@ -58,12 +60,15 @@ QString jzZmPrefix(std::uint8_t address);
 QString jzZmResult(std::uint8_t address, const QByteArray &head, const QByteArray &text);
 // Get_JzZm: the verify request of type 9 to the address, the head within 3000 ms, then
 // for a text its N bytes within 3000 ms; the port opened here and closed at the end.
-// "" when the port could not be opened (its error has been shown).
+// "" when the port could not be opened (its error has been shown). A port that fails on
+// the way is closed and its error shown; the result is then "通信错误！" unless the whole
+// reply had come.
 QString Get_JzZm(ComLink &link, std::uint8_t Dzm);
 
 // Get_ZmRecord: the text of caption record p of the device at `address` (head of 3
 // bytes, then L text bytes, each within 250 ms). The failure text when nothing or only
 // the head came; "" for a head whose length is 0, above 4000, or byte 0 above 16; ""
-// when the port could not be opened.
+// when the port could not be opened. A port that fails on the way is closed and its
+// error shown before the result is returned.
 extern const char kZmRecordFailed[]; // "读出失败！指定的设备不存在或通信出问题"
 QString Get_ZmRecord(ComLink &link, std::uint8_t address, std::uint8_t p);

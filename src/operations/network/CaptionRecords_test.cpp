@@ -5,6 +5,7 @@
 #include "testing/VirtualClock.h"
 #include "testing/fixtures/ComLinkFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -232,6 +233,46 @@ TEST_F(RecordFixture, RecordText)
     EXPECT_EQ(Get_ZmRecord(link, 5, 2), QString());
     comm.replyNext(hex("000400D6D0"), 10); // the text stops short
     EXPECT_EQ(Get_ZmRecord(link, 5, 2), QString::fromUtf8(kZmRecordFailed));
+}
+
+// A port that fails on the way (here it vanishes as the request goes out) ends the
+// read-out at once: the port is closed, then its error is shown, and the read-out still
+// gives its own result.
+TEST(CaptionRecordPort, FailureOfThePortIsShownOnceClosed)
+{
+    const struct
+    {
+        const char *name;
+        int error;
+        std::function<QString(ComLink &)> readOut;
+        QString own;
+    } cases[] = {
+        {"current caption", ComError::ReadFailed,
+         [](ComLink &link) {
+             return readZmInfo(link, 7).outcome == ZmInfoReply::NoHead ? QStringLiteral("no head")
+                                                                       : QStringLiteral("other");
+         },
+         QStringLiteral("no head")},
+        {"static caption", ComError::NoSuchPort, [](ComLink &link) { return Get_JzZm(link, 3); },
+         QStringLiteral("(地址码 3 的设备)  通信错误！")},
+        {"record text", ComError::ReadFailed,
+         [](ComLink &link) { return Get_ZmRecord(link, 5, 2); },
+         QString::fromUtf8(kZmRecordFailed)},
+    };
+    for (const auto &c : cases) {
+        VirtualClock clock;
+        FakeSerialControl comm{clock};
+        ComLink link{comm};
+        QList<std::pair<int, bool>> shown; // the error, and whether the port was open
+        link.showComErr = [&](int e) { shown.append({e, comm.PortOpen()}); };
+        comm.vanishAfter(0, c.error);
+        const quint32 start = clock.now();
+        EXPECT_EQ(c.readOut(link), c.own) << c.name;
+        EXPECT_EQ(shown, (QList<std::pair<int, bool>>{{c.error, false}})) << c.name;
+        EXPECT_EQ(comm.failedWrites, 1) << c.name;
+        EXPECT_EQ(comm.closes, 1) << c.name;
+        EXPECT_LT(clock.now() - start, 250u) << c.name << ": virtual ms to the end";
+    }
 }
 
 } // namespace

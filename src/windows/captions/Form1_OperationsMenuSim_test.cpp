@@ -1,3 +1,4 @@
+#include "operations/network/CaptionRecords.h"
 #include "testing/SimDeviceCodes.h"
 #include "testing/fixtures/DeviceFixture.h"
 #include "windows/form2/Form2.h"
@@ -11,6 +12,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
+#include <chrono>
+#include <thread>
 
 // The operations menu and the scroll parameters end to end: the real serial backend
 // on a pseudo-terminal, the simulated device cutting the frames from the line.
@@ -25,6 +28,46 @@ protected:
         DeviceFixture::SetUp();
         ctl<QRadioButton>("Option2(0)")->setChecked(true); // broadcast, as the window starts
     }
+
+    // The device at address 4 answers `request` (an address-first command with `params`
+    // parameter bytes) with the first part of its reply only, then the line drops: 200 ms
+    // after those bytes went out, time for the program to take them, within the
+    // read-out's wait for the rest.
+    void lineDropsAfter(std::uint8_t request, int params, const QByteArray &firstPart)
+    {
+        startUp(); // COM1 at 9600
+        form->Timer6_Timer();
+        sim->setAddress(4);
+        ctl<QLineEdit>("Text1")->setText(QStringLiteral("4"));
+        sim->addCommand({SimDevice::Family::Address, request, SimDevice::fixedParams(params),
+                         [firstPart](SimDevice &, const SimDevice::Request &) {
+                             return SimDevice::Response{firstPart, [](SimDevice &device) {
+                                                            std::this_thread::sleep_for(
+                                                                std::chrono::milliseconds(200));
+                                                            device.dropLine();
+                                                        }};
+                         }});
+        // The port's message comes with the port closed.
+        messages.onShow = [this](const Message &) { portOpenAtMessage.append(comm->PortOpen()); };
+    }
+    // What the real backend says of a line that has dropped: the hang-up shows as a
+    // refused read (8020), or as the device gone (8002), which also sets the port list
+    // back to "关闭".
+    void expectThePortsMessage() const
+    {
+        ASSERT_FALSE(messages.shown.isEmpty());
+        const Message &m = messages.shown[0];
+        const bool gone = m.text == QStringLiteral("该串口不存在！");
+        EXPECT_TRUE(gone || m.text == QStringLiteral("Error reading comm device"))
+            << m.text.toStdString();
+        EXPECT_EQ(m.title, QStringLiteral("警告！"));
+        EXPECT_EQ(ctl<QComboBox>("Combo1")->currentIndex(), gone ? 0 : 1);
+        EXPECT_FALSE(portOpenAtMessage.value(0, true));
+        EXPECT_EQ(sim->requests().size(), 1);
+        EXPECT_FALSE(comm->PortOpen());
+    }
+
+    QList<bool> portOpenAtMessage;
 };
 
 TEST_F(CaptionsSim, DisplaySwitchItem)
@@ -75,7 +118,8 @@ TEST_F(CaptionsSim, ReadOutAndDialogItems)
 
     QTest::mouseClick(form->Label2[7], Qt::LeftButton); // "⒋ 读出设备参数", answered Yes
     ASSERT_EQ(messages.shown.size(), 2) << messages.texts().join(u'|').toStdString();
-    EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("9600"))) << messages.shown[1].text.toStdString();
+    EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("9600")))
+        << messages.shown[1].text.toStdString();
     EXPECT_EQ(ctl<QLineEdit>("Text1")->text(), QStringLiteral("4"));
     messages.clear();
 
@@ -114,6 +158,38 @@ TEST_F(CaptionsSim, ReadOutAndDialogItems)
     EXPECT_EQ(control<QLabel>(form2->controls(), "Label5")->text(), QStringLiteral(" 4800BPS"));
     EXPECT_TRUE(control<QPushButton>(form2->controls(), "Command1")->isVisible());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
+}
+
+// "⒎ 指定地址当前字幕信息" with the line dropped between the head and the body: the
+// port's message, then the read-out's own, the report window and the tip box hidden.
+TEST_F(CaptionsSim, CaptionInfoItemWhenTheLineDrops)
+{
+    lineDropsAfter(SimCode::ReadZm, 1, QByteArray::fromHex("000200"));
+    QTest::mouseClick(form->Label2[8], Qt::LeftButton);
+
+    ASSERT_EQ(messages.shown.size(), 2) << messages.texts().join(u'|').toStdString();
+    expectThePortsMessage();
+    EXPECT_EQ(messages.shown[1].text, QString::fromUtf8(kZmInfoNoBody));
+    EXPECT_EQ(messages.shown[1].icon, MsgIcon::Critical);
+    EXPECT_TRUE(messages.shown[1].title.isEmpty());
+    EXPECT_TRUE(form->form2() == nullptr || !form->form2()->isVisible());
+    EXPECT_TRUE(form->Text11->isHidden());
+}
+
+// "⒊ 指定地址静止字幕" with the line dropped during the reply, after the head and two
+// of the five text bytes: the port's message, then the viewer with the read-out's text.
+TEST_F(CaptionsSim, StaticCaptionItemWhenTheLineDrops)
+{
+    lineDropsAfter(SimCode::Verify, 2, QByteArray::fromHex("01200005D6D0"));
+    QTest::mouseClick(form->Label2[6], Qt::LeftButton);
+
+    ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join(u'|').toStdString();
+    expectThePortsMessage();
+    Form2 *form2 = form->form2();
+    ASSERT_NE(form2, nullptr);
+    EXPECT_TRUE(form2->isVisible());
+    EXPECT_EQ(control<QTextEdit>(form2->controls(), "RichTextBox1")->toPlainText(),
+              QStringLiteral("(地址码 4 的设备)  通信错误！"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/captions/OperationsMenu.h"
+#include "operations/network/CaptionRecords.h"
 #include "port/DeviceListView.h"
 #include "testing/fixtures/FormFixture.h"
 #include "windows/form2/Form2.h"
@@ -309,6 +310,54 @@ TEST_F(OperationsMenu, StaticCaptionNeedsAByteAddress)
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("地址码必须为0-255的十进制数")});
     EXPECT_EQ(comm.opens, 0);
     EXPECT_FALSE(form->form2()->isVisible());
+}
+
+// The read-outs on a port that vanishes as the request goes out (8002): the port's
+// message first, with the port closed, and the port list back at "关闭"; then the
+// read-out's own text.
+class ReadOutOnAVanishingPort : public OperationsMenu
+{
+protected:
+    void SetUp() override
+    {
+        OperationsMenu::SetUp();
+        ctl<QLineEdit>("Text1")->setText(QStringLiteral("4"));
+        comm.vanishAfter(0, ComError::NoSuchPort);
+        messages.onShow = [this](const Message &) { portOpenAtMessage.append(comm.PortOpen()); };
+    }
+    void expectThePortsMessage() const
+    {
+        ASSERT_FALSE(messages.shown.isEmpty());
+        EXPECT_EQ(messages.shown[0].text, QStringLiteral("该串口不存在！"));
+        EXPECT_EQ(messages.shown[0].title, QStringLiteral("警告！"));
+        EXPECT_FALSE(portOpenAtMessage.value(0, true));
+        EXPECT_EQ(ctl<QComboBox>("Combo1")->currentIndex(), 0);
+        EXPECT_EQ(comm.failedWrites, 1);
+        EXPECT_FALSE(comm.PortOpen());
+    }
+
+    QList<bool> portOpenAtMessage;
+};
+
+TEST_F(ReadOutOnAVanishingPort, CaptionInfoItem)
+{
+    click(8); // "⒎ 指定地址当前字幕信息"
+    ASSERT_EQ(messages.shown.size(), 2) << messages.texts().join(u'|').toStdString();
+    expectThePortsMessage();
+    EXPECT_EQ(messages.shown[1].text, QString::fromUtf8(kZmInfoNoHead));
+    EXPECT_EQ(messages.shown[1].icon, MsgIcon::Critical);
+    EXPECT_FALSE(form->form2()->isVisible());
+    EXPECT_TRUE(form->Text11->isHidden());
+}
+
+TEST_F(ReadOutOnAVanishingPort, StaticCaptionItem)
+{
+    click(6); // "⒊ 指定地址静止字幕"
+    ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join(u'|').toStdString();
+    expectThePortsMessage();
+    EXPECT_TRUE(form->form2()->isVisible());
+    EXPECT_EQ(control<QTextEdit>(form->form2()->controls(), "RichTextBox1")->toPlainText(),
+              QStringLiteral("(地址码 4 的设备)  通信错误！"));
 }
 
 } // namespace
