@@ -9,9 +9,9 @@ class SecondaryWindow;
 class TestServices;
 
 // What the subsystems use of the main window: its tip box, busy note and report
-// window, the secondary window Form2, the help viewer and the form-level state that
-// start-up sets. The main window implements it; the subsystem objects get it when they
-// are made, so none of them needs the main window's own header.
+// window, the secondary window Form2, the help viewer, the hidden number list and the
+// form-level state that start-up sets. The main window implements it; the subsystem
+// objects get it when they are made, so none of them needs the main window's own header.
 class MainServices
 {
 public:
@@ -40,6 +40,9 @@ public:
     virtual CaptionServices &captionServices() = 0;
     // The device test functions' boxes, for the panels that read them.
     virtual TestServices &testServices() = 0;
+    // The list index of the window's hidden number list Combo25, which the static
+    // picture form sends.
+    virtual int Combo25_Index() const = 0;
     // The numbered operations menu of the "其它" panel, which the main window lays out:
     // the caption of the item label Label2(index) (0 to 20) and its place in its group,
     // the place of the group frame Frame3(k) (0 to 3) in the panel, both in twips; and

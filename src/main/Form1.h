@@ -73,6 +73,7 @@ public:
     void Show_Help(const QString &caption, const QString &fileName) override;
     CaptionServices &captionServices() override;
     TestServices &testServices() override;
+    int Combo25_Index() const override;
     QString menuItemText(int index) const override;
     QPoint menuItemPlace(int index) const override;
     QPoint menuGroupPlace(int k) const override;
