@@ -10,9 +10,10 @@ class SettingsFiles;
 class TestServices;
 
 // What the subsystems use of the main window: its tip box, busy note and report
-// window, the secondary window Form2, the help viewer, the settings files and the
-// form-level state that start-up sets. The main window implements it; the subsystem objects get it
-// when they are made, so none of them needs the main window's own header.
+// window, the secondary window Form2, the help viewer, the settings files, the hidden
+// number list and the form-level state that start-up sets. The main window implements
+// it; the subsystem objects get it when they are made, so none of them needs the main
+// window's own header.
 class MainServices
 {
 public:
@@ -43,6 +44,9 @@ public:
     virtual TestServices &testServices() = 0;
     // The settings files: every part reads and writes its settings through it.
     virtual SettingsFiles &settings() = 0;
+    // The list index of the window's hidden number list Combo25, which the static
+    // picture form sends.
+    virtual int Combo25_Index() const = 0;
     // The numbered operations menu of the "其它" panel, which the main window lays out:
     // the caption of the item label Label2(index) (0 to 20) and its place in its group,
     // the place of the group frame Frame3(k) (0 to 3) in the panel, both in twips; and

@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTimer>
@@ -74,6 +75,11 @@ CaptionServices &Form1::captionServices()
 TestServices &Form1::testServices()
 {
     return *m_tests;
+}
+
+int Form1::Combo25_Index() const
+{
+    return Combo25->currentIndex();
 }
 
 QString Form1::menuItemText(int index) const

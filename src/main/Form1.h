@@ -75,6 +75,7 @@ public:
     CaptionServices &captionServices() override;
     TestServices &testServices() override;
     SettingsFiles &settings() override { return m_settings; }
+    int Combo25_Index() const override;
     QString menuItemText(int index) const override;
     QPoint menuItemPlace(int index) const override;
     QPoint menuGroupPlace(int k) const override;

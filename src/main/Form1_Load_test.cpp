@@ -227,6 +227,7 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
         {"Combo15", 121, 60, "原形"},
         {"Combo1", 19, 1, "COM1"},
         {"Combo2", 8, 3, "9600"},
+        {"Combo25", 64, 3, "3"},
     };
     for (const ListCase &c : lists) {
         SCOPED_TRACE(c.name);
@@ -235,6 +236,10 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
         EXPECT_EQ(box->currentIndex(), c.index);
         EXPECT_EQ(box->currentText(), QString::fromUtf8(c.text));
     }
+    // The hidden number list counts from "0" to "63".
+    const auto *numbers = ctl<QComboBox>("Combo25");
+    for (int n = 0; n < numbers->count(); ++n)
+        ASSERT_EQ(numbers->itemText(n), QString::number(n));
     // Both font lists hold every screen font, in the same order.
     EXPECT_GT(form->Combo16->count(), 0);
     EXPECT_EQ(form->Combo16->count(), ctl<QComboBox>("Combo12")->count());

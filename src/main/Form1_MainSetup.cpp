@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QTextEdit>
 #include <QTextOption>
 #include <QTreeWidget>
@@ -18,6 +19,8 @@ namespace {
 using Self = Form1;
 
 using enum ControlKind;
+
+constexpr int kNumberListCount = 64;
 
 // The window's own panels, which hold controls of several subsystems, and the
 // numbered operations menu of the "其它" panel Frame1 (hidden by start-up): four
@@ -88,8 +91,8 @@ const std::array<ControlSpec, 16> kMainControls{{
     {BIND(Combo16), DropList, nullptr, 12840, 6600, 735, 300},
     {BIND(Combo15), DropList, nullptr, 13620, 6600, 735, 300},
     {BIND(Combo17), DropList, nullptr, 14400, 6600, 1095, 300},
-    {BIND(Combo25), DropList, nullptr, 14400, 1560, 735, 300, nullptr, "0\n1\n2\n3\n4\n5\n6\n7\n8\n9",
-     false},
+    // The hidden number list; setupMain fills it.
+    {BIND(Combo25), DropList, nullptr, 14400, 1560, 735, 300, nullptr, nullptr, false},
     {BIND(ListView2), ListView, nullptr, 13800, 3840, 5995, 2000, nullptr, nullptr, false},
 }};
 // clang-format on
@@ -109,6 +112,12 @@ void Form1::setupMain()
     Text11->setReadOnly(true);
     Text11->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text11->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    // The hidden number list holds "0" to "63", the fourth chosen; the static picture
+    // form sends its index.
+    QStringList numbers;
+    for (int n = 0; n < kNumberListCount; ++n)
+        numbers.append(QString::number(n));
+    Combo25->addItems(numbers);
     Combo25->setCurrentIndex(3);
     // The panels of the operations menu: Frame3 keeps its moves to itself, so the
     // highlight stays while the mouse is over a group.

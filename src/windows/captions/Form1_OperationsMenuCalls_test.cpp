@@ -121,6 +121,7 @@ public:
     CaptionServices &captionServices() override { return *captions; }
     TestServices &testServices() override { return *this; }
     SettingsFiles &settings() override { return m_settings; }
+    int Combo25_Index() const override { return 3; }
     QString menuItemText(int index) const override { return labels.at(std::size_t(index))->text(); }
     QPoint menuItemPlace(int index) const override
     {
@@ -133,6 +134,9 @@ public:
     void showLastOperation(const QString &text) override { label19->setText(text); }
 
     QString Text16_Text() const override { return QStringLiteral("85"); }
+    QPoint testMenuPlace() const override { return {}; }
+    std::array<QString, 4> positionTexts() const override { return {}; }
+    bool option3UpperChosen() const override { return false; }
     int Combo7_Index() const override { return 2; }
     QString Text15_Text() const override { return QString(); }
     void setText15_Text(const QString &) override {}

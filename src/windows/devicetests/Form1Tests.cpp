@@ -141,6 +141,21 @@ QString Form1Tests::Text16_Text() const
     return Text16->text();
 }
 
+QPoint Form1Tests::testMenuPlace() const
+{
+    return Frame22->pos() * kTwipsPerPixel;
+}
+
+std::array<QString, 4> Form1Tests::positionTexts() const
+{
+    return {Text34->text(), Text35->text(), Text36->text(), Text37->text()};
+}
+
+bool Form1Tests::option3UpperChosen() const
+{
+    return Option3[0]->isChecked();
+}
+
 void Form1Tests::setupTests(QWidget *window, ControlMap &controls)
 {
     buildControls(window, kTopRows, controls, this);

@@ -30,6 +30,9 @@ public:
 
     // TestServices.
     QString Text16_Text() const override;
+    QPoint testMenuPlace() const override;
+    std::array<QString, 4> positionTexts() const override;
+    bool option3UpperChosen() const override;
 
     // Start-up, while the splash shows: the test panel as item 0 lays it out, with the
     // option pair hidden and the boxes at their start values; then the video source

@@ -213,9 +213,7 @@ void Form1Pictures::setupPictures(QWidget *window, ControlMap &controls)
     Check10[0]->setChecked(true);
 
     connect(Combo4, &QComboBox::activated, this, &Form1Pictures::Combo4_Click);
-    setupReticle(controls);
-    // The static picture form reads the window's number list, built before this panel.
-    m_combo25 = control<QComboBox>(controls, QStringLiteral("Combo25"));
+    setupReticle();
     setupPictureSenders();
     setupLogo();
 }

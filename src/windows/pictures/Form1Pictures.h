@@ -29,7 +29,8 @@ class QTimer;
 // The pictures and graphics panels of the main window: the reticle panel with its
 // parameters, measurement overlay and graphic slots, the logo and QR code panel and
 // the picture download. It owns these controls and their handlers; it sends through the
-// link it is given, and reaches the captions' countdown through the main window.
+// link it is given, and reaches the captions' countdown, the test menu and the window's
+// number list through the main window.
 class Form1Pictures : public QObject, public PictureServices
 {
 public:
@@ -200,15 +201,9 @@ private:
 
     void setupPictures(QWidget *window, ControlMap &controls);
     void setupPictureSenders();
-    void setupReticle(const ControlMap &controls);
+    void setupReticle();
 
-    // The test panel's controls that the reticle reads: the type list is placed by the
-    // test menu Frame22, and the drawing request takes its position boxes and option.
-    QGroupBox *m_frame22 = nullptr;
-    std::array<QLineEdit *, 4> m_testBoxes{}; // Text34 to Text37
-    QRadioButton *m_option30 = nullptr;       // Option3(0)
-    QComboBox *m_combo25 = nullptr;           // the window's hidden number list
-    int chosenSlot() const;                   // the index of the Option7 button that is on
+    int chosenSlot() const; // the index of the Option7 button that is on
     // The picture senders' first steps: the operator picks a picture file, it is fitted
     // into Picture1 under the height limit and its size shown in Label37. False when the
     // dialog was cancelled or the picture could not be read (its message shown).

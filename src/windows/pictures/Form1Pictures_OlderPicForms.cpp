@@ -38,7 +38,7 @@ QByteArray rowsOf(PictureBox &box, qint32 threshold, int &sampled)
 void Form1Pictures::Fs_JzPic()
 {
     const CaptionServices &captions = m_main.captionServices();
-    const auto inputs = checkJzPic(m_combo25->currentIndex(), captions.Text21_Text(),
+    const auto inputs = checkJzPic(m_main.Combo25_Index(), captions.Text21_Text(),
                                    captions.Combo26_Index(), captions.Combo21_Index());
     if (!inputs) {
         MsgBox(QString::fromUtf8(kBadInput));

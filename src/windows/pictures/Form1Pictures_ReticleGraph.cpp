@@ -2,6 +2,8 @@
 
 #include "core/link/Commands.h"
 #include "interfaces/LinkServices.h"
+#include "interfaces/MainServices.h"
+#include "interfaces/TestServices.h"
 #include "interfaces/Transaction.h"
 #include "operations/pictures/ReticleFrames.h"
 #include "platform/Events.h"
@@ -30,9 +32,11 @@ void Form1Pictures::Command31_Click()
 {
     // The list stays enabled from now on; the box itself stays hidden and only its
     // entries drop down, above the test menu.
+    const QPoint menu = m_main.testServices().testMenuPlace();
     Combo4->setEnabled(true);
-    Combo4->setGeometry(m_frame22->x() + twipsToPixels(2000), m_frame22->y() - twipsToPixels(850),
-                        twipsToPixels(3000), Combo4->height());
+    Combo4->setGeometry(twipsToPixels(menu.x()) + twipsToPixels(2000),
+                        twipsToPixels(menu.y()) - twipsToPixels(850), twipsToPixels(3000),
+                        Combo4->height());
     Combo4->showPopup();
     processPendingEvents();
 }
@@ -124,10 +128,12 @@ void Form1Pictures::Command21_Click(int Index)
 
 void Form1Pictures::Fs_DrawGraph()
 {
-    const DrawGraphTexts texts = {m_testBoxes[0]->text(), m_testBoxes[1]->text(),
-                                  m_testBoxes[2]->text(), m_testBoxes[3]->text(), Text15->text()};
+    const TestServices &tests = m_main.testServices();
+    const std::array<QString, 4> position = tests.positionTexts();
+    const DrawGraphTexts texts = {position[0], position[1], position[2], position[3],
+                                  Text15->text()};
     const CheckedFrame checked =
-        drawGraphFrame(texts, m_option30->isChecked(), Combo4->currentIndex());
+        drawGraphFrame(texts, tests.option3UpperChosen(), Combo4->currentIndex());
     if (!checked) {
         showRefusal(*checked.refusal);
         return;

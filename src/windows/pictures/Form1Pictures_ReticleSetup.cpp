@@ -1,20 +1,10 @@
 #include "windows/pictures/Form1Pictures.h"
 
-#include <QGroupBox>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
 
-void Form1Pictures::setupReticle(const ControlMap &controls)
+void Form1Pictures::setupReticle()
 {
-    // The test panel is built before this one.
-    m_frame22 = control<QGroupBox>(controls, QStringLiteral("Frame22"));
-    const char *testBoxes[] = {"Text34", "Text35", "Text36", "Text37"};
-    for (std::size_t i = 0; i < m_testBoxes.size(); ++i)
-        m_testBoxes[i] = control<QLineEdit>(controls, QLatin1String(testBoxes[i]));
-    m_option30 = control<QRadioButton>(controls, QStringLiteral("Option3(0)"));
-
     // Designed disabled, and nothing enables it.
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

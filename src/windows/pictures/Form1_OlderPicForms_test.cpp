@@ -50,6 +50,14 @@ TEST_F(OlderPicForms, JzPicAtItsOwnSizeToTheQueue)
     EXPECT_EQ(clock.now() - comm.writes[1].at, 100u + 5u + 500u);
     // The download's label untouched.
     EXPECT_EQ(ctl<QLabel>("Label37")->text(), QStringLiteral("L37"));
+
+    // The last entry of the number list, "63", goes as its index in byte 7.
+    forget();
+    setListIndex(ctl<QComboBox>("Combo25"), 63);
+    choose(picture(QStringLiteral("jz.bmp"), 100, 50));
+    p().Fs_JzPic();
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(writes().value(0), QStringLiteral("5a5bff880e00323f012c26010200030c"));
 }
 
 // The dots form fits the picture under the step box Text12 and hands it to the header
