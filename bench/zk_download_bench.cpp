@@ -1,7 +1,9 @@
 // The 51-block font library download against the simulated device on a
-// pseudo-terminal, through the real serial control: the time from the first header to
-// "下载完成", against the wire time of every byte sent (10 bits a byte) plus the 20 ms
-// pause after each block (goal: within 1.05 of that).
+// pseudo-terminal, through the real serial control: the time from the port's opening to
+// its close after "下载完成", against the wire time of every byte sent (10 bits a byte)
+// plus the 20 ms pause after each block and the pauses of the port's opening and
+// closing (goal: within 1.05 of that). The device is paced: it takes the bytes no
+// faster than the line carries them, so the time holds their wire time as on a port.
 //
 //   zk_download_bench [--rate BAUD]
 
@@ -33,6 +35,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "zk_download_bench: %s\n", qPrintable(device.error()));
         return 1;
     }
+    device.setPaced(true);
     // The device takes a block (its number and 4096 bytes) with 55.
     device.addCommand({SimDevice::Family::Address, AddrCmd::Cmd_ZkBlock,
                        SimDevice::fixedParams(1 + kZkBlockBytes),
