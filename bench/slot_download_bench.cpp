@@ -5,8 +5,8 @@
 // had read its last byte, less the 100 ms pause before it, against its wire time at
 // 10 bits a byte (goal: within 1.05 of it), and the whole download with both rate
 // changes. Also the conversion of an 864 × 550 picture into its dot bitmap (goal: under
-// 5 ms). A pseudo-terminal does not pace the bytes at the line rate, so the bitmap's time
-// here is the program's own overhead; on a real port the wire time comes on top of it.
+// 5 ms). The device is paced: it takes the bytes no faster than the line carries them,
+// so the bitmap's time holds its wire time and the program's overhead on top of it.
 //
 //   slot_download_bench
 
@@ -64,6 +64,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "slot_download_bench: %s\n", qPrintable(device.error()));
         return 1;
     }
+    device.setPaced(true);
     qputenv("TEMVANE_COM1", device.slavePath().toLocal8Bit());
     MessageRecorder messages;
     FileDialogRecorder dialogs;

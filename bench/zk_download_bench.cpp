@@ -1,7 +1,11 @@
 // The 51-block font library download against the simulated device on a
-// pseudo-terminal, through the real serial control: the time from the first header to
-// "下载完成", against the wire time of every byte sent (10 bits a byte) plus the 20 ms
-// pause after each block (goal: within 1.05 of that).
+// pseudo-terminal, through the real serial control: the time of the whole download
+// ("下载完成"), from before the port opens until it has closed, against the wire time of
+// every byte sent (each block's header and data, 10 bits a byte) plus the 20 ms pause
+// after each block and the pauses of the port's opening and closing (goal: within 1.05
+// of that). The device is paced: it takes the bytes no faster than the line carries
+// them, so the time holds their wire time as on a port. Its one-byte answers go out at
+// once, as they do unpaced, so their wire time is in neither figure.
 //
 //   zk_download_bench [--rate BAUD]
 
@@ -33,6 +37,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "zk_download_bench: %s\n", qPrintable(device.error()));
         return 1;
     }
+    device.setPaced(true);
     // The device takes a block (its number and 4096 bytes) with 55.
     device.addCommand({SimDevice::Family::Address, AddrCmd::Cmd_ZkBlock,
                        SimDevice::fixedParams(1 + kZkBlockBytes),
@@ -52,18 +57,24 @@ int main(int argc, char **argv)
     const ZkDownloadResult result = downloadZkFile(link, file).result;
     const double elapsedMs = double(SimDevice::monotonicNs() - start) / 1e6;
 
-    const double bytes = double(kZkBlocks) * (5 + kZkBlockBytes);
-    const double wireMs = bytes * 10.0 / rate * 1000.0;
+    // What the download sends, block by block, and what the device took off the line.
+    const qsizetype bytes = kZkBlocks * (zkBlockHeader(0).size() + kZkBlockBytes);
+    qsizetype taken = device.droppedBytes();
+    for (const auto &r : device.requests())
+        taken += r.bytes.size();
+    const bool whole = result == ZkDownloadResult::Done && taken == bytes;
+    const double wireMs = double(bytes) * 10.0 / rate * 1000.0;
     const double pausesMs = kZkBlocks * 20.0;
     // Opening (5 ms) and closing (105 ms) the port once.
     const double portMs = 110.0;
     const double budget = wireMs + pausesMs + portMs;
-    std::printf("rate %d: %s, %lld requests seen\n", rate,
+    std::printf("rate %d: %s, %lld requests seen, %lld of %lld bytes taken\n", rate,
                 result == ZkDownloadResult::Done ? "下载完成" : "failed",
-                static_cast<long long>(device.requests().size()));
+                static_cast<long long>(device.requests().size()), static_cast<long long>(taken),
+                static_cast<long long>(bytes));
     std::printf("elapsed %.1f ms; wire %.1f ms + pauses %.1f ms + port %.1f ms = %.1f ms; "
                 "ratio %.3f (goal <= 1.05): %s\n",
                 elapsedMs, wireMs, pausesMs, portMs, budget, elapsedMs / budget,
-                result == ZkDownloadResult::Done && elapsedMs <= 1.05 * budget ? "met" : "MISSED");
+                whole && elapsedMs <= 1.05 * budget ? "met" : "MISSED");
     return result == ZkDownloadResult::Done ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "testing/SimDeviceRows.h"
 #include "testing/SimDeviceTestFunctions.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -223,15 +225,33 @@ const SimDevice::CommandRow *SimDevice::rowFor(Family family, std::uint8_t cmd) 
 void SimDevice::run()
 {
     for (;;) {
-        const int timeout = writeDue(monotonicNs());
+        const int dueMs = writeDue(monotonicNs());
+        bool paced = false;
+        {
+            std::lock_guard lock(m_mutex);
+            paced = m_paced;
+        }
+        if (!paced)
+            m_lineBusy = false;
         // Once the slave has been closed the master reports a hang-up on every poll;
         // it is left out until the slave node reports an open or close again.
+        const bool masterOpen = !m_masterHungUp && !m_lineDropped;
+        // While paced bytes are on the line the master stays readable: the device sleeps
+        // until the next of them has had its time instead.
+        const bool onLine = m_lineBusy && masterOpen;
+        std::int64_t waitNs = dueMs < 0 ? -1 : std::int64_t(dueMs) * 1'000'000;
+        if (onLine) {
+            const std::int64_t untilNext = std::max<std::int64_t>(0, m_lineNextNs - monotonicNs());
+            waitNs = waitNs < 0 ? untilNext : std::min(waitNs, untilNext);
+        }
+        const timespec wait{time_t(waitNs / 1'000'000'000), long(waitNs % 1'000'000'000)};
         std::array<pollfd, 3> fds{{
             {m_wake, POLLIN, 0},
             {m_inotify, POLLIN, 0},
-            {m_masterHungUp || m_lineDropped ? -1 : m_master, POLLIN, 0},
+            {masterOpen && !onLine ? m_master : -1, POLLIN, 0},
         }};
-        if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
+        if (ppoll(fds.data(), fds.size(), waitNs < 0 ? nullptr : &wait, nullptr) < 0 &&
+            errno != EINTR)
             break;
         {
             std::lock_guard lock(m_mutex);
@@ -243,26 +263,90 @@ void SimDevice::run()
             [[maybe_unused]] const ssize_t n = ::read(m_wake, &count, sizeof count);
         }
         // The program's bytes first: a request written just before a close still counts.
-        if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
-            char buffer[4096];
-            for (;;) {
-                const ssize_t n = ::read(m_master, buffer, sizeof buffer);
-                if (n > 0 && m_dropOnInput) {
-                    dropLine();
-                    break;
-                }
-                if (n > 0) {
-                    handleInput(QByteArray(buffer, int(n)));
-                    continue;
-                }
-                if (n < 0 && errno == EIO)
-                    m_masterHungUp = true; // no slave open
-                break;
-            }
+        if (onLine) {
+            if (const std::int64_t now = monotonicNs(); now >= m_lineNextNs)
+                takeFromLine(now);
+        } else if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
+            if (paced)
+                startLine(monotonicNs(), fds[2].revents);
+            else
+                readMaster(-1);
         }
         if (fds[1].revents & POLLIN)
             readPortEvents();
     }
+}
+
+std::int64_t SimDevice::readMaster(std::int64_t limit)
+{
+    char buffer[4096];
+    std::int64_t taken = 0;
+    while (limit < 0 || taken < limit) {
+        const auto room = std::int64_t(sizeof buffer);
+        const ssize_t n =
+            ::read(m_master, buffer, std::size_t(limit < 0 ? room : std::min(room, limit - taken)));
+        if (n > 0 && m_dropOnInput) {
+            dropLine();
+            break;
+        }
+        if (n > 0) {
+            taken += n;
+            handleInput(QByteArray(buffer, int(n)));
+            continue;
+        }
+        if (n < 0 && errno == EIO)
+            m_masterHungUp = true; // no slave open
+        break;
+    }
+    return taken;
+}
+
+std::int64_t SimDevice::lineDueNs(std::int64_t count) const
+{
+    // 10 bits a byte: count bytes take count * 10 / rate seconds.
+    const std::int64_t rate = std::max(m_lineRate, 1);
+    return m_lineStartNs + (count * 10'000'000'000 + rate - 1) / rate;
+}
+
+void SimDevice::startLine(std::int64_t now, short events)
+{
+    int pending = 0;
+    if (::ioctl(m_master, FIONREAD, &pending) != 0)
+        pending = 0;
+    if (pending <= 0 && (events & (POLLHUP | POLLERR))) {
+        m_masterHungUp = true; // no slave open, nothing left to read
+        return;
+    }
+    // The line was idle (its last byte was taken once it was through): it carries the
+    // new bytes from now, at the rate the program sends at.
+    const int program = programRate();
+    m_lineStartNs = now;
+    m_lineTaken = 0;
+    m_lineRate = program > 0 ? program : deviceRate();
+    m_lineBusy = true;
+    m_lineNextNs = lineDueNs(1);
+}
+
+void SimDevice::takeFromLine(std::int64_t now)
+{
+    // What the line has carried by now, split so that the product cannot overflow.
+    const std::int64_t rate = std::max(m_lineRate, 1);
+    const std::int64_t since = now - m_lineStartNs;
+    const std::int64_t tenSeconds = 10'000'000'000;
+    const std::int64_t carried = since / tenSeconds * rate + since % tenSeconds * rate / tenSeconds;
+    if (carried > m_lineTaken)
+        m_lineTaken += readMaster(carried - m_lineTaken);
+    int pending = 0;
+    if (m_masterHungUp || m_lineDropped || ::ioctl(m_master, FIONREAD, &pending) != 0 ||
+        pending <= 0) {
+        // Nothing more waits: the line is idle once its last byte is through.
+        m_lineBusy = false;
+        return;
+    }
+    // Looks again when the next millisecond's bytes, or all that wait when fewer, have
+    // had their time, so the last byte of a request is taken when it is due.
+    const std::int64_t perMs = std::max<std::int64_t>(1, rate / 10'000);
+    m_lineNextNs = lineDueNs(m_lineTaken + std::min<std::int64_t>(pending, perMs));
 }
 
 void SimDevice::readPortEvents()

@@ -35,6 +35,13 @@
 //
 // The device listens and answers at its own rate: bytes the program sends at another
 // rate are garbage and dropped, and replies are written only while the rates match.
+//
+// Paced (setPaced), the device takes the program's bytes no faster than a line carries
+// them, so the pseudo-terminal fills as a port's output queue does and the program's
+// writes and drain wait block on it. The pseudo-terminal holds about 22 KB, which the
+// program's output queue count (TIOCOUTQ reads 0 on it) does not see: the drain ends
+// while that much may still be on its way, and the reply wait after it runs that much
+// longer than on a port (at 115200 up to 1.9 s of a 3 s wait).
 class SimDevice
 {
 public:
@@ -165,6 +172,13 @@ public:
     // thread: from a reply's `then`, the line drops in the middle of a reply that the
     // program reads in parts.
     void dropLine();
+    // Paced: the device takes at most rate/10 bytes a second (10 bits a byte) at the rate
+    // of the program's port, each byte once the line has had its time for it. The pace
+    // counts the bytes taken since the line was last idle against the time since then,
+    // so late wake-ups do not add up, and an idle line saves up no time. Off by default
+    // (the bytes are taken as they come); kept when the faults are cleared. The replies
+    // go out as they do unpaced.
+    void setPaced(bool paced);
 
     // Queues bytes that wait until the program's rate equals the device's (checked every
     // millisecond) for at most withinMs, then go out; dropped after that. For a device
@@ -212,6 +226,14 @@ private:
     void takeIncoming();
     int writeDue(std::int64_t now); // returns the poll time-out until the next due byte
     void readPortEvents();
+    // Reads and frames what the program has written, at most limit bytes (-1: all of
+    // it); returns how many it took. A hang-up or a dropped line ends it.
+    std::int64_t readMaster(std::int64_t limit);
+    // Paced reading: the first bytes after an idle line start it, takeFromLine() takes
+    // what the line has carried by now and says when to look again.
+    void startLine(std::int64_t now, short events);
+    void takeFromLine(std::int64_t now);
+    std::int64_t lineDueNs(std::int64_t count) const; // the count-th byte has come
     void log(const QString &line);
     const CommandRow *rowFor(Family family, std::uint8_t cmd) const;
 
@@ -241,6 +263,13 @@ private:
     bool m_masterHungUp = false;
     bool m_dropOnInput = false;
     bool m_lineDropped = false;
+    // Paced: the line has carried bytes at m_lineRate since m_lineStartNs, of which the
+    // device has taken m_lineTaken; it looks again at m_lineNextNs while m_lineBusy.
+    bool m_lineBusy = false;
+    int m_lineRate = 0;
+    std::int64_t m_lineStartNs = 0;
+    std::int64_t m_lineTaken = 0;
+    std::int64_t m_lineNextNs = 0;
 
     // Shared, under m_mutex.
     mutable std::mutex m_mutex;
@@ -253,6 +282,7 @@ private:
     QHash<quint16, QByteArray> m_readOuts; // cmd << 8 | selector
     Faults m_faults;
     int m_replyDelayMs = 0;
+    bool m_paced = false;
     QList<Outgoing> m_incoming; // queued from other threads (sendWhenRatesMatch)
     int m_opens = 0;
     int m_closes = 0;

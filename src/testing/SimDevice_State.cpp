@@ -2,6 +2,8 @@
 
 #include "testing/SimDeviceCodes.h"
 
+#include <unistd.h>
+
 // The device's command table, its own state, its faults and what it saw, as the tests
 // set and read them from other threads: every one under the device's lock.
 
@@ -92,6 +94,19 @@ void SimDevice::setReplyDelayMs(int ms)
 {
     std::lock_guard lock(m_mutex);
     m_replyDelayMs = ms;
+}
+
+void SimDevice::setPaced(bool paced)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_paced = paced;
+    }
+    // The device's thread may sleep on the master or on the line's time: it looks again.
+    if (m_wake >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_wake, &one, sizeof one);
+    }
 }
 
 int SimDevice::opens() const

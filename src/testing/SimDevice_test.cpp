@@ -11,6 +11,7 @@
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -274,6 +275,48 @@ TEST_F(SimDeviceEndToEnd, ReplyThenFollowTheDevicesNewRate)
     ASSERT_EQ(replies.size(), 2);
     EXPECT_GT(replies[1].atNs, switched);
     EXPECT_EQ(sim->deviceRate(), 19200);
+}
+
+// Paced, the device takes a request no sooner than the line carries it at the program's
+// rate (10 bits a byte), and again after an idle pause: an idle line saves up no time.
+TEST_F(SimDeviceEndToEnd, PacedDeviceTakesTheBytesAtTheLineRate)
+{
+    struct Case
+    {
+        int rate;
+        int frameBytes; // 50 ms of the line at that rate
+    };
+    const Case cases[] = {{9600, 48}, {115200, 576}};
+    const std::uint8_t cmd = TestCmd::Cmd_Char16Test;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rate);
+        connectDevice(c.rate);
+        const int params = c.frameBytes - 5; // 5A 5B cmd FF, the parameters, the XOR
+        sim->addCommand({SimDevice::Family::Test, cmd, SimDevice::fixedParams(params),
+                         SimDevice::answers(Reply::Reply_OK)});
+        sim->setPaced(true);
+        const QByteArray frame = testFrame(cmd, 0, QByteArray(params, '\x11'));
+        ASSERT_EQ(frame.size(), c.frameBytes);
+        const std::int64_t wireNs = std::int64_t(c.frameBytes) * 10 * 1'000'000'000 / c.rate;
+        ASSERT_EQ(comm->setSettings(QStringLiteral("%1,N,8,1").arg(c.rate)), ComError::None);
+        ComLink &link = form->link().comLink();
+        link.Open_Com();
+        ASSERT_TRUE(comm->PortOpen());
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "first request" : "after an idle pause");
+            sim->clearRecords();
+            const std::int64_t start = SimDevice::monotonicNs();
+            link.write(frame);
+            EXPECT_EQ(link.Get_RxHex(1, 1000), QStringLiteral("88"));
+            const auto seen = sim->requests();
+            ASSERT_EQ(seen.size(), 1);
+            const std::int64_t tookNs = seen[0].atNs - start;
+            EXPECT_GE(tookNs, wireNs);
+            EXPECT_LT(tookNs, wireNs + 80'000'000);
+            QThread::msleep(100);
+        }
+        comm->setPortOpen(false);
+    }
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // The simulated device as a program of its own, for running the window against it:
 //
-//   temvane-simdevice [--link PATH] [--rate N]
+//   temvane-simdevice [--link PATH] [--rate N] [--paced]
 //
 // prints the device node to open (one line on stdout), optionally links PATH to it,
 // logs every request, reply and port event on stderr, and runs until SIGINT or SIGTERM.
+// --paced makes it take the program's bytes no faster than the line carries them.
 
 #include "testing/SimDevice.h"
 
@@ -24,11 +25,12 @@ struct Options
 {
     QByteArray link;
     int rate = 9600;
+    bool paced = false;
 };
 
 void usage()
 {
-    std::fprintf(stderr, "usage: temvane-simdevice [--link PATH] [--rate N]\n");
+    std::fprintf(stderr, "usage: temvane-simdevice [--link PATH] [--rate N] [--paced]\n");
 }
 
 bool parse(int argc, char **argv, Options &options)
@@ -43,6 +45,8 @@ bool parse(int argc, char **argv, Options &options)
             options.rate = QByteArray(argv[++i]).toInt(&ok);
             if (!ok || options.rate <= 0)
                 return false;
+        } else if (std::strcmp(arg, "--paced") == 0) {
+            options.paced = true;
         } else {
             return false;
         }
@@ -95,6 +99,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "temvane-simdevice: %s\n", device.error().toLocal8Bit().constData());
         return 1;
     }
+    device.setPaced(options.paced);
     device.setLogger([](const QString &line) {
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         std::fflush(stderr);
@@ -104,7 +109,7 @@ int main(int argc, char **argv)
 
     std::printf("%s\n", device.slavePath().toLocal8Bit().constData());
     std::fflush(stdout);
-    std::fprintf(stderr, "device at %d on %s\n", options.rate,
+    std::fprintf(stderr, "device at %d%s on %s\n", options.rate, options.paced ? ", paced" : "",
                  device.slavePath().toLocal8Bit().constData());
 
     int received = 0;
