@@ -72,9 +72,11 @@ int main(int argc, char **argv)
                 result == ZkDownloadResult::Done ? "下载完成" : "failed",
                 static_cast<long long>(device.requests().size()), static_cast<long long>(taken),
                 static_cast<long long>(bytes));
+    const bool met = whole && elapsedMs <= 1.05 * budget;
     std::printf("elapsed %.1f ms; wire %.1f ms + pauses %.1f ms + port %.1f ms = %.1f ms; "
                 "ratio %.3f (goal <= 1.05): %s\n",
                 elapsedMs, wireMs, pausesMs, portMs, budget, elapsedMs / budget,
-                whole && elapsedMs <= 1.05 * budget ? "met" : "MISSED");
-    return result == ZkDownloadResult::Done ? 0 : 1;
+                met ? "met" : "MISSED");
+    // As the other benchmarks: a goal missed is a failed run.
+    return met ? 0 : 1;
 }
