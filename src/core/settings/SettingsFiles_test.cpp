@@ -21,6 +21,18 @@ protected:
         QDir(home.path()).mkpath(QStringLiteral("savefiles"));
         settings.showRefusal = [this](const Message &m) { refusals.append(m); };
     }
+    // What every read gives when its file is missing (or refused).
+    void expectWhatMissingFilesGive()
+    {
+        EXPECT_EQ(settings.startPort(19), 1);
+        EXPECT_EQ(settings.startRate(), 3);
+        EXPECT_EQ(settings.readSendMode(7), std::nullopt);
+        EXPECT_EQ(settings.readSendTarget(), 0);
+        EXPECT_EQ(settings.readPicChar(QStringLiteral("默认图文")), QStringLiteral("默认图文"));
+        EXPECT_EQ(settings.readCaption(QStringLiteral("默认字幕")), QStringLiteral("默认字幕"));
+        EXPECT_EQ(settings.readDeviceList(), std::nullopt);
+        EXPECT_EQ(settings.readProgramTitle(), std::nullopt);
+    }
     QByteArray programFileBytes(const QString &name) const
     {
         QFile file(home.filePath(name));
@@ -114,16 +126,9 @@ TEST_F(Settings, MissingOrUnusableFilesGiveTheirDefaults)
     // Nothing there: the stand-ins, and the port and rate defaults written.
     EXPECT_EQ(settings.readRate(), std::nullopt);
     EXPECT_EQ(readSavefile("BTL.TXT"), "<missing>");
-    EXPECT_EQ(settings.startPort(19), 1);
-    EXPECT_EQ(settings.startRate(), 3);
+    expectWhatMissingFilesGive();
     EXPECT_EQ(readSavefile("COM.TXT"), "1");
     EXPECT_EQ(readSavefile("BTL.TXT"), "3");
-    EXPECT_EQ(settings.readSendMode(7), std::nullopt);
-    EXPECT_EQ(settings.readSendTarget(), 0);
-    EXPECT_EQ(settings.readPicChar(QStringLiteral("默认")), QStringLiteral("默认"));
-    EXPECT_EQ(settings.readCaption(QStringLiteral("默认")), QStringLiteral("默认"));
-    EXPECT_EQ(settings.readDeviceList(), std::nullopt);
-    EXPECT_EQ(settings.readProgramTitle(), std::nullopt);
 
     // A number outside its range counts as missing.
     const QList<QPair<QByteArray, std::optional<int>>> rates = {
@@ -186,14 +191,7 @@ TEST_F(Settings, FilesPastTheirBoundAreRefusedAndKept)
     }
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(settings.startPort(19), 1);
-        EXPECT_EQ(settings.startRate(), 3);
-        EXPECT_EQ(settings.readSendMode(7), std::nullopt);
-        EXPECT_EQ(settings.readSendTarget(), 0);
-        EXPECT_EQ(settings.readPicChar(QStringLiteral("默认图文")), QStringLiteral("默认图文"));
-        EXPECT_EQ(settings.readCaption(QStringLiteral("默认字幕")), QStringLiteral("默认字幕"));
-        EXPECT_EQ(settings.readDeviceList(), std::nullopt);
-        EXPECT_EQ(settings.readProgramTitle(), std::nullopt);
+        expectWhatMissingFilesGive();
     }
     // Told once per file, however often it is read.
     ASSERT_EQ(refusals.size(), int(std::size(cases)));
