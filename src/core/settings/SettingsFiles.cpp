@@ -264,10 +264,8 @@ bool SettingsFiles::writeCaption(int mode, const QString &text)
 {
     if (mode < 0 || mode >= int(std::size(kCaptionFiles)))
         return false;
-    const SettingsFile file = kCaptionFiles[mode];
-    if (refused(file) && standInOf(file) == text)
-        return true; // the refused file stays as it is
-    return Write_SaveFile(file, text);
+    // As every text written by name, an empty one writes nothing.
+    return text.isEmpty() || writeUnlessStandIn(kCaptionFiles[mode], text);
 }
 
 bool SettingsFiles::writeScrollParams(const QByteArray &values)
