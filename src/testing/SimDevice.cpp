@@ -19,7 +19,6 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
-#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -39,27 +38,6 @@ constexpr std::int64_t kFrameGapNs = 200'000'000;
 // How long the device waits for the first byte of a block that follows a request.
 constexpr std::int64_t kDataWaitNs = 5'000'000'000;
 constexpr std::int64_t kRateRecheckNs = 1'000'000;
-
-struct SpeedRow
-{
-    speed_t speed;
-    int rate;
-};
-
-constexpr std::array<SpeedRow, 20> kSpeeds{{
-    {B0, 0},         {B50, 50},       {B75, 75},         {B110, 110},       {B134, 134},
-    {B150, 150},     {B200, 200},     {B300, 300},       {B600, 600},       {B1200, 1200},
-    {B1800, 1800},   {B2400, 2400},   {B4800, 4800},     {B9600, 9600},     {B19200, 19200},
-    {B38400, 38400}, {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800},
-}};
-
-int rateOfSpeed(speed_t speed)
-{
-    for (const auto &row : kSpeeds)
-        if (row.speed == speed)
-            return row.rate;
-    return 0;
-}
 
 } // namespace
 
@@ -169,15 +147,6 @@ void SimDevice::expectData(std::uint8_t cmd, int count, Handler handler)
         return;
     m_data = {cmd, count, std::move(handler), monotonicNs() + kDataWaitNs};
     m_inData = true;
-}
-
-int SimDevice::programRate() const
-{
-    // A pty master answers TCGETS with the slave's termios: the program's settings.
-    termios tio{};
-    if (m_master < 0 || tcgetattr(m_master, &tio) != 0)
-        return 0;
-    return rateOfSpeed(cfgetospeed(&tio));
 }
 
 void SimDevice::sendWhenRatesMatch(const QByteArray &bytes, int withinMs, int afterMs)
@@ -299,54 +268,6 @@ std::int64_t SimDevice::readMaster(std::int64_t limit)
         break;
     }
     return taken;
-}
-
-std::int64_t SimDevice::lineDueNs(std::int64_t count) const
-{
-    // 10 bits a byte: count bytes take count * 10 / rate seconds.
-    const std::int64_t rate = std::max(m_lineRate, 1);
-    return m_lineStartNs + (count * 10'000'000'000 + rate - 1) / rate;
-}
-
-void SimDevice::startLine(std::int64_t now, short events)
-{
-    int pending = 0;
-    if (::ioctl(m_master, FIONREAD, &pending) != 0)
-        pending = 0;
-    if (pending <= 0 && (events & (POLLHUP | POLLERR))) {
-        m_masterHungUp = true; // no slave open, nothing left to read
-        return;
-    }
-    // The line was idle (its last byte was taken once it was through): it carries the
-    // new bytes from now, at the rate the program sends at.
-    const int program = programRate();
-    m_lineStartNs = now;
-    m_lineTaken = 0;
-    m_lineRate = program > 0 ? program : deviceRate();
-    m_lineBusy = true;
-    m_lineNextNs = lineDueNs(1);
-}
-
-void SimDevice::takeFromLine(std::int64_t now)
-{
-    // What the line has carried by now, split so that the product cannot overflow.
-    const std::int64_t rate = std::max(m_lineRate, 1);
-    const std::int64_t since = now - m_lineStartNs;
-    const std::int64_t tenSeconds = 10'000'000'000;
-    const std::int64_t carried = since / tenSeconds * rate + since % tenSeconds * rate / tenSeconds;
-    if (carried > m_lineTaken)
-        m_lineTaken += readMaster(carried - m_lineTaken);
-    int pending = 0;
-    if (m_masterHungUp || m_lineDropped || ::ioctl(m_master, FIONREAD, &pending) != 0 ||
-        pending <= 0) {
-        // Nothing more waits: the line is idle once its last byte is through.
-        m_lineBusy = false;
-        return;
-    }
-    // Looks again when the next millisecond's bytes, or all that wait when fewer, have
-    // had their time, so the last byte of a request is taken when it is due.
-    const std::int64_t perMs = std::max<std::int64_t>(1, rate / 10'000);
-    m_lineNextNs = lineDueNs(m_lineTaken + std::min<std::int64_t>(pending, perMs));
 }
 
 void SimDevice::readPortEvents()

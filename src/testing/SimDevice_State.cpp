@@ -96,19 +96,6 @@ void SimDevice::setReplyDelayMs(int ms)
     m_replyDelayMs = ms;
 }
 
-void SimDevice::setPaced(bool paced)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_paced = paced;
-    }
-    // The device's thread may sleep on the master or on the line's time: it looks again.
-    if (m_wake >= 0) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t n = ::write(m_wake, &one, sizeof one);
-    }
-}
-
 int SimDevice::opens() const
 {
     std::lock_guard lock(m_mutex);

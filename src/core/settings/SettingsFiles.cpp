@@ -234,15 +234,21 @@ std::optional<int> SettingsFiles::readSendTarget()
     return int(value);
 }
 
-bool SettingsFiles::writeStaticParams(SettingsFile file, const StaticParams &p)
+bool SettingsFiles::writeStaticParams(StaticParamsFile file, const StaticParams &p)
 {
     QString text = QStringList{QString::number(p.spacing), p.offset, p.position,
                                QString::number(p.brightness), QString::number(p.background)}
                        .join(QStringLiteral("\r\n"));
     // The per-mode files end their last line; the exit's file does not.
-    if (file != SettingsFile::StaticParams)
-        text += QStringLiteral("\r\n");
-    return write(file, text);
+    switch (file) {
+    case StaticParamsFile::AtExit:
+        return write(SettingsFile::StaticParams, text);
+    case StaticParamsFile::Large:
+        return write(SettingsFile::LargeStaticParams, text + QStringLiteral("\r\n"));
+    case StaticParamsFile::Small:
+        return write(SettingsFile::SmallStaticParams, text + QStringLiteral("\r\n"));
+    }
+    return false;
 }
 
 QString SettingsFiles::readPicChar(const QString &standIn)

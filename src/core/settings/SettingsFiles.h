@@ -51,6 +51,14 @@ struct StaticParams
     int background = -1;
 };
 
+// The files of the static caption parameters, the three that writeStaticParams writes:
+// the one saved at exit and the per-mode ones of the large and small static captions.
+enum class StaticParamsFile {
+    AtExit, // jz_char_cs.txt
+    Large,  // jz_zkda_cs.txt
+    Small,  // jz_zkxia_cs.txt
+};
+
 // Who a value that is written comes from: a choice of the operator replaces a refused
 // file; the program's own value (a default, what start-up selected) does not.
 enum class Origin { Operator, Program };
@@ -100,7 +108,7 @@ public:
 
     // jz_char_cs.txt (no line end after line 5), jz_zkda_cs.txt and jz_zkxia_cs.txt
     // (CR LF after line 5). A list with no selection is "-1".
-    bool writeStaticParams(SettingsFile file, const StaticParams &params);
+    bool writeStaticParams(StaticParamsFile file, const StaticParams &params);
 
     // pic_char.txt, the text whole; `standIn` when it is missing, empty or refused.
     QString readPicChar(const QString &standIn);

@@ -49,9 +49,9 @@ TEST_F(Settings, WritesEachFileInItsFormat)
     ASSERT_TRUE(settings.writePort(3));
     ASSERT_TRUE(settings.writeRate(7));
     ASSERT_TRUE(settings.writeSendMode(5));
-    ASSERT_TRUE(settings.writeStaticParams(SettingsFile::StaticParams, params));
-    ASSERT_TRUE(settings.writeStaticParams(SettingsFile::LargeStaticParams, params));
-    ASSERT_TRUE(settings.writeStaticParams(SettingsFile::SmallStaticParams, {}));
+    ASSERT_TRUE(settings.writeStaticParams(StaticParamsFile::AtExit, params));
+    ASSERT_TRUE(settings.writeStaticParams(StaticParamsFile::Large, params));
+    ASSERT_TRUE(settings.writeStaticParams(StaticParamsFile::Small, {}));
     ASSERT_TRUE(settings.writePicChar(QStringLiteral("图文\r\n2")));
     ASSERT_TRUE(settings.writeCaption(3, QStringLiteral("静止")));
     ASSERT_TRUE(settings.writeScrollParams(QByteArray::fromHex("02005501060a14083f0112")));

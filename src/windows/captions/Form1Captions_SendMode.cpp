@@ -21,13 +21,13 @@ struct ModeText
 {
     QString Form1Captions::*text;
     bool Form1Captions::*saveFlag;
-    std::optional<SettingsFile> paramFile; // the static parameters saved with the text
+    std::optional<StaticParamsFile> paramFile; // the static parameters saved with the text
 };
 const std::array<ModeText, 4> kModeTexts{{
     {&Form1Captions::GddText, &Form1Captions::GddSaveYN, std::nullopt},
     {&Form1Captions::GdxText, &Form1Captions::GdxSaveYN, std::nullopt},
-    {&Form1Captions::JzdText, &Form1Captions::JzdSaveYN, SettingsFile::LargeStaticParams},
-    {&Form1Captions::JzxText, &Form1Captions::JzxSaveYN, SettingsFile::SmallStaticParams},
+    {&Form1Captions::JzdText, &Form1Captions::JzdSaveYN, StaticParamsFile::Large},
+    {&Form1Captions::JzxText, &Form1Captions::JzxSaveYN, StaticParamsFile::Small},
 }};
 
 } // namespace

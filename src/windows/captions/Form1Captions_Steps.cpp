@@ -85,7 +85,7 @@ StaticParams Form1Captions::staticParams() const
 
 bool Form1Captions::Save_JzCharCs()
 {
-    return m_main.settings().writeStaticParams(SettingsFile::StaticParams, staticParams());
+    return m_main.settings().writeStaticParams(StaticParamsFile::AtExit, staticParams());
 }
 
 QStringList Form1Captions::saveOnClose()
