@@ -18,6 +18,10 @@ constexpr char kOpenOther[] = "开其它功能";
 constexpr char kCloseOther[] = "关其它功能";
 constexpr char kFoldPanel[] = "收起其他功能";
 constexpr char kUnfoldPanel[] = "打开其他功能";
+// The groups of the "其它" panel when it opens, in twips: the design left of Frame3(0)
+// and the width of each.
+constexpr int kFirstGroupLeft = 100;
+constexpr int kGroupWidth = 2860;
 
 void setLine(QFrame *line, int x1, int x2, int y, quint32 colour, int width)
 {
@@ -94,13 +98,14 @@ void Form1::Layout_OtherPanel()
 {
     for (QFrame *line : {Line4, Line2, Line7, Line8, Line9})
         line->hide();
-    // The four groups side by side, 60 twips apart.
+    // The four groups side by side, 60 twips apart, the first at its design left. The
+    // lefts add up in twips and each is converted once, as every place of the window is,
+    // so that no group is off by the pixels that the groups before it lost.
+    int left = kFirstGroupLeft;
     for (int k = 0; k < 4; ++k) {
-        layOutMenuGroup(k, twipsToPixels(100), twipsToPixels(2860), twipsToPixels(2800));
-        if (k > 0) {
-            const QGroupBox *previous = Frame3[k - 1];
-            Frame3[k]->move(previous->x() + previous->width() + twipsToPixels(60), Frame3[k]->y());
-        }
+        layOutMenuGroup(k, twipsToPixels(100), twipsToPixels(kGroupWidth), twipsToPixels(2800));
+        Frame3[k]->move(twipsToPixels(left), Frame3[k]->y());
+        left += kGroupWidth + 60;
     }
     QFont bold = Label19->font();
     bold.setBold(true);

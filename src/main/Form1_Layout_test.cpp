@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <array>
 
 namespace {
 
@@ -187,17 +188,6 @@ TEST_F(Layout, OtherPanelOpensAndCloses)
     EXPECT_TRUE(form->Label19->font().bold());
     EXPECT_FALSE(frame13->isVisibleTo(form.get()));
     EXPECT_FALSE(form->Frame9->isVisibleTo(form.get()));
-    // The four groups side by side, 60 twips apart.
-    for (int k = 0; k < 4; ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(form->Frame3[k]->y(), twipsToPixels(100));
-        EXPECT_EQ(form->Frame3[k]->width(), twipsToPixels(2860));
-        EXPECT_EQ(form->Shape1[k]->width(), twipsToPixels(2800));
-        if (k > 0) {
-            EXPECT_EQ(form->Frame3[k]->x(),
-                      form->Frame3[k - 1]->geometry().right() + 1 + twipsToPixels(60));
-        }
-    }
 
     form->Label8_Click();
     EXPECT_EQ(form->Label8->text(), QStringLiteral("打开其他功能"));
@@ -210,6 +200,55 @@ TEST_F(Layout, OtherPanelOpensAndCloses)
     EXPECT_GE(frame13->x(), form->width());
     form->Label8_Click();
     EXPECT_TRUE(form->OtherPanelOpen);
+}
+
+// The four groups of the opened panel stand side by side, 60 twips apart: each left is
+// the one before plus 2860 and 60 twips, converted to pixels once, as every position of
+// the window is, so that no group is off by what the groups before it lost. Their items
+// and frames move with them.
+TEST_F(Layout, OtherPanelGroupsStandAtTheirPlaces)
+{
+    struct Group
+    {
+        int leftTwips;
+        std::array<int, 5> items; // the Label2 items, top to bottom
+    };
+    const std::array<Group, 4> groups{{
+        {100, {10, 5, 6, 7, 9}},
+        {3020, {11, 8, 2, 3, 4}},
+        {5940, {0, 1, 12, 13, 14}},
+        {8860, {15, 16, 17, 18, 19}},
+    }};
+    load();
+    form->Label8_Click();
+    const auto *panel = ctl<QGroupBox>("Frame1");
+    for (std::size_t k = 0; k < groups.size(); ++k) {
+        SCOPED_TRACE(k);
+        const Group &g = groups[k];
+        const auto *group = ctl<QGroupBox>(QStringLiteral("Frame3(%1)").arg(k));
+        EXPECT_EQ(group->parentWidget(), panel);
+        EXPECT_EQ(group->x(), twipsToPixels(g.leftTwips));
+        EXPECT_EQ(group->y(), twipsToPixels(100));
+        EXPECT_EQ(group->width(), twipsToPixels(2860));
+        EXPECT_TRUE(group->isVisibleTo(form.get()));
+        // The orange frame at its design place in the group, 2800 twips wide.
+        const auto *shape = ctl<QFrame>(QStringLiteral("Shape1(%1)").arg(k));
+        EXPECT_EQ(shape->parentWidget(), group);
+        EXPECT_EQ(shape->x(), twipsToPixels(30));
+        EXPECT_EQ(shape->y(), twipsToPixels(240));
+        EXPECT_EQ(shape->width(), twipsToPixels(2800));
+        EXPECT_EQ(shape->palette().color(QPalette::WindowText), vbColour(VbColour::Orange));
+        // The items one under the other, 360 twips apart, 120 twips in from the group.
+        for (std::size_t row = 0; row < g.items.size(); ++row) {
+            SCOPED_TRACE(g.items[row]);
+            const auto *item = ctl<QLabel>(QStringLiteral("Label2(%1)").arg(g.items[row]));
+            EXPECT_EQ(item->parentWidget(), group);
+            const QPoint at = item->mapTo(panel, QPoint(0, 0));
+            EXPECT_EQ(at.x(), twipsToPixels(g.leftTwips) + twipsToPixels(120));
+            EXPECT_EQ(at.y(), twipsToPixels(100) + twipsToPixels(360 + 360 * int(row)));
+            EXPECT_TRUE(item->isVisibleTo(form.get()));
+        }
+    }
 }
 
 TEST_F(Layout, OneMenuItemIsRedAtATime)

@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/EmptyTitle.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -61,6 +63,7 @@ public:
         box.setTextFormat(Qt::PlainText);
         box.setText(message.text);
         box.setWindowTitle(message.title);
+        keepEmptyTitle(&box); // a box without a title shows none
         box.setIcon(iconOf(message.icon));
         const auto specs = buttonsOf(message.buttons);
         for (const auto &spec : specs)

@@ -6,7 +6,6 @@
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 #include "platform/QtSerialControl.h"
-#include "testing/PrivateXServer.h"
 #include "testing/SimDevice.h"
 
 #include <QApplication>
@@ -125,17 +124,4 @@ TEST_F(CloseOnX11, EveryCloseEndsTheWindow)
         EXPECT_TRUE(runUntil([this] { return closed(); }, delay + 3000));
         EXPECT_TRUE(shutdownWritten());
     }
-}
-
-int main(int argc, char **argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    // A private X server; without one there is nothing to test here.
-    PrivateXServer server;
-    if (const auto code = server.exitCodeWithout("the X11 close tests are skipped"))
-        return *code;
-    qputenv("DISPLAY", server.display());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
 }

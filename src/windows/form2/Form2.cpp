@@ -1,5 +1,7 @@
 #include "windows/form2/Form2.h"
 
+#include "platform/EmptyTitle.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -59,7 +61,9 @@ Form2::Form2(QWidget *main, std::function<void(Form2 *)> unloaded)
     : QWidget(nullptr, Qt::Window), m_main(main), m_unloaded(std::move(unloaded))
 {
     setObjectName(QStringLiteral("Form2"));
+    // The splash has no title, nor has the report window; the title bar shows none.
     setWindowTitle(QString());
+    keepEmptyTitle(this);
     setFont(QFont(QStringLiteral("宋体"), 9));
     setFixedSize(twipsToPixels(4680), twipsToPixels(3195));
     buildControls(this, kForm2Controls, m_controls, this);
