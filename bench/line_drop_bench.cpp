@@ -11,6 +11,7 @@
 #include "testing/MessageRecorder.h"
 #include "testing/SimDevice.h"
 #include "testing/SimDeviceCodes.h"
+#include "testing/TimerTick.h"
 #include "windows/link/Form1Link.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <atomic>
 #include <cstdio>
@@ -88,7 +90,8 @@ Run run(bool scan, int addresses, int dropAfter)
     comm.setCommPort(1);
     Form1 form(comm);
     form.Form_Load();
-    form.Timer6_Timer();
+    // The start-up timer runs out at once: the run does not wait its two seconds.
+    timerTick(form.findChild<QTimer *>(QStringLiteral("Timer6")));
     device.waitForCloses(1, 2000);
     device.clearRecords();
     messages.clear();

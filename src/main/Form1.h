@@ -46,13 +46,11 @@ public:
     explicit Form1(SerialControl &comm, QWidget *parent = nullptr);
     ~Form1() override;
 
-    // Start-up: runs once, before the operator can do anything.
+    // Start-up: runs once, before the operator can do anything (main() and the test
+    // fixtures call it once the window is built).
     void Form_Load();
-    // Start-up marks the window loaded at its last steps; a test that plays a part of
-    // start-up marks it itself.
-    void setFormLoaded(bool loaded) { FormLoaded = loaded; }
 
-    // The subsystems.
+    // The subsystems, whose named steps the program and the tests call.
     Form1Link &link() const { return *m_link; }
     Form1Tests &tests() const { return *m_tests; }
     Form1Pictures &pictures() const { return *m_pictures; }
@@ -85,25 +83,31 @@ public:
     // in it).
     const ControlMap &controls() const { return m_controls; }
 
-    // ---- main window and settings (main/) -------------------------------------------
-    void Timer6_Timer();
+    // The form-level state of the window that no control shows.
+    struct FormState
+    {
+        bool otherPanelOpen; // the "其它" panel Frame1 is open
+        qint16 hoverItem;    // 128 + index of the red Label2 label; below 128: none, the
+                             // low seven bits keep the last one
+        quint32 gdipToken;   // token of the picture library; 0 once shut down
+        float twipsPerPixel; // 1440 / Get_DpiX(), set by start-up
+    };
+    FormState formState() const { return {OtherPanelOpen, HoverItem, GdipToken, TwipsPerPixel}; }
 
-    // Form-level state of the window itself (the rest is in MainServices).
-    std::array<bool, 8> ByteBits{}; // element k = bit k of the byte split by Ls2_8
-    bool OtherPanelOpen = false;    // the "其它" panel Frame1 is open
-    qint16 HoverItem = 0;           // 128 + index of the red Label2 label; below 128: none
-    quint32 GdipToken = 0;          // token of the picture library; 0 once shut down
-    float TwipsPerPixel = 15;       // 1440 / Get_DpiX()
-
+    // The text of a help file for the help viewer, lines joined by CR LF: Show_Help
+    // reads through it, and its tests read files of every kind with it.
     static QString Read_HelpFile(const QString &path);
 
-    // A control of the window by designer name, or nullptr when it is missing or of
-    // another kind.
-    template <typename T> T *findControl(const QString &name) const
-    {
-        return qobject_cast<T *>(m_controls.value(name));
-    }
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
+private:
+    // The start-up timer has run out: the rate list can start a baud change.
+    void Timer6_Timer();
+
+    // The steps of start-up, and the picture library shut down at the close.
     void Start_Gdip();
     void Stop_Gdip(); // shuts the picture library down once; a second call does nothing
     static qint32 Get_DpiX();
@@ -122,11 +126,42 @@ public:
     void Form_MouseMove();
     void Frame1_MouseMove();
 
-    // Shutdown: saves the window's state, then unloads every window.
+    // Shutdown, when the window closes: saves the window's state, then unloads every
+    // window.
     void Form_Unload();
     // The secondary window `form` was unloaded (closed): a fresh one in its design state
     // takes its place for the next use.
     void form2Unloaded(Form2 *form);
+
+    // The window's own panels first, then each subsystem object (which builds its
+    // controls on them), then what needs every control in place.
+    void buildWindow(SerialControl &comm);
+    void setupMain();
+    void finishMain();
+    static const std::array<ControlSpec, 39> kMainPanels;
+    static const std::array<ControlSpec, 16> kMainControls;
+
+    ControlMap m_controls; // every control of the window by designer name
+    SettingsFiles m_settings;
+    // False until the last steps of start-up (see MainServices::formLoaded).
+    bool FormLoaded = false;
+    QTimer *Timer6 = nullptr; // enables the rate list two seconds after start
+    Form2 *m_form2 = nullptr;
+    CloseRequests *m_closeRequests = nullptr; // no close request is lost to a modal box
+    std::unique_ptr<Form1Link> m_link;
+    std::unique_ptr<Form1Tests> m_tests;
+    std::unique_ptr<Form1Pictures> m_pictures;
+    std::unique_ptr<Form1Captions> m_captions;
+    std::unique_ptr<Form1FontTool> m_fontTool;
+    bool m_unloading = false; // the program is closing: unloaded windows stay gone
+    QString m_ewmBmpPath;     // EwmBmpPath, set by start-up
+
+    // Form-level state of the window itself (see FormState; the rest is in
+    // MainServices).
+    bool OtherPanelOpen = false;
+    qint16 HoverItem = 0;
+    quint32 GdipToken = 0;
+    float TwipsPerPixel = 15;
 
     QTextEdit *Text11 = nullptr; // the yellow tip box, beyond the right edge
     QGroupBox *Frame10 = nullptr;
@@ -146,31 +181,4 @@ public:
     QComboBox *Combo6 = nullptr, *Combo15 = nullptr, *Combo16 = nullptr, *Combo17 = nullptr;
     QComboBox *Combo25 = nullptr, *Combo28 = nullptr;
     QTreeWidget *ListView2 = nullptr; // hidden, set up by Init_ListView2
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
-private:
-    // The window's own panels first, then each subsystem object (which builds its
-    // controls on them), then what needs every control in place.
-    void buildWindow(SerialControl &comm);
-    void setupMain();
-    void finishMain();
-
-    ControlMap m_controls; // every control of the window by designer name
-    SettingsFiles m_settings;
-    // False until the last steps of start-up (see MainServices::formLoaded).
-    bool FormLoaded = false;
-    QTimer *Timer6 = nullptr; // enables the rate list two seconds after start
-    Form2 *m_form2 = nullptr;
-    CloseRequests *m_closeRequests = nullptr; // no close request is lost to a modal box
-    std::unique_ptr<Form1Link> m_link;
-    std::unique_ptr<Form1Tests> m_tests;
-    std::unique_ptr<Form1Pictures> m_pictures;
-    std::unique_ptr<Form1Captions> m_captions;
-    std::unique_ptr<Form1FontTool> m_fontTool;
-    bool m_unloading = false; // the program is closing: unloaded windows stay gone
-    QString m_ewmBmpPath;     // EwmBmpPath, set by start-up
 };

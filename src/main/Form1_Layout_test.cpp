@@ -7,9 +7,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <array>
@@ -36,6 +39,21 @@ protected:
         const QRect r(w->mapTo(form.get(), QPoint(0, 0)), w->size());
         return form->rect().intersects(r);
     }
+    // The window system resizes the window (to the size it has: the border is fixed).
+    void resizeEvent() const
+    {
+        QResizeEvent event(form->size(), form->size());
+        QCoreApplication::sendEvent(form.get(), &event);
+    }
+    // The mouse moves over a control, no button held.
+    static void moveOver(QWidget *w)
+    {
+        const QPointF at = QRectF(w->rect()).center();
+        QMouseEvent event(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &event);
+    }
+    void clickLabel8() const { QTest::mouseClick(ctl<QLabel>("Label8"), Qt::LeftButton); }
 };
 
 TEST_F(Layout, StartUpWindowShowsTheTestAndReticlePanelsOnly)
@@ -53,58 +71,35 @@ TEST_F(Layout, StartUpWindowShowsTheTestAndReticlePanelsOnly)
     {
         const QWidget *Command18, *Command3;
     } fontTool{ctl<QWidget>("Command18"), ctl<QWidget>("Command3")};
-    const QList<const QWidget *> inside = {form->Frame10,
-                                           pictures.Frame12,
-                                           ctl<QWidget>("Text32"),
-                                           ctl<QWidget>("Label25"),
-                                           ctl<QWidget>("Command11(0)"),
-                                           form->Command36,
-                                           pictures.Command27,
-                                           pictures.Command31,
+    const QList<const QWidget *> inside = {ctl<QWidget>("Frame10"),      pictures.Frame12,
+                                           ctl<QWidget>("Text32"),       ctl<QWidget>("Label25"),
+                                           ctl<QWidget>("Command11(0)"), ctl<QWidget>("Command36"),
+                                           pictures.Command27,           pictures.Command31,
                                            ctl<QWidget>("Frame22")};
     for (const QWidget *w : inside)
         EXPECT_TRUE(seen(w)) << w->objectName().toStdString();
     // Beyond the right or bottom edge, or hidden.
-    const QList<const QWidget *> outside = {ctl<QWidget>("Frame4"),
-                                            ctl<QWidget>("Frame13"),
-                                            ctl<QWidget>("Frame15"),
-                                            ctl<QWidget>("Frame6"),
-                                            pictures.Frame14,
-                                            pictures.Frame8,
-                                            form->Label8,
-                                            form->Text11,
-                                            pictures.Picture3,
-                                            form->Combo28,
-                                            form->Combo6,
-                                            form->Combo15,
-                                            form->Combo16,
-                                            form->Combo17,
-                                            pictures.Command20,
-                                            ctl<QWidget>("Check1"),
-                                            ctl<QWidget>("Command40"),
-                                            fontTool.Command18,
-                                            ctl<QWidget>("RichTextBox4"),
-                                            form->Frame1,
-                                            ctl<QWidget>("Frame2"),
-                                            form->Frame23,
-                                            fontTool.Command3,
-                                            ctl<QWidget>("Combo1"),
-                                            ctl<QWidget>("Combo2"),
-                                            pictures.Combo4,
-                                            ctl<QWidget>("Combo8"),
-                                            ctl<QWidget>("Combo30"),
-                                            form->ListView2,
-                                            form->Label19,
-                                            form->Label2[20],
-                                            pictures.Frame27};
+    const QList<const QWidget *> outside = {
+        ctl<QWidget>("Frame4"),       ctl<QWidget>("Frame13"),   ctl<QWidget>("Frame15"),
+        ctl<QWidget>("Frame6"),       pictures.Frame14,          pictures.Frame8,
+        ctl<QWidget>("Label8"),       ctl<QWidget>("Text11"),    pictures.Picture3,
+        ctl<QWidget>("Combo28"),      ctl<QWidget>("Combo6"),    ctl<QWidget>("Combo15"),
+        ctl<QWidget>("Combo16"),      ctl<QWidget>("Combo17"),   pictures.Command20,
+        ctl<QWidget>("Check1"),       ctl<QWidget>("Command40"), fontTool.Command18,
+        ctl<QWidget>("RichTextBox4"), ctl<QWidget>("Frame1"),    ctl<QWidget>("Frame2"),
+        ctl<QWidget>("Frame23"),      fontTool.Command3,         ctl<QWidget>("Combo1"),
+        ctl<QWidget>("Combo2"),       pictures.Combo4,           ctl<QWidget>("Combo8"),
+        ctl<QWidget>("Combo30"),      ctl<QWidget>("ListView2"), ctl<QWidget>("Label19"),
+        ctl<QWidget>("Label2(20)"),   pictures.Frame27};
     for (const QWidget *w : outside)
         EXPECT_FALSE(seen(w)) << w->objectName().toStdString();
     // Those beyond the edges stay shown: the keyboard can reach them.
-    const QList<const QWidget *> beyond{ctl<QWidget>("Frame4"), pictures.Frame14, form->Label8,
-                                        form->Text11, pictures.Command20};
+    const QList<const QWidget *> beyond{ctl<QWidget>("Frame4"), pictures.Frame14,
+                                        ctl<QWidget>("Label8"), ctl<QWidget>("Text11"),
+                                        pictures.Command20};
     for (const QWidget *w : beyond)
         EXPECT_TRUE(w->isVisibleTo(form.get())) << w->objectName().toStdString();
-    EXPECT_EQ(form->Frame23->geometry(), pictures.Frame12->geometry());
+    EXPECT_EQ(ctl<QWidget>("Frame23")->geometry(), pictures.Frame12->geometry());
     // The caption names the mode of the last resize, the first showing: the stored mode
     // and mode 5 are selected after it.
     EXPECT_EQ(ctl<QGroupBox>("Frame4")->title(), QStringLiteral("当前发送模式 → 滚动—大号字"));
@@ -139,7 +134,7 @@ TEST_F(Layout, SendTargetRestoredAtEveryResize)
             writeSavefile(QStringLiteral("Gb_Dl_Dz.txt"), c.content);
         // The operator chose the one-address target in between.
         ctl<QRadioButton>("Option2(1)")->setChecked(true);
-        form->Form_Resize();
+        resizeEvent();
         EXPECT_EQ(chosenTarget(), c.chosen == -1 ? 1 : c.chosen);
         for (int k = 0; k < 3; ++k)
             EXPECT_TRUE(ctl<QRadioButton>(QStringLiteral("Option2(%1)").arg(k))->isEnabled());
@@ -154,14 +149,16 @@ TEST_F(Layout, SendTargetRestoredAtEveryResize)
 TEST_F(Layout, FurtherFunctionsSwapWithTheDrawingPanel)
 {
     load();
-    form->Command36_Click();
-    EXPECT_EQ(form->Command36->text(), QStringLiteral("关其它功能"));
-    EXPECT_TRUE(form->Frame23->isVisibleTo(form.get()));
+    QPushButton *further = ctl<QPushButton>("Command36");
+    const QGroupBox *frame23 = ctl<QGroupBox>("Frame23");
+    further->click();
+    EXPECT_EQ(further->text(), QStringLiteral("关其它功能"));
+    EXPECT_TRUE(frame23->isVisibleTo(form.get()));
     EXPECT_FALSE(ctl<QGroupBox>("Frame12")->isVisibleTo(form.get()));
     EXPECT_FALSE(ctl<QPushButton>("Command31")->isVisibleTo(form.get()));
-    form->Command36_Click();
-    EXPECT_EQ(form->Command36->text(), QStringLiteral("开其它功能"));
-    EXPECT_FALSE(form->Frame23->isVisibleTo(form.get()));
+    further->click();
+    EXPECT_EQ(further->text(), QStringLiteral("开其它功能"));
+    EXPECT_FALSE(frame23->isVisibleTo(form.get()));
     EXPECT_TRUE(ctl<QGroupBox>("Frame12")->isVisibleTo(form.get()));
     EXPECT_TRUE(ctl<QPushButton>("Command31")->isVisibleTo(form.get()));
 }
@@ -169,37 +166,41 @@ TEST_F(Layout, FurtherFunctionsSwapWithTheDrawingPanel)
 TEST_F(Layout, OtherPanelOpensAndCloses)
 {
     load();
-    form->Label8_Click();
-    EXPECT_EQ(form->Label8->text(), QStringLiteral("收起其他功能"));
-    EXPECT_TRUE(form->OtherPanelOpen);
+    const QLabel *label8 = ctl<QLabel>("Label8");
+    const QGroupBox *frame1 = ctl<QGroupBox>("Frame1");
+    const QLabel *help = ctl<QLabel>("Label2(20)");
+    const QLabel *label19 = ctl<QLabel>("Label19");
+    const QFrame *shape3 = ctl<QFrame>("Shape3");
+    clickLabel8();
+    EXPECT_EQ(label8->text(), QStringLiteral("收起其他功能"));
+    EXPECT_TRUE(form->formState().otherPanelOpen);
     const auto *frame13 = ctl<QGroupBox>(QStringLiteral("Frame13"));
     ASSERT_TRUE(frame13);
     // Frame13 lies 600 twips below Frame4 (at 4035 twips); the panel 300 below that.
     EXPECT_EQ(frame13->y(), twipsToPixels(1020) + twipsToPixels(2415) + twipsToPixels(600));
-    EXPECT_EQ(form->Frame1->geometry(), QRect(0, frame13->y() + twipsToPixels(300),
-                                              twipsToPixels(12000), twipsToPixels(2550)));
-    EXPECT_TRUE(form->Frame1->isVisibleTo(form.get()));
-    EXPECT_TRUE(form->Label2[20]->isVisibleTo(form.get()));
-    EXPECT_EQ(form->Label2[20]->pos(),
-              QPoint(twipsToPixels(10700), form->Frame1->y() - twipsToPixels(250)));
-    EXPECT_EQ(form->Shape3->x(), form->Label2[20]->x());
-    EXPECT_EQ(form->Shape3->width(), twipsToPixels(1220));
-    EXPECT_TRUE(form->Label19->isVisibleTo(form.get()));
-    EXPECT_TRUE(form->Label19->font().bold());
+    EXPECT_EQ(frame1->geometry(), QRect(0, frame13->y() + twipsToPixels(300), twipsToPixels(12000),
+                                        twipsToPixels(2550)));
+    EXPECT_TRUE(frame1->isVisibleTo(form.get()));
+    EXPECT_TRUE(help->isVisibleTo(form.get()));
+    EXPECT_EQ(help->pos(), QPoint(twipsToPixels(10700), frame1->y() - twipsToPixels(250)));
+    EXPECT_EQ(shape3->x(), help->x());
+    EXPECT_EQ(shape3->width(), twipsToPixels(1220));
+    EXPECT_TRUE(label19->isVisibleTo(form.get()));
+    EXPECT_TRUE(label19->font().bold());
     EXPECT_FALSE(frame13->isVisibleTo(form.get()));
-    EXPECT_FALSE(form->Frame9->isVisibleTo(form.get()));
+    EXPECT_FALSE(ctl<QGroupBox>("Frame9")->isVisibleTo(form.get()));
 
-    form->Label8_Click();
-    EXPECT_EQ(form->Label8->text(), QStringLiteral("打开其他功能"));
-    EXPECT_FALSE(form->OtherPanelOpen);
-    EXPECT_FALSE(form->Frame1->isVisibleTo(form.get()));
-    EXPECT_FALSE(form->Label2[20]->isVisibleTo(form.get()));
-    EXPECT_FALSE(form->Line5->isVisibleTo(form.get()));
+    clickLabel8();
+    EXPECT_EQ(label8->text(), QStringLiteral("打开其他功能"));
+    EXPECT_FALSE(form->formState().otherPanelOpen);
+    EXPECT_FALSE(frame1->isVisibleTo(form.get()));
+    EXPECT_FALSE(help->isVisibleTo(form.get()));
+    EXPECT_FALSE(ctl<QFrame>("Line5")->isVisibleTo(form.get()));
     EXPECT_TRUE(frame13->isVisibleTo(form.get()));
     // Frame13 shows beyond the right edge.
     EXPECT_GE(frame13->x(), form->width());
-    form->Label8_Click();
-    EXPECT_TRUE(form->OtherPanelOpen);
+    clickLabel8();
+    EXPECT_TRUE(form->formState().otherPanelOpen);
 }
 
 // The four groups of the opened panel stand side by side, 60 twips apart: each left is
@@ -220,7 +221,7 @@ TEST_F(Layout, OtherPanelGroupsStandAtTheirPlaces)
         {8860, {15, 16, 17, 18, 19}},
     }};
     load();
-    form->Label8_Click();
+    clickLabel8();
     const auto *panel = ctl<QGroupBox>("Frame1");
     for (std::size_t k = 0; k < groups.size(); ++k) {
         SCOPED_TRACE(k);
@@ -254,27 +255,27 @@ TEST_F(Layout, OtherPanelGroupsStandAtTheirPlaces)
 TEST_F(Layout, OneMenuItemIsRedAtATime)
 {
     load();
+    clickLabel8(); // the menu shows
     const QColor red = vbColour(VbColour::Red);
     const QColor text = vbColour(VbColour::ButtonText);
-    const auto colour = [this](int k) {
-        return form->Label2[k]->palette().color(QPalette::WindowText);
-    };
-    form->Label2_MouseMove(3);
+    const auto item = [this](int k) { return ctl<QLabel>(QStringLiteral("Label2(%1)").arg(k)); };
+    const auto colour = [&](int k) { return item(k)->palette().color(QPalette::WindowText); };
+    moveOver(item(3));
     EXPECT_EQ(colour(3), red);
-    form->Label2_MouseMove(5);
+    moveOver(item(5));
     EXPECT_EQ(colour(3), text);
     EXPECT_EQ(colour(5), red);
-    EXPECT_EQ(form->HoverItem, 128 + 5);
-    form->Label2_MouseMove(5);
+    EXPECT_EQ(form->formState().hoverItem, 128 + 5);
+    moveOver(item(5));
     EXPECT_EQ(colour(5), red);
     // Onto the panel or the window surface: no item is red, the last one is remembered.
-    form->Frame1_MouseMove();
+    moveOver(ctl<QGroupBox>("Frame1"));
     EXPECT_EQ(colour(5), text);
-    EXPECT_EQ(form->HoverItem, 5);
-    form->Label2_MouseMove(20);
-    form->Form_MouseMove();
+    EXPECT_EQ(form->formState().hoverItem, 5);
+    moveOver(item(20));
+    moveOver(form.get());
     EXPECT_EQ(colour(20), text);
-    EXPECT_EQ(form->HoverItem, 20);
+    EXPECT_EQ(form->formState().hoverItem, 20);
 }
 
 } // namespace

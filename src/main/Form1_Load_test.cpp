@@ -1,18 +1,22 @@
 #include "operations/pictures/DotBitmap.h"
 #include "platform/TextFile.h"
 #include "testing/LargeFiles.h"
+#include "testing/TimerTick.h"
 #include "testing/fixtures/FormFixture.h"
 #include "windows/form2/Form2.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cmath>
 
 namespace {
 
@@ -45,7 +49,7 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_TRUE(ctl<QPlainTextEdit>("Text32")->toPlainText().startsWith(
         QStringLiteral("这里显示发送的数据，供编程参考")));
 
-    form->Timer6_Timer();
+    timerTick(timer("Timer6"));
     EXPECT_FALSE(timer("Timer6")->isActive());
     EXPECT_TRUE(ctl<QComboBox>("Combo2")->isEnabled());
 }
@@ -241,11 +245,12 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     for (int n = 0; n < numbers->count(); ++n)
         ASSERT_EQ(numbers->itemText(n), QString::number(n));
     // Both font lists hold every screen font, in the same order.
-    EXPECT_GT(form->Combo16->count(), 0);
-    EXPECT_EQ(form->Combo16->count(), ctl<QComboBox>("Combo12")->count());
-    for (int i = 0; i < form->Combo16->count(); ++i)
-        ASSERT_EQ(form->Combo16->itemText(i), ctl<QComboBox>("Combo12")->itemText(i));
-    EXPECT_EQ(form->Combo16->currentIndex(), 0);
+    const auto *fonts = ctl<QComboBox>("Combo16");
+    EXPECT_GT(fonts->count(), 0);
+    EXPECT_EQ(fonts->count(), ctl<QComboBox>("Combo12")->count());
+    for (int i = 0; i < fonts->count(); ++i)
+        ASSERT_EQ(fonts->itemText(i), ctl<QComboBox>("Combo12")->itemText(i));
+    EXPECT_EQ(fonts->currentIndex(), 0);
     EXPECT_EQ(ctl<QComboBox>("Combo12")->currentIndex(), 0);
 
     struct BoxCase
@@ -292,23 +297,27 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1"));
     EXPECT_EQ(form->size(), clientSizeOf(11235, 9200));
     EXPECT_TRUE(form->formLoaded());
-    EXPECT_FALSE(form->OtherPanelOpen);
+    const Form1::FormState state = form->formState();
+    EXPECT_FALSE(state.otherPanelOpen);
     EXPECT_EQ(PicThreshold, 0xD64000);
     EXPECT_EQ(form->EwmBmpPath(), QDir(home.path()).filePath(QStringLiteral("EWM.bmp")));
-    EXPECT_NE(form->GdipToken, 0u);
-    EXPECT_EQ(form->TwipsPerPixel, 1440.0f / float(Form1::Get_DpiX()));
+    EXPECT_NE(state.gdipToken, 0u);
+    // 1440 over the screen's pixels per inch (96 on the offscreen platform).
+    const float dpiX = float(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInchX()));
+    EXPECT_EQ(state.twipsPerPixel, 1440.0f / dpiX);
     EXPECT_FALSE(timer("Timer4")->isActive());
     EXPECT_EQ(savefileNames(), (QStringList{QStringLiteral("BTL.TXT"), QStringLiteral("COM.TXT")}));
     EXPECT_FALSE(QFile::exists(QDir(home.path()).filePath(QStringLiteral("data.txt"))));
 
     // The hidden list view: two columns, no entries.
-    ASSERT_EQ(form->ListView2->columnCount(), 2);
-    EXPECT_EQ(form->ListView2->headerItem()->text(0), QStringLiteral("序号"));
-    EXPECT_EQ(form->ListView2->headerItem()->text(1),
+    const auto *listView2 = ctl<QTreeWidget>("ListView2");
+    ASSERT_EQ(listView2->columnCount(), 2);
+    EXPECT_EQ(listView2->headerItem()->text(0), QStringLiteral("序号"));
+    EXPECT_EQ(listView2->headerItem()->text(1),
               QStringLiteral("信息内容 >>> 提示：双击指定内容可直接发送显示"));
-    EXPECT_EQ(form->ListView2->columnWidth(0), twipsToPixels(600));
-    EXPECT_EQ(form->ListView2->columnWidth(1), twipsToPixels(5300));
-    EXPECT_EQ(form->ListView2->topLevelItemCount(), 0);
+    EXPECT_EQ(listView2->columnWidth(0), twipsToPixels(600));
+    EXPECT_EQ(listView2->columnWidth(1), twipsToPixels(5300));
+    EXPECT_EQ(listView2->topLevelItemCount(), 0);
 }
 
 TEST_F(StartUpState, DropDownHeightKeepsTheBox)
@@ -408,7 +417,7 @@ TEST_F(StartUpState, StoredRateNeverStartsABaudChange)
     setListIndex(ctl<QComboBox>("Combo2"), 6);
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_FALSE(ctl<QComboBox>("Combo2")->isEnabled());
-    form->Timer6_Timer();
+    timerTick(timer("Timer6"));
     EXPECT_TRUE(ctl<QComboBox>("Combo2")->isEnabled());
     EXPECT_FALSE(timer("Timer6")->isActive());
 }

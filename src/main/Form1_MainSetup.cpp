@@ -22,11 +22,13 @@ using enum ControlKind;
 
 constexpr int kNumberListCount = 64;
 
+} // namespace
+
 // The window's own panels, which hold controls of several subsystems, and the
 // numbered operations menu of the "其它" panel Frame1 (hidden by start-up): four
 // groups Frame3(0) to Frame3(3), five items each, one under the other.
 // clang-format off
-const std::array<ControlSpec, 39> kMainPanels{{
+const std::array<ControlSpec, 39> Form1::kMainPanels{{
     {BIND(Frame10), Frame, nullptr, 120, 1320, 10935, 6495},
     {BIND(Command36), Button, "Frame10", 5520, 240, 1695, 420, "开其它功能"},
     // Form_Resize puts it over Frame12.
@@ -74,7 +76,7 @@ const std::array<ControlSpec, 39> kMainPanels{{
 // Controls of the main window itself. The tab of the "其它" panel: Label19 in Shape4,
 // the help item Label2(20) in Shape3, joined by Line5. Everything from x 11160 on lies
 // beyond the right edge of the start-up window, from y 8880 on below its bottom edge.
-const std::array<ControlSpec, 16> kMainControls{{
+const std::array<ControlSpec, 16> Form1::kMainControls{{
     {BIND(Label19), Label, nullptr, 80, 8630, 6015, 255, "其它功能"},
     {BIND(Shape4), Shape, nullptr, 0, 8530, 1335, 350},
     {BIND_AT(Label2, 20), Label, nullptr, 10700, 8630, 1095, 255, "使用帮助"},
@@ -96,8 +98,6 @@ const std::array<ControlSpec, 16> kMainControls{{
     {BIND(ListView2), ListView, nullptr, 13800, 3840, 5995, 2000, nullptr, nullptr, false},
 }};
 // clang-format on
-
-} // namespace
 
 void Form1::setupMain()
 {

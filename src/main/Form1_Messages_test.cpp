@@ -24,6 +24,8 @@ protected:
     {
         return QDir(home.path()).filePath(QStringLiteral("help/") + name);
     }
+    // The yellow tip box.
+    const QTextEdit *tip() const { return ctl<QTextEdit>("Text11"); }
 };
 
 TEST_F(Messages, TipBeepsPausesAndHides)
@@ -34,8 +36,8 @@ TEST_F(Messages, TipBeepsPausesAndHides)
     QString during;
     bool shownDuring = false;
     QTimer::singleShot(0, form.get(), [&] {
-        during = form->Text11->toPlainText();
-        shownDuring = form->Text11->isVisibleTo(form.get());
+        during = tip()->toPlainText();
+        shownDuring = tip()->isVisibleTo(form.get());
     });
     const quint32 before = clock.now();
     form->Show_TipMs(QStringLiteral("操作完成"), 1000);
@@ -43,11 +45,11 @@ TEST_F(Messages, TipBeepsPausesAndHides)
     EXPECT_TRUE(shownDuring);
     EXPECT_EQ(clock.now() - before, 1000u);
     EXPECT_EQ(messages.beeps, 1);
-    EXPECT_FALSE(form->Text11->isVisibleTo(form.get()));
+    EXPECT_FALSE(tip()->isVisibleTo(form.get()));
     EXPECT_TRUE(messages.shown.isEmpty());
 
     form->Show_TipMs(QStringLiteral("设置完成！"), 2000);
-    EXPECT_EQ(form->Text11->toPlainText(), QStringLiteral("\n设置完成！"));
+    EXPECT_EQ(tip()->toPlainText(), QStringLiteral("\n设置完成！"));
     EXPECT_EQ(messages.beeps, 2);
 }
 
@@ -57,13 +59,13 @@ TEST_F(Messages, BusyNoteStaysUntilATipReplacesIt)
     messages.clear();
     const quint32 before = clock.now();
     form->Show_Busy(QStringLiteral("正在发送 …"));
-    EXPECT_TRUE(form->Text11->isVisibleTo(form.get()));
-    EXPECT_EQ(form->Text11->toPlainText(), QStringLiteral("\n正在发送 …"));
+    EXPECT_TRUE(tip()->isVisibleTo(form.get()));
+    EXPECT_EQ(tip()->toPlainText(), QStringLiteral("\n正在发送 …"));
     EXPECT_EQ(clock.now(), before);
     EXPECT_EQ(messages.beeps, 0);
     form->Show_TipMs(QStringLiteral("操作完成"), 2000);
-    EXPECT_EQ(form->Text11->toPlainText(), QStringLiteral("\n操作完成"));
-    EXPECT_FALSE(form->Text11->isVisibleTo(form.get()));
+    EXPECT_EQ(tip()->toPlainText(), QStringLiteral("\n操作完成"));
+    EXPECT_FALSE(tip()->isVisibleTo(form.get()));
     EXPECT_EQ(clock.now() - before, 2000u);
 }
 

@@ -18,7 +18,7 @@ TEST_F(Shutdown, OrdinaryRunSavesTheStartUpState)
     form->close();
     EXPECT_EQ(readSavefile("jz_char_cs.txt"), "5\r\n5\r\n150\r\n0\r\n6");
     EXPECT_EQ(readSavefile("end_fs_mode.txt"), "5");
-    EXPECT_EQ(form->GdipToken, 0u);
+    EXPECT_EQ(form->formState().gdipToken, 0u);
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->form2()->isVisible());
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -100,7 +100,7 @@ TEST_F(Shutdown, FailedWritesDoNotStopTheExit)
         QStringLiteral("以下设置文件未能保存：jz_char_cs.txt、end_fs_mode.txt、pic_char.txt"));
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("警告！"));
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->GdipToken, 0u);
+    EXPECT_EQ(form->formState().gdipToken, 0u);
 }
 
 TEST_F(Shutdown, OneWriteFailingLeavesTheOthersWritten)

@@ -122,9 +122,10 @@ TEST(Validators, CasesOfEachKind)
 class BoxValidation : public FormFixture
 {
 protected:
+    // The box by designer name, or nullptr when it is missing (one test reports it).
     QLineEdit *box(const char *name) const
     {
-        return form->findControl<QLineEdit>(QString::fromUtf8(name));
+        return qobject_cast<QLineEdit *>(form->controls().value(QString::fromUtf8(name)));
     }
 };
 

@@ -139,7 +139,7 @@ TEST_F(DisplaySwitch, StartUpDisplayItemsBroadcast)
         EXPECT_EQ(comm.writes[0].bytes.toHex(), frame.toHex());
         EXPECT_FALSE(comm.PortOpen());
         EXPECT_EQ(messages.beeps, 1) << "the tip 操作完成";
-        EXPECT_EQ(form->Text11->toPlainText(), QStringLiteral("\n操作完成"));
+        EXPECT_EQ(ctl<QTextEdit>("Text11")->toPlainText(), QStringLiteral("\n操作完成"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "operations/network/CaptionRecords.h"
 #include "testing/SimDeviceCodes.h"
+#include "testing/TimerTick.h"
 #include "testing/fixtures/DeviceFixture.h"
 #include "windows/form2/Form2.h"
 
@@ -36,7 +37,7 @@ protected:
     void lineDropsAfter(std::uint8_t request, int params, const QByteArray &firstPart)
     {
         startUp(); // COM1 at 9600
-        form->Timer6_Timer();
+        timerTick(timer("Timer6"));
         sim->setAddress(4);
         ctl<QLineEdit>("Text1")->setText(QStringLiteral("4"));
         sim->addCommand({SimDevice::Family::Address, request, SimDevice::fixedParams(params),
@@ -72,11 +73,12 @@ protected:
 
 TEST_F(CaptionsSim, DisplaySwitchItem)
 {
-    QTest::mouseClick(form->Label2[17], Qt::LeftButton); // "⒙ 关滚动及其间歇功能"
+    QTest::mouseClick(ctl<QLabel>("Label2(17)"), Qt::LeftButton); // "⒙ 关滚动及其间歇功能"
     EXPECT_EQ(framesSeen(1), QList<QByteArray>{"5a5bff13000900"});
     ASSERT_TRUE(sim->waitForCloses(1, 2000));
     EXPECT_EQ(sim->droppedBytes(), 0);
-    EXPECT_EQ(form->Label19->text(), QStringLiteral(" 最后一次操作 →  关滚动及其间歇功能"));
+    EXPECT_EQ(ctl<QLabel>("Label19")->text(),
+              QStringLiteral(" 最后一次操作 →  关滚动及其间歇功能"));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -112,18 +114,18 @@ TEST_F(CaptionsSim, ScrollParametersWithVerify)
 TEST_F(CaptionsSim, ReadOutAndDialogItems)
 {
     startUp(); // COM1 at 9600
-    form->Timer6_Timer();
+    timerTick(timer("Timer6"));
     sim->setAddress(4);
     ctl<QLineEdit>("Text1")->setText(QStringLiteral("4"));
 
-    QTest::mouseClick(form->Label2[7], Qt::LeftButton); // "⒋ 读出设备参数", answered Yes
+    QTest::mouseClick(ctl<QLabel>("Label2(7)"), Qt::LeftButton); // "⒋ 读出设备参数", answered Yes
     ASSERT_EQ(messages.shown.size(), 2) << messages.texts().join(u'|').toStdString();
     EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("9600")))
         << messages.shown[1].text.toStdString();
     EXPECT_EQ(ctl<QLineEdit>("Text1")->text(), QStringLiteral("4"));
     messages.clear();
 
-    QTest::mouseClick(form->Label2[6], Qt::LeftButton); // "⒊ 指定地址静止字幕"
+    QTest::mouseClick(ctl<QLabel>("Label2(6)"), Qt::LeftButton); // "⒊ 指定地址静止字幕"
     Form2 *form2 = form->form2();
     ASSERT_NE(form2, nullptr);
     EXPECT_TRUE(form2->isVisible());
@@ -134,14 +136,14 @@ TEST_F(CaptionsSim, ReadOutAndDialogItems)
     QByteArray record = QByteArray::fromHex("000200D6D0");
     record.append(QByteArray(SimCode::ZmCsBlockSize, char(1)));
     sim->setReadOut(SimCode::ReadZm, SimCode::CurrentScroll, record);
-    QTest::mouseClick(form->Label2[8], Qt::LeftButton); // "⒎ 指定地址当前字幕信息"
+    QTest::mouseClick(ctl<QLabel>("Label2(8)"), Qt::LeftButton); // "⒎ 指定地址当前字幕信息"
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
     EXPECT_TRUE(control<QTextEdit>(form->form2()->controls(), "RichTextBox1")
                     ->toPlainText()
                     .contains(QStringLiteral("滚动信息：中")));
     form->form2()->close();
 
-    QTest::mouseClick(form->Label2[10], Qt::LeftButton); // "⒈ 修改设备地址"
+    QTest::mouseClick(ctl<QLabel>("Label2(10)"), Qt::LeftButton); // "⒈ 修改设备地址"
     form2 = form->form2();
     EXPECT_TRUE(form2->isVisible());
     EXPECT_TRUE(control<QLabel>(form2->controls(), "Label4")->isVisible());
@@ -150,7 +152,7 @@ TEST_F(CaptionsSim, ReadOutAndDialogItems)
     EXPECT_FALSE(control<QTextEdit>(form2->controls(), "RichTextBox1")->isVisible());
     form2->close();
 
-    QTest::mouseClick(form->Label2[9], Qt::LeftButton); // "⒌ 恢复出厂"
+    QTest::mouseClick(ctl<QLabel>("Label2(9)"), Qt::LeftButton); // "⒌ 恢复出厂"
     form2 = form->form2();
     EXPECT_TRUE(control<QGroupBox>(form2->controls(), "Frame1")->isVisible());
     EXPECT_EQ(control<QComboBox>(form2->controls(), "Combo1")->currentText(),
@@ -165,7 +167,7 @@ TEST_F(CaptionsSim, ReadOutAndDialogItems)
 TEST_F(CaptionsSim, CaptionInfoItemWhenTheLineDrops)
 {
     lineDropsAfter(SimCode::ReadZm, 1, QByteArray::fromHex("000200"));
-    QTest::mouseClick(form->Label2[8], Qt::LeftButton);
+    QTest::mouseClick(ctl<QLabel>("Label2(8)"), Qt::LeftButton);
 
     ASSERT_EQ(messages.shown.size(), 2) << messages.texts().join(u'|').toStdString();
     expectThePortsMessage();
@@ -173,7 +175,7 @@ TEST_F(CaptionsSim, CaptionInfoItemWhenTheLineDrops)
     EXPECT_EQ(messages.shown[1].icon, MsgIcon::Critical);
     EXPECT_TRUE(messages.shown[1].title.isEmpty());
     EXPECT_TRUE(form->form2() == nullptr || !form->form2()->isVisible());
-    EXPECT_TRUE(form->Text11->isHidden());
+    EXPECT_TRUE(ctl<QTextEdit>("Text11")->isHidden());
 }
 
 // "⒊ 指定地址静止字幕" with the line dropped during the reply, after the head and two
@@ -181,7 +183,7 @@ TEST_F(CaptionsSim, CaptionInfoItemWhenTheLineDrops)
 TEST_F(CaptionsSim, StaticCaptionItemWhenTheLineDrops)
 {
     lineDropsAfter(SimCode::Verify, 2, QByteArray::fromHex("01200005D6D0"));
-    QTest::mouseClick(form->Label2[6], Qt::LeftButton);
+    QTest::mouseClick(ctl<QLabel>("Label2(6)"), Qt::LeftButton);
 
     ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join(u'|').toStdString();
     expectThePortsMessage();

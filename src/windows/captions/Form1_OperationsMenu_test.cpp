@@ -56,11 +56,15 @@ protected:
             ctl<QTreeWidget>("ListView1")->addTopLevelItem(newEntryItem(device));
     }
     // The operator's click on the item's label.
-    void click(int index) { QTest::mouseClick(form->Label2[std::size_t(index)], Qt::LeftButton); }
-    QString label19() const { return form->Label19->text(); }
+    void click(int index)
+    {
+        QTest::mouseClick(ctl<QLabel>(QStringLiteral("Label2(%1)").arg(index)), Qt::LeftButton);
+    }
+    QString label19() const { return ctl<QLabel>("Label19")->text(); }
     bool tipShown() const
     {
-        return messages.beeps == 1 && form->Text11->toPlainText() == QStringLiteral("\n操作完成");
+        return messages.beeps == 1 &&
+               ctl<QTextEdit>("Text11")->toPlainText() == QStringLiteral("\n操作完成");
     }
 
     QString echoBefore;
@@ -108,7 +112,8 @@ TEST_F(OperationsMenu, Label19NamesTheLastOperation)
         SCOPED_TRACE(index);
         click(index);
         EXPECT_EQ(label19(),
-                  QStringLiteral(" 最后一次操作 → ") + form->Label2[index]->text().mid(1));
+                  QStringLiteral(" 最后一次操作 → ") +
+                      ctl<QLabel>(QStringLiteral("Label2(%1)").arg(index))->text().mid(1));
     }
     click(kMenuHelpIndex);
     EXPECT_EQ(label19(), QStringLiteral(" 最后一次操作 →  不停滚动"));
@@ -116,7 +121,7 @@ TEST_F(OperationsMenu, Label19NamesTheLastOperation)
 
 TEST_F(OperationsMenu, ClickOnTheLabelRunsTheItem)
 {
-    QTest::mouseClick(form->Label2[13], Qt::LeftButton);
+    QTest::mouseClick(ctl<QLabel>("Label2(13)"), Qt::LeftButton);
     EXPECT_EQ(comm.hexWrites(), QList<QByteArray>{"5a5bff13000d00"});
     EXPECT_EQ(label19(), QStringLiteral(" 最后一次操作 →  打开静止字幕"));
 }
@@ -176,7 +181,7 @@ TEST_F(OperationsMenu, HelpItem)
 // delivered through the window to whatever lies at that point, opens the help.
 TEST_F(OperationsMenu, HelpItemTakesTheClickInItsTab)
 {
-    form->Label8_Click(); // the panel opens, with its tab
+    QTest::mouseClick(ctl<QLabel>("Label8"), Qt::LeftButton); // the panel opens, with its tab
     QLabel *help = ctl<QLabel>(QStringLiteral("Label2(20)"));
     const QFrame *tab = ctl<QFrame>(QStringLiteral("Shape3"));
     ASSERT_TRUE(help->isVisible());
@@ -268,7 +273,7 @@ TEST_F(OperationsMenu, DisplayItemsListDropsDownAndRunsEveryPick)
     click(11);
     EXPECT_TRUE(items->isEnabled());
     EXPECT_FALSE(items->isVisibleTo(form.get()));
-    const int groupLeft = form->Frame3[1]->x() * 15;
+    const int groupLeft = ctl<QGroupBox>("Frame3(1)")->x() * 15;
     EXPECT_EQ(items->pos(), QPoint((groupLeft + 150) / 15, (360 - 50) / 15));
     EXPECT_TRUE(items->view()->isVisible());
     items->hidePopup();
@@ -347,7 +352,7 @@ TEST_F(ReadOutOnAVanishingPort, CaptionInfoItem)
     EXPECT_EQ(messages.shown[1].text, QString::fromUtf8(kZmInfoNoHead));
     EXPECT_EQ(messages.shown[1].icon, MsgIcon::Critical);
     EXPECT_FALSE(form->form2()->isVisible());
-    EXPECT_TRUE(form->Text11->isHidden());
+    EXPECT_TRUE(ctl<QTextEdit>("Text11")->isHidden());
 }
 
 TEST_F(ReadOutOnAVanishingPort, StaticCaptionItem)

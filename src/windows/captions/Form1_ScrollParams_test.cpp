@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 // The scroll parameter panel over the fake serial control: the header to each send
@@ -79,7 +80,7 @@ TEST_F(ScrollParamsPanel, BroadcastSendsHeaderThenBlockAndSaves)
     EXPECT_EQ(form->link().txBuf().toHex(), kBlock);
     EXPECT_EQ(comm.opens, 1);
     EXPECT_FALSE(comm.PortOpen());
-    EXPECT_EQ(form->Text11->toPlainText(), QStringLiteral("\n设置完成！"));
+    EXPECT_EQ(ctl<QTextEdit>("Text11")->toPlainText(), QStringLiteral("\n设置完成！"));
     EXPECT_TRUE(messages.shown.isEmpty());
     // Nothing is echoed.
     EXPECT_EQ(ctl<QPlainTextEdit>("Text32")->toPlainText(), echoBefore);

@@ -31,19 +31,20 @@ protected:
         messages.clear();
     }
     void select(int mode) { setListIndex(ctl<QComboBox>("Combo8"), mode); }
-    // What the start-up does with the send mode: the stored mode, then mode 5.
+    // What the start-up does with the send mode, on a window whose start-up has not
+    // ended: the stored mode, then mode 5.
     void startUpSelects(int storedMode)
     {
-        form->setFormLoaded(false);
+        form = std::make_unique<Form1>(comm);
+        form->show();
         select(storedMode);
         select(5);
-        form->setFormLoaded(true);
     }
 };
 
 TEST_F(SendMode, PanelsOfEachMode)
 {
-    form->setFormLoaded(true);
+    load();
     for (int mode = 0; mode < 7; ++mode) {
         SCOPED_TRACE(mode);
         messages.clear();
@@ -77,6 +78,7 @@ TEST_F(SendMode, PictureTextIsReadOnlyWhileStartingUp)
 
     // Once started, no mode reads the file again: the box keeps what the operator typed.
     writeSavefile("pic_char.TXT", "changed");
+    load();
     ctl<QPlainTextEdit>("RichTextBox4")->setPlainText(QStringLiteral("typed"));
     for (int mode : {4, 5, 6})
         select(mode);
@@ -90,7 +92,6 @@ TEST_F(SendMode, PictureTextDefault)
         QFile::remove(savefilesPath("pic_char.TXT"));
         if (QByteArray(content) != "<missing>")
             writeSavefile("pic_char.TXT", content);
-        ctl<QPlainTextEdit>("RichTextBox4")->clear();
         startUpSelects(2);
         EXPECT_EQ(ctl<QPlainTextEdit>("RichTextBox4")->toPlainText(),
                   QStringLiteral("在这里输入图文字符信息"));
@@ -128,7 +129,7 @@ TEST_F(SendMode, StartUpEndsInMode5)
 
 TEST_F(SendMode, CaptionTextKeptPerTextMode)
 {
-    form->setFormLoaded(true);
+    load();
     QString Form1Captions::*const texts[] = {&Form1Captions::GddText, &Form1Captions::GdxText,
                                              &Form1Captions::JzdText, &Form1Captions::JzxText};
     for (int mode = 0; mode < 4; ++mode) {

@@ -1,6 +1,7 @@
 #include "main/Form1.h"
 #include "platform/QtSerialControl.h"
 #include "testing/SimDevice.h"
+#include "testing/TimerTick.h"
 #include "testing/fixtures/DeviceFixture.h"
 
 #include <QComboBox>
@@ -24,7 +25,7 @@ protected:
     {
         DeviceFixture::SetUp();
         startUp(); // COM1 at 9600, the defaults of a first start
-        form->Timer6_Timer();
+        timerTick(timer("Timer6"));
     }
     QByteArray btlTxt() const
     {

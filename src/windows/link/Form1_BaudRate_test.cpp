@@ -1,4 +1,5 @@
 #include "core/link/BaudRate.h"
+#include "testing/TimerTick.h"
 #include "testing/fixtures/FormFixture.h"
 
 #include <QComboBox>
@@ -36,7 +37,7 @@ protected:
     {
         FormFixture::SetUp();
         load();
-        form->Timer6_Timer();
+        timerTick(timer("Timer6"));
         forget();
     }
     void forget()

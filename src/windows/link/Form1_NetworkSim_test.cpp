@@ -1,5 +1,6 @@
 #include "operations/network/VerifySend.h"
 #include "testing/SimDeviceCodes.h"
+#include "testing/TimerTick.h"
 #include "testing/fixtures/DeviceFixture.h"
 #include "windows/form2/Form2.h"
 
@@ -26,7 +27,7 @@ protected:
     {
         DeviceFixture::SetUp();
         startUp(); // COM1 at 9600
-        form->Timer6_Timer();
+        timerTick(timer("Timer6"));
     }
     Form1Link &link() const { return form->link(); }
     void queue(const QList<int> &addresses)

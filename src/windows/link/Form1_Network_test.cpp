@@ -1,5 +1,6 @@
 #include "operations/network/CaptionRecords.h"
 #include "operations/network/DeviceScan.h"
+#include "testing/TimerTick.h"
 #include "testing/fixtures/FormFixture.h"
 #include "windows/form2/Form2.h"
 
@@ -33,7 +34,7 @@ protected:
     {
         FormFixture::SetUp();
         load();
-        form->Timer6_Timer();
+        timerTick(timer("Timer6"));
         messages.clear();
         comm.forgetWrites();
         comm.opens = comm.closes = 0;

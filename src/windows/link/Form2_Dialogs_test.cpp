@@ -1,4 +1,5 @@
 #include "operations/network/AddressDialogs.h"
+#include "testing/TimerTick.h"
 #include "testing/fixtures/FormFixture.h"
 #include "windows/form2/Form2.h"
 #include "windows/link/Form2Link.h"
@@ -24,7 +25,7 @@ protected:
     {
         FormFixture::SetUp();
         load();
-        form->Timer6_Timer();
+        timerTick(timer("Timer6"));
         messages.clear();
         comm.forgetWrites();
     }

@@ -212,7 +212,7 @@ TEST_F(GraphSlots, SlotDownloadAt115200)
     EXPECT_EQ(form->pictures().picBuf(), bitmap);
     EXPECT_TRUE(shownWhileSent);
     EXPECT_FALSE(shown(ctl<QLabel>("Picture1")));
-    EXPECT_TRUE(shown(form->Text11)); // the busy note stays up
+    EXPECT_TRUE(shown(ctl<QTextEdit>("Text11"))); // the busy note stays up
     EXPECT_FALSE(comm.PortOpen());
 }
 
@@ -251,14 +251,14 @@ TEST_F(GraphSlots, SlotDownloadStopsBeforeThePicture)
         SCOPED_TRACE(c.what);
         ctl<QLineEdit>("Text5")->setText(QString::fromLatin1(c.text5));
         forget();
-        form->Text11->show();
+        ctl<QTextEdit>("Text11")->show();
         choose(c.file);
         ctl<QPushButton>("Command44")->click();
         EXPECT_EQ(writes(), (QStringList{kRaise, kLower}));
         EXPECT_EQ(messages.texts(),
                   c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
         EXPECT_EQ(comm.Settings(), QStringLiteral("9600,N,8,1"));
-        EXPECT_EQ(shown(form->Text11), !c.limit);
+        EXPECT_EQ(shown(ctl<QTextEdit>("Text11")), !c.limit);
         dialogs.answers.clear();
     }
     // With a limit of 544 the tall picture fits and goes.

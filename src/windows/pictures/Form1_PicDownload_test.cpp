@@ -47,7 +47,7 @@ TEST_F(PicDownload, HeaderBitmapRestartAndResult)
     EXPECT_TRUE(shown(ctl<QLabel>("Label37")));
     // The header is not echoed; the restart is.
     EXPECT_EQ(echo(), QStringLiteral("5A 5B 6A FF 94 "));
-    EXPECT_TRUE(shown(form->Text11));
+    EXPECT_TRUE(shown(ctl<QTextEdit>("Text11")));
     EXPECT_FALSE(comm.PortOpen());
 }
 
@@ -101,7 +101,7 @@ TEST_F(PicDownload, Limits)
             EXPECT_TRUE(comm.writes.isEmpty());
             EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.message)});
             EXPECT_EQ(messages.shown[0].icon, MsgIcon::None);
-            EXPECT_FALSE(shown(form->Text11));
+            EXPECT_FALSE(shown(ctl<QTextEdit>("Text11")));
         } else {
             ASSERT_EQ(writes().size(), 3);
             // 864 is a multiple of 16: 108 bytes a row, 545 = 02 21 rows.
@@ -166,7 +166,7 @@ TEST_F(PicDownload, QueueSendMode)
               QStringList{QStringLiteral(
                   "你选择了“按地址队列”发送方式，但尚未编辑设备地址，或没有选择对象地址！")});
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
-    EXPECT_FALSE(shown(form->Text11));
+    EXPECT_FALSE(shown(ctl<QTextEdit>("Text11")));
 
     queueOf({"3", "12", "200"});
     forget();
