@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-class ComLink;
+class PortServices;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -34,7 +34,7 @@ class Form3 : public QWidget
     Q_OBJECT
 
 public:
-    explicit Form3(ComLink &link, QWidget *parent = nullptr);
+    explicit Form3(PortServices &link, QWidget *parent = nullptr);
 
     // Runs when the window is created: the font list, the grid, the character set.
     void Form_Load();
@@ -145,7 +145,7 @@ private:
     void paintCells();
     int cellAt(const QPoint &globalPos) const;
 
-    ComLink &m_link;
+    PortServices &m_link;
     ControlMap m_controls;
     // The work picture: the last character rendered for the grid.
     QImage m_workPicture;

@@ -5,6 +5,7 @@
 #include "testing/FakeSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/VirtualClock.h"
+#include "testing/fixtures/ComLinkPort.h"
 #include "windows/form3/Form3.h"
 
 #include <QComboBox>
@@ -40,6 +41,7 @@ struct Form3Generators : ::testing::Test
     VirtualClock clock;
     FakeSerialControl comm{clock};
     ComLink link{comm};
+    ComLinkPort linkPort{link};
     LockWatch messages;
     QTemporaryDir root;
     QString app;
@@ -51,7 +53,7 @@ struct Form3Generators : ::testing::Test
         app = root.filePath(QStringLiteral("app"));
         ASSERT_TRUE(QDir().mkpath(app));
         qputenv("TEMVANE_HOME", app.toUtf8());
-        form = std::make_unique<Form3>(link);
+        form = std::make_unique<Form3>(linkPort);
         messages.allLocked = [this] {
             for (QPushButton *b : buildButtons())
                 if (b->isEnabled())

@@ -8,6 +8,7 @@
 #include "testing/LargeFiles.h"
 #include "testing/MessageRecorder.h"
 #include "testing/VirtualClock.h"
+#include "testing/fixtures/ComLinkPort.h"
 #include "windows/form3/Form3.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ struct Form3Fixture : ::testing::Test
     VirtualClock clock;
     FakeSerialControl comm{clock};
     ComLink link{comm};
+    ComLinkPort linkPort{link};
     MessageRecorder messages;
     QTemporaryDir home;
     std::unique_ptr<Form3> form;
@@ -40,7 +42,7 @@ struct Form3Fixture : ::testing::Test
     {
         ASSERT_TRUE(home.isValid());
         qputenv("TEMVANE_HOME", home.path().toUtf8());
-        form = std::make_unique<Form3>(link);
+        form = std::make_unique<Form3>(linkPort);
     }
     void TearDown() override
     {
