@@ -26,10 +26,15 @@ namespace {
 using Self = Form3;
 using K = ControlKind;
 
+constexpr int kWindowWidthTwips = 10305;
+constexpr int kWindowHeightTwips = 9165;
+
+} // namespace
+
 // Every control of the window. Check1, Text4, Text5, Command10, Command13 and Label2
 // have no place of their own in the design; they sit in the free band under the
 // character set.
-const std::array<ControlSpec, 36> kForm3Controls{{
+const std::array<ControlSpec, 36> Form3::kForm3Controls{{
     {.BIND_NAMED(Label3),
      .kind = K::Label,
      .left = 120,
@@ -288,11 +293,6 @@ const std::array<ControlSpec, 36> kForm3Controls{{
      .height = 1095,
      .caption = "Command12"},
 }};
-
-constexpr int kWindowWidthTwips = 10305;
-constexpr int kWindowHeightTwips = 9165;
-
-} // namespace
 
 Form3::Form3(PortServices &link, QWidget *parent) : QWidget(parent, Qt::Window), m_link(link)
 {
