@@ -1,6 +1,6 @@
 #pragma once
 
-#include "port/ComLink.h"
+#include "interfaces/PortServices.h"
 
 #include <QByteArray>
 #include <QPoint>
@@ -22,15 +22,13 @@ struct SendTarget
     QByteArray queued() const { return queue.left(count); }
 };
 
-// What the other subsystems use of the serial link: the transport (through the
-// transaction guard, interfaces/Transaction.h), the frame buffer TxBuf and its echo, the
-// point-cast flag, the send target and the baud change. Form1Link implements it.
-class LinkServices
+// What the other subsystems use of the serial link: the port (opened only by the
+// transaction guard, interfaces/Transaction.h, or a port guard of the sequence's own,
+// PortServices), the frame buffer TxBuf and its echo, the point-cast flag, the send
+// target and the baud change. Form1Link implements it.
+class LinkServices : public PortServices
 {
 public:
-    // The transport over the main window's serial control.
-    virtual ComLink &comLink() = 0;
-
     // The point-cast flag DbMode of the test frames.
     virtual std::uint8_t dbMode() const = 0;
     virtual void setDbMode(std::uint8_t mode) = 0;

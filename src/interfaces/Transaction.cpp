@@ -3,6 +3,7 @@
 #include "core/link/Frames.h"
 #include "interfaces/LinkServices.h"
 #include "platform/Events.h"
+#include "port/ComLink.h"
 
 Transaction::Transaction(LinkServices &link, unsigned options) : m_link(link), m_options(options)
 {
@@ -10,7 +11,7 @@ Transaction::Transaction(LinkServices &link, unsigned options) : m_link(link), m
         m_link.setLastReply(QString());
         processPendingEvents();
     }
-    m_port.emplace(m_link.comLink());
+    m_port.emplace(m_link.port());
     m_began = m_port->isOpen();
 }
 
@@ -26,8 +27,8 @@ Transaction::~Transaction()
 void Transaction::send(const QByteArray &frame)
 {
     m_link.keepTxBuf(frame);
-    m_link.comLink().write(frame);
-    m_link.comLink().Wait_TxEnd();
+    transport().write(frame);
+    transport().Wait_TxEnd();
 }
 
 void Transaction::keep(const QByteArray &frame)
@@ -37,13 +38,13 @@ void Transaction::keep(const QByteArray &frame)
 
 void Transaction::sendQueue(const QByteArray &queue)
 {
-    m_link.comLink().Fs_Data64(queue);
-    m_link.comLink().Wait_TxEnd();
+    transport().Fs_Data64(queue);
+    transport().Wait_TxEnd();
 }
 
 QString Transaction::reply(int n, int ms)
 {
-    const QString reply = m_link.comLink().Get_RxHex(n, ms);
+    const QString reply = transport().Get_RxHex(n, ms);
     if (m_options & KeepReply)
         m_link.setLastReply(reply);
     return reply;

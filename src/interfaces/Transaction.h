@@ -14,7 +14,8 @@ class LinkServices;
 // handler; the port guard it holds (PortSession) does both. In between the handler
 // builds its frame, sends it (written whole, then drained) and reads the reply. With
 // EchoAtEnd the frame is echoed after the close. When the port could not be opened (its
-// message has been shown) nothing is sent, nothing closed and nothing echoed.
+// message has been shown) nothing is sent, nothing closed and nothing echoed. A handler
+// that writes and reads more than one frame runs its sequence on the guard's transport.
 class Transaction
 {
 public:
@@ -33,6 +34,9 @@ public:
 
     // The port is open; false when it could not be opened.
     bool isOpen() const { return m_port->isOpen(); }
+    // The transport of the port the guard holds, for a sequence of the handler's own:
+    // valid while the guard lives, and written to only while isOpen().
+    ComLink &transport() const { return m_port->transport(); }
     // TxBuf becomes the frame; it is written whole and drained.
     void send(const QByteArray &frame);
     // TxBuf becomes a frame the handler sent through the transport itself.

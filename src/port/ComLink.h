@@ -51,6 +51,9 @@ public:
     // port that has failed ends it at once). RxBuf takes everything that came (it may
     // be more than n); queue emptied.
     bool Wait_RxBytes(int n, int ms);
+    // The input queue: the bytes waiting in it, and emptying it (InBufferCount = 0).
+    int InBufferCount() { return m_comm.InBufferCount(); }
+    void clearInBuffer() { m_comm.clearInBuffer(); }
     // Counted passes instead of time: "FF" after 5000 passes without n bytes.
     QString Get_RxHexPass(int n);
     // Writes data in one write when it is at most 64 bytes, else in 64-byte slices

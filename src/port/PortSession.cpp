@@ -2,14 +2,19 @@
 
 #include "port/ComLink.h"
 
-PortSession::PortSession(ComLink &link) : m_link(link)
+PortSession::PortSession(PortAccess port, Take take) : m_link(*port.m_link)
 {
+    if (take == Take::Afresh) {
+        m_link.Close_Com();
+        m_link.comm().setRThreshold(1);
+    }
     reopen();
 }
 
 PortSession::~PortSession()
 {
-    close();
+    if (!m_leaveOpen)
+        close();
 }
 
 void PortSession::close()

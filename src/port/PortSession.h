@@ -1,21 +1,32 @@
 #pragma once
 
+#include "port/PortAccess.h"
+
 class ComLink;
 
-// The port held open for one sequence over a ComLink: made, it opens the port (Open_Com:
-// an open port is left alone, a failure has been shown); gone, it closes it (Close_Com:
-// 100 ms pause, close, 5 ms pause) when it is still the guard's to close, on every path
-// out of the sequence. When the open failed nothing is closed.
+// The port held open for one sequence over a link's transport: made, it opens the port
+// (Open_Com: an open port is left alone, a failure has been shown); gone, it closes it
+// (Close_Com: 100 ms pause, close, 5 ms pause) when it is still the guard's to close, on
+// every path out of the sequence. When the open failed nothing is closed. While it
+// lives it hands the sequence the transport; nothing else reaches it.
 class PortSession
 {
 public:
-    explicit PortSession(ComLink &link);
+    // How the guard takes the port: as it is (an open port is left alone), or afresh:
+    // closed first (Close_Com with its pauses, whether it was open or not), the receive
+    // threshold put at 1, then opened.
+    enum class Take { AsItIs, Afresh };
+
+    explicit PortSession(PortAccess port, Take take = Take::AsItIs);
     ~PortSession();
     PortSession(const PortSession &) = delete;
     PortSession &operator=(const PortSession &) = delete;
 
     // The port opened (or was open already) and the guard will close it.
     bool isOpen() const { return m_open; }
+    // The transport of the port this guard holds, for the sequence run under it: valid
+    // while the guard lives, and written to only while isOpen().
+    ComLink &transport() const { return m_link; }
     // Close_Com now (before a report that follows the close, or a rate change); the
     // guard then closes nothing more. Does nothing when it is not open.
     void close();
@@ -25,8 +36,13 @@ public:
     // Open_Com again after close(); the guard closes it again at the end when the port
     // opened, or in any case with CloseAlways (then isOpen() says so too).
     void reopen(AtEnd atEnd = AtEnd::CloseIfOpened);
+    // The guard leaves the port as it is at its end, open or closed: for a sequence
+    // that keeps the port open after it (a timer that looks at the port on each tick
+    // and keeps it open between ticks). close() still closes it.
+    void leaveOpen() { m_leaveOpen = true; }
 
 private:
     ComLink &m_link;
     bool m_open = false;
+    bool m_leaveOpen = false;
 };

@@ -148,4 +148,52 @@ TEST_F(PortSessionFixture, AFailedReopenIsClosedAtTheEndWhenAskedTo)
     EXPECT_EQ(clock.slept(), 5u + 2 * 105u);
 }
 
+// Taken afresh, the port is closed first with Close_Com's pauses, open or not, and
+// opened again with the receive threshold at 1; the end closes it as usual.
+TEST_F(PortSessionFixture, TakenAfreshThePortIsClosedBeforeItOpens)
+{
+    for (const bool openBefore : {false, true}) {
+        SCOPED_TRACE(openBefore ? "open before" : "closed before");
+        comm.setRThreshold(0);
+        if (openBefore) {
+            ASSERT_EQ(comm.setPortOpen(true), 0);
+        }
+        const int opens = comm.opens;
+        const int closes = comm.closes;
+        const quint32 slept = clock.slept();
+        {
+            PortSession port(link, PortSession::Take::Afresh);
+            EXPECT_TRUE(port.isOpen());
+            EXPECT_TRUE(comm.PortOpen());
+            EXPECT_EQ(comm.opens, opens + 1);
+            EXPECT_EQ(comm.closes, closes + (openBefore ? 1 : 0));
+            EXPECT_EQ(comm.RThreshold(), 1);
+            EXPECT_EQ(clock.slept() - slept, 105u + 5u); // Close_Com, then Open_Com
+        }
+        EXPECT_FALSE(comm.PortOpen());
+        EXPECT_EQ(clock.slept() - slept, 105u + 5u + 105u);
+    }
+}
+
+// Left open, the guard closes nothing at its end; close() still closes the port.
+TEST_F(PortSessionFixture, LeftOpenThePortOutlivesTheGuard)
+{
+    {
+        PortSession port(link);
+        port.leaveOpen();
+        EXPECT_TRUE(port.isOpen());
+    }
+    EXPECT_TRUE(comm.PortOpen());
+    EXPECT_EQ(comm.closes, 0);
+    EXPECT_EQ(clock.slept(), 5u);
+    {
+        PortSession port(link); // an open port is left alone
+        port.leaveOpen();
+        port.close();
+    }
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(comm.closes, 1);
+    EXPECT_EQ(clock.slept(), 5u + 105u);
+}
+
 } // namespace

@@ -3,6 +3,11 @@
 #include "core/link/Frames.h"
 #include "port/ComLink.h"
 
+bool ReplyParts::more() const
+{
+    return !m_kept.isEmpty() || m_link.comm().InBufferCount() > 0;
+}
+
 void ReplyParts::discard()
 {
     m_kept.clear();

@@ -28,6 +28,8 @@ public:
 
     // Bytes kept for the next part.
     const QByteArray &kept() const { return m_kept; }
+    // More came than the parts read so far: bytes kept, or bytes still in the queue.
+    bool more() const;
     // Ends the reply: what was kept and what is queued is discarded.
     void discard();
 

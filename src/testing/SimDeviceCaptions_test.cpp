@@ -1,6 +1,7 @@
 #include "testing/fixtures/DeviceFixture.h"
 
 #include "port/ComLink.h"
+#include "port/PortSession.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,9 @@ protected:
     // head and the queue that follows it) and reads an n-byte reply.
     QString exchange(const QList<QByteArray> &pieces, int n, int ms)
     {
-        ComLink &link = form->link().comLink();
-        link.Open_Com();
+        PortSession port(form->link().port()); // the test closes the port itself
+        port.leaveOpen();
+        ComLink &link = port.transport();
         if (!comm->PortOpen())
             return QStringLiteral("<port stayed closed>");
         for (const QByteArray &piece : pieces) {

@@ -6,6 +6,7 @@
 #include "main/Form1.h"
 #include "platform/QtSerialControl.h"
 #include "port/ComLink.h"
+#include "port/PortSession.h"
 #include "testing/fixtures/DeviceFixture.h"
 #include "windows/link/Form1Link.h"
 
@@ -45,8 +46,9 @@ protected:
     // Writes raw bytes through the transport and reads an n-byte reply.
     QString exchangeRaw(const QByteArray &request, int n, int ms)
     {
-        ComLink &link = form->link().comLink();
-        link.Open_Com();
+        PortSession port(form->link().port()); // the test closes the port itself
+        port.leaveOpen();
+        ComLink &link = port.transport();
         if (!comm->PortOpen())
             return QStringLiteral("<port stayed closed>");
         link.write(request);
@@ -150,8 +152,9 @@ TEST_F(SimDeviceEndToEnd, ADroppedLineFailsThePort)
 
     // The next request finds the line gone: the reply wait ends on the hang-up, the
     // port says why until it is closed, and it cannot be opened again.
-    ComLink &link = form->link().comLink();
-    link.Open_Com();
+    PortSession port(form->link().port()); // the test closes and opens the port itself
+    port.leaveOpen();
+    ComLink &link = port.transport();
     ASSERT_TRUE(comm->PortOpen());
     link.write(testFrame(TestCmd::Cmd_ClearScreen, 0));
     link.Wait_TxEnd();
@@ -259,8 +262,9 @@ TEST_F(SimDeviceEndToEnd, ReplyThenFollowTheDevicesNewRate)
                          };
                          return reply;
                      }});
-    ComLink &link = form->link().comLink();
-    link.Open_Com();
+    PortSession port(form->link().port()); // the test closes the port itself
+    port.leaveOpen();
+    ComLink &link = port.transport();
     ASSERT_TRUE(comm->PortOpen());
     link.write(testFrame(TestCmd::Cmd_Test7F, 0));
     link.Wait_TxEnd();
@@ -299,8 +303,9 @@ TEST_F(SimDeviceEndToEnd, PacedDeviceTakesTheBytesAtTheLineRate)
         ASSERT_EQ(frame.size(), c.frameBytes);
         const std::int64_t wireNs = std::int64_t(c.frameBytes) * 10 * 1'000'000'000 / c.rate;
         ASSERT_EQ(comm->setSettings(QStringLiteral("%1,N,8,1").arg(c.rate)), ComError::None);
-        ComLink &link = form->link().comLink();
-        link.Open_Com();
+        PortSession port(form->link().port()); // the test closes the port itself
+        port.leaveOpen();
+        ComLink &link = port.transport();
         ASSERT_TRUE(comm->PortOpen());
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round == 0 ? "first request" : "after an idle pause");

@@ -42,7 +42,7 @@ Outcome sendCharFrame(ComLink &link, const QByteArray &frame)
     return outcome;
 }
 
-ZkDownload downloadZkFile(ComLink &link, const QByteArray &zkFileBuf)
+ZkDownload downloadZkFile(PortAccess access, const QByteArray &zkFileBuf)
 {
     ZkDownload download;
     if (zkFileBuf.size() < kZkDownloadBytes) {
@@ -55,9 +55,10 @@ ZkDownload downloadZkFile(ComLink &link, const QByteArray &zkFileBuf)
     int failed = -1;              // the first block not taken
     int failure = ComError::None; // the port failed during the download
     {
-        PortSession port(link);
+        PortSession port(access);
         if (!port.isOpen())
             return download; // NoPort
+        ComLink &link = port.transport();
         for (int b = 0; b < kZkBlocks; ++b) {
             processPendingEvents();
             writeDrained(link, zkBlockHeader(std::uint8_t(b)));
@@ -71,9 +72,11 @@ ZkDownload downloadZkFile(ComLink &link, const QByteArray &zkFileBuf)
             }
             Sleep(kBlockPauseMs);
         }
-    } // the port is closed before any message
+        port.close(); // the port is closed before any message
+        if (failure != ComError::None)
+            link.showError(failure);
+    }
     if (failure != ComError::None) {
-        link.showError(failure);
         download.result = ZkDownloadResult::PortFailed;
         return download;
     }

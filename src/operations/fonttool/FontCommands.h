@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Outcome.h"
+#include "port/PortAccess.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,7 +40,7 @@ struct ZkDownload
 // download: the port is closed and nothing more is sent. A port that fails on the way
 // ends it at once the same way; the port's error is shown as every error of the port is,
 // through the transport, and the outcome holds no box of its own.
-ZkDownload downloadZkFile(ComLink &link, const QByteArray &zkFileBuf);
+ZkDownload downloadZkFile(PortAccess port, const QByteArray &zkFileBuf);
 
 // The refusal of a file too short for a download.
 extern const char kZkFileTooShort[];

@@ -99,6 +99,13 @@ QString scanReport(int selected, const ScanResult &result)
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
+std::optional<BtlDzMReply> readBtlDzMReply(ComLink &link)
+{
+    if (link.Get_RxHex(5, 50).isEmpty())
+        return std::nullopt;
+    return parseBtlDzMReply(link.RxBuf);
+}
+
 ReadOutResult readDeviceParams(ComLink &link)
 {
     const QString before = link.comm().Settings();

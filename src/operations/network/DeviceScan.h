@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/link/BaudRate.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -56,6 +58,10 @@ struct ReadOutResult
 // ends there), the port is closed and put back to the settings it had before. Pending
 // events run once after each wait.
 ReadOutResult readDeviceParams(ComLink &link);
+
+// The reply of the rate read-back (readBackFrame, sent on the open port): exactly 5
+// bytes within a gap time-out of 50 ms, the last of them 88; nothing otherwise.
+std::optional<BtlDzMReply> readBtlDzMReply(ComLink &link);
 
 // "成功读出! 版本号V" ... : the one-line report of a successful read-out; addressText is
 // the address box's text.

@@ -41,6 +41,36 @@ TEST_F(ScanFixture, OnlyADeviceAnsweringWithItsOwnAddressIsConnected)
     EXPECT_FALSE(comm.PortOpen());
 }
 
+// The rate read-back's reply counts only as exactly five bytes whose fifth is 88: the
+// address, the video format and the video source.
+TEST_F(ScanFixture, RateReadBackReplyIsFiveBytesEndingIn88)
+{
+    const struct
+    {
+        const char *reply;
+        bool whole;
+    } cases[] = {{"0007010088", true},
+                 {"0007010077", false},
+                 {"00070100", false},
+                 {"000701008800", false},
+                 {"", false}};
+    ASSERT_EQ(comm.setPortOpen(true), 0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reply);
+        if (*c.reply)
+            comm.replyNext(hex(c.reply), 10);
+        link.write(readBackFrame());
+        const auto reply = readBtlDzMReply(link);
+        EXPECT_EQ(reply.has_value(), c.whole);
+        if (reply) {
+            EXPECT_EQ(reply->address, 7);
+            EXPECT_EQ(reply->format, 1);
+            EXPECT_EQ(reply->source, 0);
+        }
+        clock.advance(1000);
+    }
+}
+
 TEST_F(ScanFixture, PortThatDoesNotOpenGivesNoScan)
 {
     comm.failOpen(1, 8002);

@@ -4,11 +4,11 @@
 #include "port/ComLink.h"
 #include "port/PortSession.h"
 
-bool sendLogoPicture(ComLink &link, const QByteArray &request, const QByteArray &picBuf)
+bool sendLogoPicture(PortSession &port, const QByteArray &request, const QByteArray &picBuf)
 {
-    link.Open_Com();
-    if (!link.comm().PortOpen())
+    if (!port.isOpen())
         return false;
+    ComLink &link = port.transport();
     Sleep(10);
     Sleep(10);
     link.write(request);
@@ -18,11 +18,12 @@ bool sendLogoPicture(ComLink &link, const QByteArray &request, const QByteArray 
     return true;
 }
 
-bool sendLogoLook(ComLink &link, const QByteArray &request, const QByteArray &queue)
+bool sendLogoLook(PortAccess access, const QByteArray &request, const QByteArray &queue)
 {
-    PortSession port(link);
+    const PortSession port(access);
     if (!port.isOpen())
         return false;
+    ComLink &link = port.transport();
     link.Fs_Data64(request);
     link.Wait_TxEnd();
     if (!queue.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "core/link/Frames.h"
 #include "operations/pictures/LogoFrames.h"
 #include "port/ComLink.h"
+#include "port/PortSession.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 #include "testing/fixtures/ComLinkFixture.h"
@@ -23,7 +24,8 @@ TEST_F(LogoSendFixture, PictureRequestThenBitmapEachWhole)
     fields.lines = 2;
     const QByteArray request = logoPicFrame(fields, QByteArray::fromHex("03070C"));
     const QByteArray picBuf = QByteArray::fromHex("8000800000");
-    ASSERT_TRUE(sendLogoPicture(link, request, picBuf));
+    PortSession port(link); // the panel's guard
+    ASSERT_TRUE(sendLogoPicture(port, request, picBuf));
     ASSERT_EQ(comm.writes.size(), 2);
     EXPECT_EQ(comm.writes[0].bytes, request);
     EXPECT_EQ(comm.writes[1].bytes, picBuf);
@@ -35,7 +37,10 @@ TEST_F(LogoSendFixture, PictureRequestThenBitmapEachWhole)
 TEST_F(LogoSendFixture, PortThatDoesNotOpenWritesNothing)
 {
     comm.failOpen(1, ComError::PortHeld);
-    EXPECT_FALSE(sendLogoPicture(link, QByteArray(22, '\0'), QByteArray(1, '\0')));
+    {
+        PortSession port(link);
+        EXPECT_FALSE(sendLogoPicture(port, QByteArray(22, '\0'), QByteArray(1, '\0')));
+    }
     EXPECT_FALSE(sendLogoLook(link, QByteArray(12, '\0'), {}));
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(errors, (QList<int>{ComError::PortHeld, ComError::PortHeld}));

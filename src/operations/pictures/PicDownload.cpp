@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "port/ComLink.h"
+#include "port/PortSession.h"
 
 const PicLimits kPicDownloadLimits{
     864,
@@ -109,12 +110,12 @@ bool picDownloadSucceeded(const QString &reply, std::uint8_t checkByte)
     return !reply.isEmpty() && reply == hexString(QByteArray(1, char(checkByte)));
 }
 
-std::optional<QString> picDownloadTransfer(ComLink &link, const QByteArray &header,
+std::optional<QString> picDownloadTransfer(PortSession &port, const QByteArray &header,
                                            const QByteArray &picBuf)
 {
-    link.Open_Com();
-    if (!link.comm().PortOpen())
+    if (!port.isOpen())
         return std::nullopt;
+    ComLink &link = port.transport();
     Sleep(10);
     link.write(header);
     link.Wait_TxEnd();

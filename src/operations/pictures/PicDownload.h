@@ -9,6 +9,7 @@
 #include <optional>
 
 class ComLink;
+class PortSession;
 
 // The static picture download: the picture's dot bitmap and check byte behind an
 // 18-byte address-first header (command 88), answered by one byte that must equal the
@@ -61,11 +62,12 @@ QByteArray picHeadFrame(std::uint8_t bytesPerRow, std::uint16_t H, const PicDown
 // No reply is a failure whatever the check byte (00 included).
 bool picDownloadSucceeded(const QString &reply, std::uint8_t checkByte);
 
-// The transfer: opens the port (an error there has been shown: nothing, the download
-// ends), pauses 10 ms, writes the header, drains, writes the bitmap with its check byte,
-// drains, pauses 10 ms, lets events run twice and waits up to 3000 ms for one reply
-// byte. Returns the reply string ("" for none); the port is left open for the restart.
-std::optional<QString> picDownloadTransfer(ComLink &link, const QByteArray &header,
+// The transfer, on the port the caller's guard has opened (when it did not open, its
+// error has been shown: nothing, the download ends): pauses 10 ms, writes the header,
+// drains, writes the bitmap with its check byte, drains, pauses 10 ms, lets events run
+// twice and waits up to 3000 ms for one reply byte. Returns the reply string ("" for
+// none); the guard keeps the port open for the restart.
+std::optional<QString> picDownloadTransfer(PortSession &port, const QByteArray &header,
                                            const QByteArray &picBuf);
 
 // Older forms, which no control runs. Each puts on the wire what it builds: the header

@@ -1,6 +1,7 @@
 #include "operations/pictures/PicDownload.h"
 
 #include "port/ComLink.h"
+#include "port/PortSession.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 #include "testing/fixtures/ComLinkFixture.h"
@@ -101,7 +102,8 @@ TEST_F(Transfer, HeaderThenBitmapThenOneReply)
     const QByteArray picBuf = hex("A55A");
     comm.replyNext(QList<FakeSerialControl::Chunk>{});
     comm.replyNext(hex("5A"), 40);
-    const auto reply = picDownloadTransfer(link, header, picBuf);
+    PortSession port(link); // the download's guard
+    const auto reply = picDownloadTransfer(port, header, picBuf);
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(*reply, QStringLiteral("5A"));
     EXPECT_TRUE(picDownloadSucceeded(*reply, quint8(picBuf.back())));
@@ -114,7 +116,8 @@ TEST_F(Transfer, HeaderThenBitmapThenOneReply)
 TEST_F(Transfer, NoReplyAfterThreeSeconds)
 {
     const quint32 start = clock.now();
-    const auto reply = picDownloadTransfer(link, picHeadFrame(1, 1, defaults(), 0), hex("0000"));
+    PortSession port(link);
+    const auto reply = picDownloadTransfer(port, picHeadFrame(1, 1, defaults(), 0), hex("0000"));
     ASSERT_TRUE(reply.has_value());
     EXPECT_FALSE(picDownloadSucceeded(*reply, 0x00));
     EXPECT_GE(clock.now() - start, 3000u);
@@ -123,7 +126,8 @@ TEST_F(Transfer, NoReplyAfterThreeSeconds)
 TEST_F(Transfer, PortThatWillNotOpenWritesNothing)
 {
     comm.failOpen(comm.CommPort(), 8005);
-    EXPECT_FALSE(picDownloadTransfer(link, hex("5A5B"), hex("0000")).has_value());
+    PortSession port(link);
+    EXPECT_FALSE(picDownloadTransfer(port, hex("5A5B"), hex("0000")).has_value());
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(errors, QList<int>{8005});
 }

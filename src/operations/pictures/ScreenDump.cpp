@@ -81,12 +81,13 @@ std::optional<QByteArray> readPart(ComLink &link, std::uint8_t part, int length,
 
 } // namespace
 
-ScreenRead readScreenDump(ComLink &link, const ScreenReadHooks &hooks, QByteArray &dump)
+ScreenRead readScreenDump(PortAccess access, const ScreenReadHooks &hooks, QByteArray &dump)
 {
     dump.clear();
-    PortSession port(link);
+    const PortSession port(access);
     if (!port.isOpen())
         return ScreenRead::PortNotOpen;
+    ComLink &link = port.transport();
     link.comm().clearInBuffer();
     const auto part0 = readPart(link, 0, kScreenPart0Bytes, hooks);
     if (!part0)

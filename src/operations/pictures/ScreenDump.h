@@ -1,5 +1,7 @@
 #pragma once
 
+#include "port/PortAccess.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -63,4 +65,4 @@ QString screenReadMessage(ScreenRead outcome);
 // for up to 11000 ms; 500 ms pause; part 1, the same. The port is closed at the end in
 // every case but a port that did not open. dump receives the whole dump on Done and
 // is left empty otherwise.
-ScreenRead readScreenDump(ComLink &link, const ScreenReadHooks &hooks, QByteArray &dump);
+ScreenRead readScreenDump(PortAccess port, const ScreenReadHooks &hooks, QByteArray &dump);

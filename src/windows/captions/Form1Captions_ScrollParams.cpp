@@ -57,7 +57,7 @@ void Form1Captions::Command45_Click()
         if (!t.isOpen())
             return; // the port's message has been shown; nothing was sent
         const QByteArray block = GdCsBlock(*check.values);
-        sendGdCs(m_link.comLink(), gdCsHeader(target->address, target->queued()), block);
+        sendGdCs(t.transport(), gdCsHeader(target->address, target->queued()), block);
         t.keep(block);
         m_main.Show_TipMs(scrollDoneTip(), 1000);
     }

@@ -4,6 +4,7 @@
 #include "interfaces/MainServices.h"
 #include "interfaces/PictureServices.h"
 #include "interfaces/TestServices.h"
+#include "port/ComLink.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/ProgramFolderFixture.h"
@@ -32,7 +33,7 @@ class RecordingLink : public LinkServices
 public:
     explicit RecordingLink(SerialControl &comm) : m_comm(comm), m_link(comm) {}
 
-    ComLink &comLink() override { return m_link; }
+    PortAccess port() override { return m_link; }
     std::uint8_t dbMode() const override { return 0; }
     void setDbMode(std::uint8_t) override {}
     std::optional<SendTarget> Get_FsDzM() override { return SendTarget{target, 0, {}}; }
@@ -41,7 +42,7 @@ public:
     QString TX_msgbox() override { return {}; }
     bool SetBTL(const QString &) override { return true; }
     QString Combo2_Text() const override { return QStringLiteral("9600"); }
-    bool portChosen() const override { return port; }
+    bool portChosen() const override { return chosen; }
     void setLastReply(const QString &) override {}
     QString lastReply() const override { return {}; }
     std::optional<std::uint8_t> Text1_Byte() override
@@ -79,7 +80,7 @@ public:
     QStringList calls;
     std::uint8_t target = 255;
     std::optional<std::uint8_t> address = 7;
-    bool port = true;
+    bool chosen = true; // a port is chosen
     QString report = QStringLiteral("(地址码 7 的设备)  无静止字幕！");
 
 private:

@@ -23,6 +23,12 @@ QString productText(const QByteArray &bytes)
     return text;
 }
 
+// The bytes of a reply string: its pairs of hexadecimal digits.
+QByteArray replyBytes(const QString &reply)
+{
+    return QByteArray::fromHex(reply.toLatin1());
+}
+
 constexpr int kDiagBytes = 43;
 
 } // namespace
@@ -34,25 +40,27 @@ void Form1Tests::Command40_Click()
         return;
     t.send(testFrame(TestCmd::Cmd_ReadProductNo, m_link.dbMode()));
     // The length byte, then the text it announces; both may come in one piece.
-    ReplyParts reply(m_link.comLink());
-    m_link.setLastReply(reply.next(1, 1000));
-    if (m_link.lastReply().isEmpty()) {
+    ReplyParts reply(t.transport());
+    const QString head = reply.next(1, 1000);
+    m_link.setLastReply(head);
+    if (head.isEmpty()) {
         MsgBox(QStringLiteral("通信错误1！"));
         return;
     }
-    const int length = std::uint8_t(m_link.comLink().RxBuf.at(0));
+    const int length = std::uint8_t(replyBytes(head).at(0));
     if (length == 0) {
         // No text announced: an empty result, unless more came than was announced.
-        const bool longer = !reply.kept().isEmpty() || m_link.comLink().comm().InBufferCount() > 0;
+        const bool longer = reply.more();
         reply.discard();
         MsgBox(longer ? QStringLiteral("通信错误2！") : QString());
         return;
     }
-    if (reply.last(length, 1000).isEmpty()) {
+    const QString text = reply.last(length, 1000);
+    if (text.isEmpty()) {
         MsgBox(QStringLiteral("通信错误2！"));
         return;
     }
-    MsgBox(productText(m_link.comLink().RxBuf));
+    MsgBox(productText(replyBytes(text)));
 }
 
 void Form1Tests::Label52_Click()

@@ -74,7 +74,7 @@ void Form1FontTool::Command3_Click()
     // An ordinary window of its own; once closed it is gone, and the next opening
     // loads it afresh.
     if (!m_form3) {
-        m_form3 = new Form3(m_link.comLink());
+        m_form3 = new Form3(m_link);
         m_form3->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_form3->show();
@@ -94,5 +94,5 @@ void Form1FontTool::Command18_Click()
     if (!bytes)
         return;
     ZkFileBuf = *bytes;
-    showOutcome(downloadZkFile(m_link.comLink(), ZkFileBuf).outcome);
+    showOutcome(downloadZkFile(m_link.port(), ZkFileBuf).outcome);
 }

@@ -2,10 +2,12 @@
 
 #include "core/boxes/BoxNumbers.h"
 #include "core/settings/StartLists.h"
+#include "interfaces/PortServices.h"
 #include "operations/fonttool/FontCommands.h"
 #include "operations/fonttool/FontFrames.h"
 #include "operations/fonttool/FontToolLists.h"
 #include "platform/MessageBox.h"
+#include "port/ComLink.h"
 #include "port/PortSession.h"
 
 #include <QCheckBox>
@@ -24,10 +26,15 @@ namespace {
 using Self = Form3;
 using K = ControlKind;
 
+constexpr int kWindowWidthTwips = 10305;
+constexpr int kWindowHeightTwips = 9165;
+
+} // namespace
+
 // Every control of the window. Check1, Text4, Text5, Command10, Command13 and Label2
 // have no place of their own in the design; they sit in the free band under the
 // character set.
-const std::array<ControlSpec, 36> kForm3Controls{{
+const std::array<ControlSpec, 36> Form3::kForm3Controls{{
     {.BIND_NAMED(Label3),
      .kind = K::Label,
      .left = 120,
@@ -287,12 +294,7 @@ const std::array<ControlSpec, 36> kForm3Controls{{
      .caption = "Command12"},
 }};
 
-constexpr int kWindowWidthTwips = 10305;
-constexpr int kWindowHeightTwips = 9165;
-
-} // namespace
-
-Form3::Form3(ComLink &link, QWidget *parent) : QWidget(parent, Qt::Window), m_link(link)
+Form3::Form3(PortServices &link, QWidget *parent) : QWidget(parent, Qt::Window), m_link(link)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Form3"));
@@ -347,7 +349,7 @@ void Form3::sendCharCommand(const QByteArray &frame)
 {
     // A port that does not open ends the command after the transport's message; the
     // command's own message comes before the close.
-    const PortSession port(m_link);
+    const PortSession port(m_link.port());
     if (port.isOpen())
-        showOutcome(sendCharFrame(m_link, frame));
+        showOutcome(sendCharFrame(port.transport(), frame));
 }

@@ -10,8 +10,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
-class ComLink;
+class PortServices;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -28,20 +29,47 @@ struct Outcome;
 // the glyph editor on its cell grid, the character test commands and the generators
 // of the firmware's font libraries and C sources. The generators render into pictures
 // of their own; the glyph editor's preview shows the work picture, the glyph that
-// "Command13" rendered last.
+// "Command13" rendered last. It owns its controls, buffers and handlers; it opens the
+// port of the link it is given for its two character commands.
 class Form3 : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit Form3(ComLink &link, QWidget *parent = nullptr);
+    explicit Form3(PortServices &link, QWidget *parent = nullptr);
+
+    // The controls by designer name ("Command3(0)", "Label26(17)").
+    const ControlMap &controls() const { return m_controls; }
+
+    // What the tool holds and no control shows whole.
+    // The grid cells (by index 16 × row + column) and their colours (00BBGGRR).
+    std::uint32_t cellColour(int index) const { return m_grid.cell(index); }
+    // The font buffer, and the glyph last stepped to (Text3 shows it after a step, but
+    // it is the operator's box).
+    const QByteArray &zkBuf() const { return ZkBuf; }
+    std::int32_t zkGlyphNo() const { return ZkGlyphNo; }
+    // The bits of the byte the bit-order test split last.
+    const std::array<bool, 8> &byteBits() const { return ByteBits; }
+    // The rendered (then merged) 24 x 24 library and the converted one, 589,824 bytes
+    // each, zero when the window opens.
+    const QByteArray &zk24Out() const { return Zk24Out; }
+    const QByteArray &zk24Conv() const { return Zk24Conv; }
+
+    // The top-left 16 × 24 pixels of the work picture onto all cells (before any
+    // rendering the picture is empty: every cell reads as a dot). "Command13" runs it
+    // after it has rendered a character; its tests run it on the work picture as it is.
+    void Show_PicGrid();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    static const std::array<ControlSpec, 36> kForm3Controls;
 
     // Runs when the window is created: the font list, the grid, the character set.
     void Form_Load();
     void Init_Grid();
-
-    // The grid cells (by index 16 × row + column) and their colours (00BBGGRR).
-    std::uint32_t cellColour(int index) const { return m_grid.cell(index); }
+    void connectHandlers();
     void setCellColour(int index, std::uint32_t colour);
 
     // Fills ByteBits with the bits of the byte.
@@ -50,9 +78,6 @@ public:
     void Show_Zk16(qint64 n);
     // Rows 0 to 15 into glyph n of ZkBuf; a glyph outside the buffer is left alone.
     bool Save_GridZk(qint64 n);
-    // The top-left 16 × 24 pixels of the work picture onto all cells (before any
-    // rendering the picture is empty: every cell reads as a dot).
-    void Show_PicGrid();
 
     // Handlers
     void Command2_Click(int Index); // 0 "+", 1 "-"
@@ -74,12 +99,30 @@ public:
     void Command13_Click();         // one character of the set on the grid
     void Command10_Click();         // symbol glyph on the grid
 
+    // A character test command on the port opened for it; its message comes before
+    // the close.
+    void sendCharCommand(const QByteArray &frame);
+    // The generators' buffers, the picture boxes they show in and their buttons.
+    void setupGenerators();
+    // The buttons a build disables while it runs.
+    std::vector<QPushButton *> buildButtons() const;
+    // Feedback that puts progress texts into `progressText` and shows boxes at once.
+    ToolFeedback feedbackTo(std::function<void(const QString &)> progressText);
+    // Runs a build with the build buttons disabled, then shows its closing boxes.
+    void runBuild(const std::function<Outcome()> &build);
+    // What Picture2 shows: its last picture, else the empty box in the window colour.
+    QImage picture2Image() const;
+    void showInPicture2(const QImage &picture);
+    // Colours all 384 cells from dots: `dot` where true, `clear` where false.
+    void paintDots(const QList<bool> &dots, std::uint32_t dot, std::uint32_t clear);
+    // Brings the cells' labels to the grid's colours.
+    void paintCells();
+    int cellAt(const QPoint &globalPos) const;
+
     // The font buffer and the glyph last stepped to.
     QByteArray ZkBuf;
     std::int32_t ZkGlyphNo = 0;
     std::array<bool, 8> ByteBits{};
-    // The rendered (then merged) 24 x 24 library and the converted one, 589,824 bytes
-    // each, zero when the window opens.
     QByteArray Zk24Out;
     QByteArray Zk24Conv;
 
@@ -120,32 +163,7 @@ public:
     QScrollArea *Picture2Scroll = nullptr;
     std::array<QLabel *, GlyphGrid::kCells> Label26{};
 
-    const ControlMap &controls() const { return m_controls; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void connectHandlers();
-    // A character test command on the port opened for it; its message comes before
-    // the close.
-    void sendCharCommand(const QByteArray &frame);
-    // The generators' buffers, the picture boxes they show in and their buttons.
-    void setupGenerators();
-    // Feedback that puts progress texts into `progressText` and shows boxes at once.
-    ToolFeedback feedbackTo(std::function<void(const QString &)> progressText);
-    // Runs a build with the build buttons disabled, then shows its closing boxes.
-    void runBuild(const std::function<Outcome()> &build);
-    // What Picture2 shows: its last picture, else the empty box in the window colour.
-    QImage picture2Image() const;
-    void showInPicture2(const QImage &picture);
-    // Colours all 384 cells from dots: `dot` where true, `clear` where false.
-    void paintDots(const QList<bool> &dots, std::uint32_t dot, std::uint32_t clear);
-    // Brings the cells' labels to the grid's colours.
-    void paintCells();
-    int cellAt(const QPoint &globalPos) const;
-
-    ComLink &m_link;
+    PortServices &m_link;
     ControlMap m_controls;
     // The work picture: the last character rendered for the grid.
     QImage m_workPicture;

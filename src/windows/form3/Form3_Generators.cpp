@@ -31,10 +31,7 @@ namespace {
 class BuildButtonsLock
 {
 public:
-    explicit BuildButtonsLock(const Form3 &form)
-        : m_buttons{form.Command3[0], form.Command3[1], form.Command3[2],
-                    form.Command14,   form.Command12,   form.Command8,
-                    form.Command1,    form.Command13,   form.Command10}
+    explicit BuildButtonsLock(std::vector<QPushButton *> buttons) : m_buttons(std::move(buttons))
     {
         for (QPushButton *button : m_buttons) {
             m_enabled.push_back(button->isEnabled());
@@ -61,6 +58,12 @@ void showBox(const Message &m)
 
 } // namespace
 
+std::vector<QPushButton *> Form3::buildButtons() const
+{
+    return {Command3[0], Command3[1], Command3[2], Command14, Command12,
+            Command8,    Command1,    Command13,   Command10};
+}
+
 void Form3::setupGenerators()
 {
     Zk24Out = QByteArray(kZk24Bytes, '\0');
@@ -70,6 +73,7 @@ void Form3::setupGenerators()
     // the picture it shows.
     Picture2Scroll = new QScrollArea(this);
     Picture2Scroll->setObjectName(QStringLiteral("Picture2Scroll"));
+    m_controls.insert(Picture2Scroll->objectName(), Picture2Scroll);
     Picture2Scroll->setGeometry(Picture2->geometry());
     Picture2Scroll->setFrameShape(QFrame::Box);
     Picture2Scroll->setWidgetResizable(false);
@@ -107,7 +111,7 @@ void Form3::runBuild(const std::function<Outcome()> &build)
 {
     Outcome outcome;
     {
-        const BuildButtonsLock lock(*this);
+        const BuildButtonsLock lock(buildButtons());
         outcome = build();
     }
     showOutcome(outcome);
@@ -190,7 +194,7 @@ void Form3::Command15_Click()
 
 void Form3::Command13_Click()
 {
-    const BuildButtonsLock lock(*this);
+    const BuildButtonsLock lock(buildButtons());
     // The character goes into the work picture, which the grid then shows; an empty
     // Text5 renders nothing and leaves both as they are.
     if (previewZk16xChar(Text5->text(), Combo1->currentText(), &m_workPicture))
@@ -204,7 +208,7 @@ void Form3::Command10_Click()
         MsgBox(QString::fromUtf8(kBadInput));
         return;
     }
-    const BuildButtonsLock lock(*this);
+    const BuildButtonsLock lock(buildButtons());
     paintDots(symbolForGrid(Text4->text(), Combo1->currentText(), *number), GridColour::Cyan,
               GridColour::Black);
 }

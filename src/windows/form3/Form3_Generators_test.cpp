@@ -5,6 +5,7 @@
 #include "testing/FakeSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/VirtualClock.h"
+#include "testing/fixtures/ComLinkPort.h"
 #include "windows/form3/Form3.h"
 
 #include <QComboBox>
@@ -40,6 +41,7 @@ struct Form3Generators : ::testing::Test
     VirtualClock clock;
     FakeSerialControl comm{clock};
     ComLink link{comm};
+    ComLinkPort linkPort{link};
     LockWatch messages;
     QTemporaryDir root;
     QString app;
@@ -51,7 +53,7 @@ struct Form3Generators : ::testing::Test
         app = root.filePath(QStringLiteral("app"));
         ASSERT_TRUE(QDir().mkpath(app));
         qputenv("TEMVANE_HOME", app.toUtf8());
-        form = std::make_unique<Form3>(link);
+        form = std::make_unique<Form3>(linkPort);
         messages.allLocked = [this] {
             for (QPushButton *b : buildButtons())
                 if (b->isEnabled())
@@ -65,11 +67,31 @@ struct Form3Generators : ::testing::Test
         qunsetenv("TEMVANE_HOME");
     }
 
+    // A control of the window by its designer name ("Command3(0)"), as the operator
+    // finds it; the test fails at once when it is missing.
+    template <typename T> T *ctl(const QString &name) const
+    {
+        return control<T>(form->controls(), name);
+    }
+    QPushButton *button(const QString &name) const { return ctl<QPushButton>(name); }
     QList<QPushButton *> buildButtons() const
     {
-        return {form->Command3[0], form->Command3[1], form->Command3[2],
-                form->Command14,   form->Command12,   form->Command8,
-                form->Command1,    form->Command13,   form->Command10};
+        QList<QPushButton *> buttons;
+        for (const char *name : {"Command3(0)", "Command3(1)", "Command3(2)", "Command14",
+                                 "Command12", "Command8", "Command1", "Command13", "Command10"})
+            buttons.append(button(QString::fromLatin1(name)));
+        return buttons;
+    }
+    // The font buffer as the operator fills it: the bytes in zk16x.bin of the program
+    // folder, opened with "打开字库".
+    void openZk(const QByteArray &bytes)
+    {
+        QFile file(QDir(app).filePath(QStringLiteral("zk16x.bin")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        button(QStringLiteral("Command4"))->click();
+        ASSERT_EQ(form->zkBuf(), bytes);
     }
     bool allEnabled() const
     {
@@ -89,9 +111,10 @@ TEST_F(Form3Generators, Command8WritesTheFontBufferIntoMyRam)
 {
     // The folder matches whatever its spelling.
     ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("myRAm")));
-    form->ZkBuf = QByteArray(48, '\0');
-    form->ZkBuf[0] = char(0x0A);
-    form->Command8->click();
+    QByteArray buffer(48, '\0');
+    buffer[0] = char(0x0A);
+    openZk(buffer);
+    button(QStringLiteral("Command8"))->click();
 
     const QByteArray zeros = QByteArray("0x00,").repeated(23);
     const QByteArray expected = "#include \"stm32f4xx.h\"\r\nuc8 Zk16x[]={\r\n0x0A," + zeros +
@@ -107,13 +130,14 @@ TEST_F(Form3Generators, MissingMyRamNamesThePathAndKeepsTheBuffer)
     const QString missing = QString::fromUtf8("文件夹不存在：") +
                             QDir::toNativeSeparators(root.filePath(QStringLiteral("myRam")));
     const QByteArray buffer(96, char(0x5A));
-    for (QPushButton *button : {form->Command8, form->Command3[1], form->Command3[2]}) {
+    for (const char *name : {"Command8", "Command3(1)", "Command3(2)"}) {
+        QPushButton *build = button(QString::fromLatin1(name));
+        openZk(buffer);
         messages.clear();
-        form->ZkBuf = buffer;
-        button->click();
-        EXPECT_EQ(messages.texts(), QStringList{missing}) << button->text().toStdString();
-        EXPECT_EQ(form->ZkBuf, buffer) << button->text().toStdString();
-        EXPECT_TRUE(allEnabled()) << button->text().toStdString();
+        build->click();
+        EXPECT_EQ(messages.texts(), QStringList{missing}) << build->text().toStdString();
+        EXPECT_EQ(form->zkBuf(), buffer) << build->text().toStdString();
+        EXPECT_TRUE(allEnabled()) << build->text().toStdString();
     }
     EXPECT_TRUE(QDir(root.path()).entryList(QDir::Files).isEmpty());
 }
@@ -121,24 +145,24 @@ TEST_F(Form3Generators, MissingMyRamNamesThePathAndKeepsTheBuffer)
 TEST_F(Form3Generators, Zk24BuildShowsItsProgressWithTheButtonsLocked)
 {
     // Without the merge file the build stops after rendering.
-    form->Command3[0]->click();
+    button(QStringLiteral("Command3(0)"))->click();
     const QString merge = QDir(app).filePath(QString::fromUtf8(kZk24MergeFile));
     EXPECT_EQ(messages.texts(),
               (QStringList{QStringLiteral("8178"),
                            QStringLiteral("error\n") + QDir::toNativeSeparators(merge)}));
     EXPECT_EQ(messages.lockedAtBox, (QList<bool>{true, false}));
-    EXPECT_EQ(form->Label3->text(), QStringLiteral("8177"));
-    EXPECT_EQ(form->Zk24Out.size(), kZk24Bytes);
-    EXPECT_NE(form->Zk24Out.count('\0'), kZk24Bytes) << "the rendered library is kept";
-    EXPECT_EQ(form->Zk24Conv, QByteArray(kZk24Bytes, '\0'));
+    EXPECT_EQ(ctl<QLabel>(QStringLiteral("Label3"))->text(), QStringLiteral("8177"));
+    EXPECT_EQ(form->zk24Out().size(), kZk24Bytes);
+    EXPECT_NE(form->zk24Out().count('\0'), kZk24Bytes) << "the rendered library is kept";
+    EXPECT_EQ(form->zk24Conv(), QByteArray(kZk24Bytes, '\0'));
     EXPECT_TRUE(allEnabled());
 }
 
 TEST_F(Form3Generators, MultiSizeSetShowsEachGlyphAndItsBoxes)
 {
     ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("myRam")));
-    form->ZkBuf = QByteArray(64, char(0xFF));
-    form->Command3[2]->click();
+    openZk(QByteArray(64, char(0xFF)));
+    button(QStringLiteral("Command3(2)"))->click();
     const QStringList texts = messages.texts();
     ASSERT_EQ(texts.size(), 45);
     EXPECT_EQ(texts.first(), QStringLiteral("244  48"));
@@ -146,16 +170,17 @@ TEST_F(Form3Generators, MultiSizeSetShowsEachGlyphAndItsBoxes)
     EXPECT_EQ(texts.last(), QStringLiteral("ok"));
     EXPECT_TRUE(messages.lockedAtBox.first());
     EXPECT_FALSE(messages.lockedAtBox.last());
-    EXPECT_EQ(form->Label3->text(), QStringLiteral("287"));
-    EXPECT_EQ(form->ZkBuf, QByteArray(288 * 32, '\0'));
-    EXPECT_EQ(form->Picture2->pixmap().size(), QSize(64, 64)) << "the last glyph's copy";
+    EXPECT_EQ(ctl<QLabel>(QStringLiteral("Label3"))->text(), QStringLiteral("287"));
+    EXPECT_EQ(form->zkBuf(), QByteArray(288 * 32, '\0'));
+    EXPECT_EQ(ctl<QLabel>(QStringLiteral("Picture2"))->pixmap().size(), QSize(64, 64))
+        << "the last glyph's copy";
     EXPECT_TRUE(readAll(root.filePath(QStringLiteral("myRam/ZK16x.c"))).endsWith("};"));
     EXPECT_TRUE(allEnabled());
 }
 
 TEST_F(Form3Generators, Command14WithoutItsSource)
 {
-    form->Command14->click();
+    button(QStringLiteral("Command14"))->click();
     ASSERT_EQ(messages.shown.size(), 1);
     const Message &m = messages.shown[0];
     EXPECT_EQ(m.text,
@@ -163,65 +188,68 @@ TEST_F(Form3Generators, Command14WithoutItsSource)
                   QDir::toNativeSeparators(QDir(app).filePath(QString::fromUtf8(kZk32SourceFile))));
     EXPECT_EQ(m.title, QStringLiteral("File not Found"));
     EXPECT_EQ(m.icon, MsgIcon::Exclamation);
-    EXPECT_TRUE(form->ZkBuf.isEmpty());
+    EXPECT_TRUE(form->zkBuf().isEmpty());
     EXPECT_TRUE(allEnabled());
 }
 
 TEST_F(Form3Generators, CircleSeriesReportsInText1AndPicture1)
 {
     ASSERT_TRUE(QDir(app).mkdir(QStringLiteral("mypic")));
-    form->Command1->click();
+    button(QStringLiteral("Command1"))->click();
     const QStringList texts = messages.texts();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts[0], QDir::toNativeSeparators(app));
     EXPECT_EQ(texts[1], QStringLiteral("651.103515625"));
     EXPECT_EQ(messages.lockedAtBox, (QList<bool>{true, false}));
-    EXPECT_EQ(form->Text1->text(), QStringLiteral("PicW=20   10"));
+    EXPECT_EQ(ctl<QLineEdit>(QStringLiteral("Text1"))->text(), QStringLiteral("PicW=20   10"));
     EXPECT_EQ(QDir(app + QStringLiteral("/mypic")).entryList(QDir::Files).size(), 61);
-    EXPECT_EQ(form->Picture1->pixmap().size(), QSize(20, 20));
+    EXPECT_EQ(ctl<QLabel>(QStringLiteral("Picture1"))->pixmap().size(), QSize(20, 20));
     EXPECT_TRUE(allEnabled());
 }
 
 TEST_F(Form3Generators, ChartIsSavedAndShownWhole)
 {
-    form->Command12->click();
+    button(QStringLiteral("Command12"))->click();
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8("请先打开字库")});
     messages.clear();
 
     // Glyph 0 has its top-left dot; glyph 131 shows again in blue at position 227.
-    form->ZkBuf = QByteArray(48 * 227, '\0');
-    form->ZkBuf[0] = char(0x80);
-    form->ZkBuf[48 * 131] = char(0x80);
+    QByteArray buffer(48 * 227, '\0');
+    buffer[0] = char(0x80);
+    buffer[48 * 131] = char(0x80);
+    openZk(buffer);
     form->show();
-    form->Command12->click();
+    button(QStringLiteral("Command12"))->click();
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(QFile::exists(QDir(app).filePath(QString::fromUtf8("字库代码图.jpg"))));
 
-    const QImage shown = form->Picture2->pixmap().toImage();
+    QLabel *picture2 = ctl<QLabel>(QStringLiteral("Picture2"));
+    auto *scroll = ctl<QScrollArea>(QStringLiteral("Picture2Scroll"));
+    const QImage shown = picture2->pixmap().toImage();
     ASSERT_GE(shown.width(), 412);
     ASSERT_GE(shown.height(), 532);
     EXPECT_EQ(shown.pixel(28, 28), qRgb(0, 0, 0));
     EXPECT_EQ(shown.pixel(100, 364), qRgb(0, 0, 255));
     // The box keeps its place and size and scrolls over the whole chart.
-    EXPECT_EQ(form->Picture2Scroll->geometry(), QRect(8, 48, 81, 81));
-    EXPECT_EQ(form->Picture2->size(), shown.size());
-    EXPECT_GT(form->Picture2Scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll->geometry(), QRect(8, 48, 81, 81));
+    EXPECT_EQ(picture2->size(), shown.size());
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
     EXPECT_TRUE(allEnabled());
 }
 
 TEST_F(Form3Generators, SymbolGlyphOnTheGrid)
 {
-    form->Text3->setText(QStringLiteral("abc"));
-    form->Command10->click();
+    ctl<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("abc"));
+    button(QStringLiteral("Command10"))->click();
     EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8("输入的参数非法！")});
     for (int i = 0; i < 384; ++i)
         ASSERT_EQ(form->cellColour(i), GridColour::Black) << i;
 
     messages.clear();
-    form->Text3->setText(QStringLiteral("0"));
-    form->Command10->click();
+    ctl<QLineEdit>(QStringLiteral("Text3"))->setText(QStringLiteral("0"));
+    button(QStringLiteral("Command10"))->click();
     EXPECT_TRUE(messages.shown.isEmpty());
-    const QList<bool> dots = symbolForGrid(QStringLiteral("E"), form->Combo1->currentText(), 0);
+    const QList<bool> dots = symbolForGrid(QStringLiteral("E"), ctl<QComboBox>(QStringLiteral("Combo1"))->currentText(), 0);
     ASSERT_TRUE(dots.contains(true));
     for (int i = 0; i < 384; ++i)
         ASSERT_EQ(form->cellColour(i), dots[i] ? GridColour::Cyan : GridColour::Black) << i;
@@ -230,12 +258,12 @@ TEST_F(Form3Generators, SymbolGlyphOnTheGrid)
 
 TEST_F(Form3Generators, CharacterPreviewOnTheGrid)
 {
-    form->Command13->click(); // an empty Text5: nothing
+    button(QStringLiteral("Command13"))->click(); // an empty Text5: nothing
     for (int i = 0; i < 384; ++i)
         ASSERT_EQ(form->cellColour(i), GridColour::Black) << i;
 
-    form->Text5->setText(QStringLiteral("8"));
-    form->Command13->click();
+    ctl<QLineEdit>(QStringLiteral("Text5"))->setText(QStringLiteral("8"));
+    button(QStringLiteral("Command13"))->click();
     int white = 0;
     for (int i = 0; i < 384; ++i) {
         const auto colour = form->cellColour(i);
@@ -244,7 +272,7 @@ TEST_F(Form3Generators, CharacterPreviewOnTheGrid)
     }
     EXPECT_GT(white, 0);
     EXPECT_LT(white, 384);
-    form->Command15->click();
+    button(QStringLiteral("Command15"))->click();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("234238901")});
     EXPECT_TRUE(allEnabled());
 }

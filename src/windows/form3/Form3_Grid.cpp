@@ -89,7 +89,7 @@ void Form3::paintCells()
 
 void Form3::Ls2_8(std::uint8_t Byt)
 {
-    ByteBits = byteBits(Byt);
+    ByteBits = ::byteBits(Byt);
 }
 
 void Form3::Show_Zk16(qint64 n)

@@ -8,6 +8,7 @@
 #include "testing/LargeFiles.h"
 #include "testing/MessageRecorder.h"
 #include "testing/VirtualClock.h"
+#include "testing/fixtures/ComLinkPort.h"
 #include "windows/form3/Form3.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ struct Form3Fixture : ::testing::Test
     VirtualClock clock;
     FakeSerialControl comm{clock};
     ComLink link{comm};
+    ComLinkPort linkPort{link};
     MessageRecorder messages;
     QTemporaryDir home;
     std::unique_ptr<Form3> form;
@@ -40,13 +42,24 @@ struct Form3Fixture : ::testing::Test
     {
         ASSERT_TRUE(home.isValid());
         qputenv("TEMVANE_HOME", home.path().toUtf8());
-        form = std::make_unique<Form3>(link);
+        form = std::make_unique<Form3>(linkPort);
     }
     void TearDown() override
     {
         form.reset();
         qunsetenv("TEMVANE_HOME");
     }
+
+    // A control of the window by its designer name ("Command2(0)"), as the operator
+    // finds it; the test fails at once when it is missing.
+    template <typename T> T *ctl(const QString &name) const
+    {
+        return control<T>(form->controls(), name);
+    }
+    QLabel *cell(int i) const { return ctl<QLabel>(QStringLiteral("Label26(%1)").arg(i)); }
+    QLineEdit *text3() const { return ctl<QLineEdit>(QStringLiteral("Text3")); }
+    // Clicks a button as the operator does (a disabled one does nothing).
+    void click(const QString &name) const { ctl<QPushButton>(name)->click(); }
 
     QString zkPath() const { return home.filePath(QStringLiteral("zk16x.bin")); }
     void writeZk(const QByteArray &bytes)
@@ -71,7 +84,7 @@ struct Form3Fixture : ::testing::Test
     // A drag with the mouse pressed on cell `from` and moved over the cells `over`.
     void drag(int from, const QList<int> &over)
     {
-        QLabel *start = form->Label26[from];
+        QLabel *start = cell(from);
         const QPointF inside(4, 4);
         auto send = [&](QEvent::Type type, QLabel *target, Qt::MouseButtons buttons) {
             const QPointF global = target->mapToGlobal(inside);
@@ -80,9 +93,9 @@ struct Form3Fixture : ::testing::Test
             QApplication::sendEvent(start, &event);
         };
         send(QEvent::MouseButtonPress, start, Qt::LeftButton);
-        for (int cell : over)
-            send(QEvent::MouseMove, form->Label26[cell], Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, form->Label26[over.isEmpty() ? from : over.last()],
+        for (int c : over)
+            send(QEvent::MouseMove, cell(c), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, cell(over.isEmpty() ? from : over.last()),
              Qt::NoButton);
     }
 };
@@ -91,20 +104,20 @@ TEST_F(Form3Fixture, AFreshWindow)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Form3"));
     for (int i = 0; i < 384; ++i) {
-        ASSERT_NE(form->Label26[i], nullptr) << i;
+        ASSERT_NE(cell(i), nullptr) << i;
         ASSERT_EQ(form->cellColour(i), Black) << i;
-        ASSERT_EQ(form->Label26[i]->isHidden(), i >= 256) << i;
+        ASSERT_EQ(cell(i)->isHidden(), i >= 256) << i;
     }
     // Row r, column c at 90 + 150 c, 170 + 150 r twips in the frame.
-    EXPECT_EQ(form->Label26[16 * 2 + 3]->geometry(), QRect(36, 31, 9, 9));
-    EXPECT_FALSE(form->Command2[0]->isEnabled());
-    EXPECT_FALSE(form->Command2[1]->isEnabled());
-    EXPECT_EQ(form->Combo1->currentText(), QStringLiteral("Courier New CE"));
-    EXPECT_EQ(form->Text2->toPlainText().size(), 288);
-    EXPECT_EQ(form->Text3->text(), QStringLiteral("0"));
-    EXPECT_TRUE(form->Option1[0]->isChecked());
-    EXPECT_TRUE(form->ZkBuf.isEmpty());
-    EXPECT_EQ(form->ZkGlyphNo, 0);
+    EXPECT_EQ(cell(16 * 2 + 3)->geometry(), QRect(36, 31, 9, 9));
+    EXPECT_FALSE(ctl<QPushButton>("Command2(0)")->isEnabled());
+    EXPECT_FALSE(ctl<QPushButton>("Command2(1)")->isEnabled());
+    EXPECT_EQ(ctl<QComboBox>("Combo1")->currentText(), QStringLiteral("Courier New CE"));
+    EXPECT_EQ(ctl<QPlainTextEdit>("Text2")->toPlainText().size(), 288);
+    EXPECT_EQ(text3()->text(), QStringLiteral("0"));
+    EXPECT_TRUE(ctl<QRadioButton>("Option1(0)")->isChecked());
+    EXPECT_TRUE(form->zkBuf().isEmpty());
+    EXPECT_EQ(form->zkGlyphNo(), 0);
     for (const char *name :
          {"Command3(0)", "Command3(1)", "Command3(2)", "Command14", "Command8", "Command12",
           "Command1", "Command15", "Command13", "Command10", "Picture1", "Picture2", "Text1",
@@ -120,26 +133,26 @@ TEST_F(Form3Fixture, LoadStepPaintWriteBackAndSave)
     original[33] = char(0x01);
     writeZk(original);
 
-    form->Command4_Click();
-    EXPECT_TRUE(form->Command2[0]->isEnabled());
-    EXPECT_TRUE(form->Command2[1]->isEnabled());
-    EXPECT_EQ(form->ZkBuf, original);
+    click("Command4");
+    EXPECT_TRUE(ctl<QPushButton>("Command2(0)")->isEnabled());
+    EXPECT_TRUE(ctl<QPushButton>("Command2(1)")->isEnabled());
+    EXPECT_EQ(form->zkBuf(), original);
     EXPECT_EQ(row(0), QList<std::uint32_t>(16, Black)) << "loading shows no glyph";
 
-    form->Command2_Click(1); // "-" at 0: nothing
-    EXPECT_EQ(form->Text3->text(), QStringLiteral("0"));
-    form->Command2_Click(0); // "+": glyph 1
-    EXPECT_EQ(form->Text3->text(), QStringLiteral("1"));
+    click("Command2(1)"); // "-" at 0: nothing
+    EXPECT_EQ(text3()->text(), QStringLiteral("0"));
+    click("Command2(0)"); // "+": glyph 1
+    EXPECT_EQ(text3()->text(), QStringLiteral("1"));
     QList<std::uint32_t> expected(16, Black);
     expected[0] = expected[15] = Cyan;
     EXPECT_EQ(row(0), expected);
-    form->Command2_Click(0);
-    form->Command2_Click(0); // stops at the last glyph, 2
-    EXPECT_EQ(form->Text3->text(), QStringLiteral("2"));
-    EXPECT_EQ(form->ZkGlyphNo, 2);
+    click("Command2(0)");
+    click("Command2(0)"); // stops at the last glyph, 2
+    EXPECT_EQ(text3()->text(), QStringLiteral("2"));
+    EXPECT_EQ(form->zkGlyphNo(), 2);
     EXPECT_EQ(row(0), QList<std::uint32_t>(16, Black));
-    form->Command2_Click(1);
-    EXPECT_EQ(form->Text3->text(), QStringLiteral("1"));
+    click("Command2(1)");
+    EXPECT_EQ(text3()->text(), QStringLiteral("1"));
 
     // Paint row 1, columns 0 to 2 with "绿"; the press alone paints nothing.
     form->show();
@@ -148,31 +161,31 @@ TEST_F(Form3Fixture, LoadStepPaintWriteBackAndSave)
     drag(16, {16, 17, 18});
     EXPECT_EQ(row(1).mid(0, 4), (QList<std::uint32_t>{Cyan, Cyan, Cyan, Black}));
     // Clear column 0 of row 0 with "黑", dragging from a cell of another row.
-    form->Option1[1]->setChecked(true);
+    ctl<QRadioButton>("Option1(1)")->setChecked(true);
     drag(32, {0});
     EXPECT_EQ(form->cellColour(0), Black);
     EXPECT_EQ(form->cellColour(32), Black);
 
-    form->Command6_Click();
+    click("Command6");
     QByteArray glyph1(32, '\0');
     glyph1[1] = char(0x01);
     glyph1[2] = char(0xE0);
-    EXPECT_EQ(form->ZkBuf.mid(32, 32).toHex(), glyph1.toHex());
-    EXPECT_EQ(form->ZkBuf.left(32), original.left(32));
+    EXPECT_EQ(form->zkBuf().mid(32, 32).toHex(), glyph1.toHex());
+    EXPECT_EQ(form->zkBuf().left(32), original.left(32));
     EXPECT_EQ(readZk(), original) << "the file changes only on saving";
 
-    form->Command7_Click();
-    EXPECT_EQ(readZk(), form->ZkBuf);
+    click("Command7");
+    EXPECT_EQ(readZk(), form->zkBuf());
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(Form3Fixture, StepPastAShortBufferPaintsWhatItHas)
 {
     writeZk(QByteArray(100, char(0xFF))); // 3 whole glyphs and 4 bytes
-    form->Command4_Click();
-    form->Text3->setText(QStringLiteral("4"));
-    form->Command2_Click(1);
-    EXPECT_EQ(form->Text3->text(), QStringLiteral("3"));
+    click("Command4");
+    text3()->setText(QStringLiteral("4"));
+    click("Command2(1)");
+    EXPECT_EQ(text3()->text(), QStringLiteral("3"));
     for (int r = 0; r < 16; ++r)
         EXPECT_EQ(row(r), QList<std::uint32_t>(16, r < 2 ? Cyan : Black)) << r;
 }
@@ -184,52 +197,52 @@ TEST_F(Form3Fixture, LibraryLargerThanMemoryIsRefused)
     ASSERT_TRUE(makeSparseFile(zkPath(), QByteArray(32, char(0xFF)), kLargerThanMemory));
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto refused = [&] {
-        form->Command4_Click();
+        click("Command4");
         return messages.shown.size() == 1 &&
                messages.shown[0].text == fileTooLargeMessage(zkPath(), kFontLibraryBytes).text &&
-               form->ZkBuf.isEmpty() && !form->Command2[0]->isEnabled() &&
-               !form->Command2[1]->isEnabled();
+               form->zkBuf().isEmpty() && !ctl<QPushButton>("Command2(0)")->isEnabled() &&
+               !ctl<QPushButton>("Command2(1)")->isEnabled();
     };
     EXPECT_EXIT(exitWithinHeadroom(refused), ::testing::ExitedWithCode(0), "");
     // At its bound it is opened.
     ASSERT_TRUE(makeSparseFile(zkPath(), QByteArray(32, char(0xFF)), kFontLibraryBytes));
-    form->Command4_Click();
-    EXPECT_EQ(form->ZkBuf.size(), kFontLibraryBytes);
-    EXPECT_TRUE(form->Command2[0]->isEnabled());
+    click("Command4");
+    EXPECT_EQ(form->zkBuf().size(), kFontLibraryBytes);
+    EXPECT_TRUE(ctl<QPushButton>("Command2(0)")->isEnabled());
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(Form3Fixture, BadInputChangesNothing)
 {
     // No file: no buffer, buttons still disabled, saving writes nothing.
-    form->Command4_Click();
-    EXPECT_FALSE(form->Command2[0]->isEnabled());
-    form->Command7_Click();
+    click("Command4");
+    EXPECT_FALSE(ctl<QPushButton>("Command2(0)")->isEnabled());
+    click("Command7");
     EXPECT_FALSE(QFile::exists(zkPath()));
 
     writeZk(QByteArray(64, char(0x0F)));
-    form->Command4_Click();
+    click("Command4");
     for (const char *text : {"abc", "", "99999999999"}) {
-        form->Text3->setText(QString::fromLatin1(text));
-        form->Command2_Click(0);
-        EXPECT_EQ(form->Text3->text(), QString::fromLatin1(text));
+        text3()->setText(QString::fromLatin1(text));
+        click("Command2(0)");
+        EXPECT_EQ(text3()->text(), QString::fromLatin1(text));
     }
-    const QByteArray before = form->ZkBuf;
+    const QByteArray before = form->zkBuf();
     for (const char *text : {"2", "-1", "abc"}) {
-        form->Text3->setText(QString::fromLatin1(text));
-        form->Command6_Click();
-        EXPECT_EQ(form->ZkBuf, before) << text;
+        text3()->setText(QString::fromLatin1(text));
+        click("Command6");
+        EXPECT_EQ(form->zkBuf(), before) << text;
     }
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(Form3Fixture, BitOrderTestAndPicturePreview)
 {
-    form->Command5_Click();
+    click("Command5");
     EXPECT_EQ(row(0).mid(0, 8),
               (QList<std::uint32_t>{Cyan, Cyan, Black, Black, Cyan, Cyan, Black, Black}));
     const std::array<bool, 8> bits{false, false, true, true, false, false, true, true};
-    EXPECT_EQ(form->ByteBits, bits);
+    EXPECT_EQ(form->byteBits(), bits);
 
     // The preview shows the work picture. Before any rendering it is empty, and a point
     // outside a picture reads as a dot.
@@ -238,13 +251,13 @@ TEST_F(Form3Fixture, BitOrderTestAndPicturePreview)
         ASSERT_EQ(form->cellColour(i), GridColour::White) << i;
     // Then it is the character "Command13" rendered last, also once the grid has shown
     // something else.
-    form->Text5->setText(QStringLiteral("8"));
-    form->Command13->click();
+    ctl<QLineEdit>("Text5")->setText(QStringLiteral("8"));
+    click("Command13");
     QImage rendering;
-    ASSERT_TRUE(previewZk16xChar(QStringLiteral("8"), form->Combo1->currentText(), &rendering));
+    ASSERT_TRUE(previewZk16xChar(QStringLiteral("8"), ctl<QComboBox>("Combo1")->currentText(), &rendering));
     GlyphGrid expected;
     expected.showPicture(rendering);
-    form->Command5_Click();
+    click("Command5");
     form->Show_PicGrid();
     int white = 0;
     for (int i = 0; i < 384; ++i) {
@@ -258,8 +271,8 @@ TEST_F(Form3Fixture, BitOrderTestAndPicturePreview)
 TEST_F(Form3Fixture, CharRunWritesTheFrameOfTheBox)
 {
     comm.replyNext(QByteArray(1, char(0x88)));
-    form->Text3->setText(QStringLiteral("300"));
-    form->Command9->click();
+    text3()->setText(QStringLiteral("300"));
+    click("Command9");
     ASSERT_EQ(comm.writes.size(), 1);
     EXPECT_EQ(comm.writes[0].bytes, fontCharRunFrame(300));
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -269,8 +282,8 @@ TEST_F(Form3Fixture, CharRunRefusesABadBoxBeforeThePort)
 {
     for (const char *text : {"-1", "65487", "abc"}) {
         messages.clear();
-        form->Text3->setText(QString::fromLatin1(text));
-        form->Command9->click();
+        text3()->setText(QString::fromLatin1(text));
+        click("Command9");
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("输入的参数非法！")}) << text;
     }
     EXPECT_EQ(comm.opens, 0);
@@ -291,7 +304,7 @@ TEST_F(Form3Fixture, CharCommandFailureIsToldBeforeTheClose)
         if (!reply.isEmpty())
             comm.replyNext(reply, 30);
         const int closes = comm.closes;
-        form->Command11->click();
+        click("Command11");
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("通信错误！")});
         EXPECT_EQ(messages.shown.value(0).icon, MsgIcon::None);
         EXPECT_TRUE(messages.shown.value(0).title.isEmpty());
@@ -307,7 +320,7 @@ TEST_F(Form3Fixture, APortThatDoesNotOpenEndsTheCommand)
     QList<int> comErrors;
     link.showComErr = [&](int e) { comErrors.append(e); };
     comm.failOpen(1, ComError::PortHeld);
-    form->Command11->click();
+    click("Command11");
     EXPECT_EQ(comErrors, QList<int>{ComError::PortHeld});
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_TRUE(messages.shown.isEmpty()) << "only the port's own message";
@@ -316,16 +329,16 @@ TEST_F(Form3Fixture, APortThatDoesNotOpenEndsTheCommand)
 TEST_F(Form3Fixture, CharButtonsSendToAllDevices)
 {
     comm.replyNext(QByteArray(1, char(0x88)));
-    form->Command11->click();
+    click("Command11");
     comm.replyNext(QByteArray(1, char(0x88)));
-    form->Text3->setText(QStringLiteral("0"));
-    form->Command9->click();
+    text3()->setText(QStringLiteral("0"));
+    click("Command9");
     ASSERT_EQ(comm.writes.size(), 2);
     EXPECT_EQ(comm.writes[0].bytes, QByteArray::fromHex("5A5BFFE7"));
     EXPECT_EQ(comm.writes[1].bytes.size(), 107);
     EXPECT_TRUE(messages.shown.isEmpty());
-    form->Text3->setText(QStringLiteral("65487"));
-    form->Command9->click();
+    text3()->setText(QStringLiteral("65487"));
+    click("Command9");
     EXPECT_EQ(comm.writes.size(), 2);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("输入的参数非法！")});
 }

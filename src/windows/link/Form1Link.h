@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/link/BaudRate.h"
 #include "interfaces/LinkServices.h"
 #include "operations/network/VerifySend.h"
 #include "platform/ControlTable.h"
+#include "port/ComLink.h"
 
 #include <QObject>
 #include <array>
@@ -33,7 +35,7 @@ public:
     Form1Link(QWidget *window, SerialControl &comm, MainServices &main, ControlMap &controls);
 
     // LinkServices.
-    ComLink &comLink() override { return Link; }
+    PortAccess port() override { return Link; }
     std::uint8_t dbMode() const override { return DbMode; }
     void setDbMode(std::uint8_t mode) override { DbMode = mode; }
     std::optional<SendTarget> Get_FsDzM() override;
@@ -155,8 +157,9 @@ private:
     void Command4_Click();
     void Command24_Click();
     void Find_BtlDzM();
-    // The read-back at the PC's rate; *opened (when given) says whether the port opened.
-    QString get_Btl_DzM(bool *opened = nullptr);
+    // The read-back at the PC's rate: what the device answered when its reply was
+    // whole; *opened (when given) says whether the port opened.
+    std::optional<BtlDzMReply> get_Btl_DzM(bool *opened = nullptr);
     void Command12_Click(); // factory reset
 
     // The device address list and its editor.

@@ -7,6 +7,7 @@
 #include "core/settings/SettingsFiles.h"
 #include "interfaces/MainServices.h"
 #include "interfaces/Transaction.h"
+#include "operations/network/DeviceScan.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 
@@ -118,12 +119,12 @@ void Form1Link::Find_BtlDzM()
         MSComm1.setSettings(rateSettings(rateText(code)));
         // A port that cannot be opened ends the probing after its one message.
         bool opened = false;
-        const QString reply = get_Btl_DzM(&opened);
+        found = get_Btl_DzM(&opened);
         if (!opened) {
             portFailed = true;
             break;
         }
-        if (reply.size() == 10 && (found = parseBtlDzMReply(Link.RxBuf))) {
+        if (found) {
             foundCode = code;
             break;
         }
@@ -150,16 +151,16 @@ void Form1Link::Find_BtlDzM()
     }
 }
 
-QString Form1Link::get_Btl_DzM(bool *opened)
+std::optional<BtlDzMReply> Form1Link::get_Btl_DzM(bool *opened)
 {
     DbMode = 0;
     Transaction t(*this, Transaction::ClearReply | Transaction::EchoAtEnd);
     if (opened)
         *opened = t.isOpen();
     if (!t.isOpen())
-        return {}; // nothing is sent on a port that stayed closed
+        return std::nullopt; // nothing is sent on a port that stayed closed
     t.send(readBackFrame());
-    return t.reply(5, 50);
+    return readBtlDzMReply(t.transport());
 }
 
 QString Form1Link::Find_Btl()
@@ -168,8 +169,7 @@ QString Form1Link::Find_Btl()
     for (const std::uint8_t code : kProbeCodes) {
         Link.Close_Com();
         MSComm1.setSettings(rateSettings(rateText(code)));
-        const QString reply = get_Btl_DzM();
-        if (reply.size() == 10 && parseBtlDzMReply(Link.RxBuf))
+        if (get_Btl_DzM())
             return rateText(code);
     }
     MSComm1.setSettings(settings);

@@ -155,7 +155,7 @@ void Form2Link::Command2_Click(int index)
     Sleep(1000);
     if (deleteCaptions) {
         link.Open_Com();
-        if (link.comm().PortOpen()) {
+        if (m_link.MSComm1.PortOpen()) {
             link.Fs_Data64(deleteBootCaptionsFrame());
             Sleep(50);
         }

@@ -132,11 +132,9 @@ void Form1Pictures::Fs_GraphPic()
         // Closed first, open or not (Close_Com pauses either way), then opened by the
         // guard at the rate the port has; a port that does not open has shown its error.
         // What the transfer reports is told before the close.
-        m_link.comLink().Close_Com();
-        m_link.comLink().comm().setRThreshold(1);
-        const PortSession port(m_link.comLink());
+        const PortSession port(m_link.port(), PortSession::Take::Afresh);
         if (port.isOpen())
-            showOutcome(sendGraphSlot(m_link.comLink(), header, PicBuf,
+            showOutcome(sendGraphSlot(port.transport(), header, PicBuf,
                                       [this, &header] { Transaction::echoSent(m_link, header); }));
     }
     Picture1View->hide();

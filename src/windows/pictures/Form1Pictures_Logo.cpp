@@ -13,6 +13,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "port/PortSession.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -137,7 +138,10 @@ void Form1Pictures::Command1_Click(int index)
     fields.interval = v.interval;
     fields.showing = v.showing;
     const QByteArray queue = target->queued();
-    if (!sendLogoPicture(m_link.comLink(), logoPicFrame(fields, queue), PicBuf)) {
+    // The port stays open through the note and the countdown's start, and is closed
+    // before the verify and the restart.
+    PortSession port(m_link.port());
+    if (!sendLogoPicture(port, logoPicFrame(fields, queue), PicBuf)) {
         m_main.hideTip();
         return;
     }
@@ -153,7 +157,7 @@ void Form1Pictures::Command1_Click(int index)
     setStateNormal(window);
 
     processPendingEvents();
-    m_link.comLink().Close_Com();
+    port.close();
     m_link.TestOK(); // it reports the devices that failed itself
     captions.Reset();
     setStateNormal(window);
@@ -177,7 +181,7 @@ void Form1Pictures::Command2_Click(int index)
     const QByteArray request = logoCsFrame(target->address, v.hOffset, v.vOffset, v.look,
                                            logoModeCode(mode), target->count);
     const QByteArray queue = target->queued();
-    if (!sendLogoLook(m_link.comLink(), request, queue))
+    if (!sendLogoLook(m_link.port(), request, queue))
         return;
     m_main.Show_TipMs(QStringLiteral("操作完成"), 1000);
 }

@@ -6,6 +6,8 @@
 #include "operations/pictures/MeasureFrames.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "port/ComLink.h"
+#include "port/PortSession.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -46,10 +48,11 @@ void Form1Pictures::Command20_Click()
 void Form1Pictures::Timer1_Timer()
 {
     // Answers whatever arrived with the instrument frame; with nothing waiting the port
-    // is left open for the next tick.
-    m_link.comLink().Open_Com();
-    if (!m_link.comLink().comm().PortOpen() || m_link.comLink().comm().InBufferCount() <= 0)
+    // is left open for the next tick (the instrument frame closes it after it is sent).
+    PortSession port(m_link.port());
+    port.leaveOpen();
+    if (!port.isOpen() || port.transport().InBufferCount() <= 0)
         return;
     Command20_Click();
-    m_link.comLink().comm().clearInBuffer();
+    port.transport().clearInBuffer();
 }

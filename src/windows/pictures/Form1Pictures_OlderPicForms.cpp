@@ -8,6 +8,7 @@
 #include "operations/pictures/PicDownload.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "port/ComLink.h"
 #include "port/PortSession.h"
 
 #include <QComboBox>
@@ -73,10 +74,10 @@ void Form1Pictures::Fs_JzPic()
         jzPicHeadFrame(target->address, std::uint8_t(sampled / 8), std::uint16_t(H),
                        inputs->numberIndex, inputs->yPos, inputs->look, queue);
     {
-        PortSession port(m_link.comLink());
+        const PortSession port(m_link.port());
         if (!port.isOpen())
             return;
-        writeHeadAndBitmap(m_link.comLink(), header, PicBuf);
+        writeHeadAndBitmap(port.transport(), header, PicBuf);
     }
     Sleep(500);
 }
@@ -134,12 +135,13 @@ void Form1Pictures::Fs_PicHead88(qint32 width, qint32 height)
                        inputs->xOffset, inputs->yPos, inputs->colourIndex, m_olderForms.background,
                        m_olderForms.modeValue, m_olderForms.Check7, queue);
 
-    PortSession port(m_link.comLink());
+    const PortSession port(m_link.port());
     if (!port.isOpen())
         return;
-    writeHeadAndBitmap(m_link.comLink(), header, PicBuf);
-    m_link.comLink().write(QByteArray(1, char(byteSum(PicBuf))));
-    m_link.comLink().Wait_TxEnd();
+    ComLink &link = port.transport();
+    writeHeadAndBitmap(link, header, PicBuf);
+    link.write(QByteArray(1, char(byteSum(PicBuf))));
+    link.Wait_TxEnd();
 }
 
 // A bitmap of (product of the three size values) × 32 bytes, in blocks of 2048 bytes
@@ -158,10 +160,10 @@ void Form1Pictures::Fs_PicBlocks()
     bitmap.append(QByteArray(bytes - bitmap.size(), '\0'));
 
     {
-        PortSession port(m_link.comLink());
+        const PortSession port(m_link.port());
         if (!port.isOpen())
             return;
-        writePicBlocks(m_link.comLink(), picBlocks(bitmap, sizes[0], sizes[1]),
+        writePicBlocks(port.transport(), picBlocks(bitmap, sizes[0], sizes[1]),
                        [this](const QString &note) { m_olderForms.blockNote = note; });
     }
     Sleep(500);

@@ -10,6 +10,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "port/PortSession.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -58,14 +59,17 @@ void Form1Pictures::Command30_Click()
     }
     const QByteArray header =
         picHeadFrame(std::uint8_t(sampled / 8), std::uint16_t(H), inputs, target->count);
-    const auto reply = picDownloadTransfer(m_link.comLink(), header, PicBuf);
+    // The port stays open through the restart, which closes it at its end; it is closed
+    // again once the outcome has been told.
+    PortSession port(m_link.port());
+    const auto reply = picDownloadTransfer(port, header, PicBuf);
     if (!reply)
         return; // the port could not be opened; its error has been shown
     const bool taken = picDownloadSucceeded(*reply, std::uint8_t(PicBuf.back()));
     // The device restarts whatever it answered, before the outcome is told.
     m_link.Command26_Click();
     MsgBox(QString::fromUtf8(taken ? kPicDownloadOk : kPicDownloadFailed));
-    m_link.comLink().Close_Com();
+    port.close();
 }
 
 QString Form1Pictures::pictureFileName()

@@ -27,7 +27,7 @@ void Form1Pictures::Command39_Click()
             QApplication::restoreOverrideCursor();
     };
     QByteArray dump;
-    const ScreenRead outcome = readScreenDump(m_link.comLink(), hooks, dump);
+    const ScreenRead outcome = readScreenDump(m_link.port(), hooks, dump);
     if (outcome == ScreenRead::PortNotOpen)
         return; // the serial error has been shown
     if (outcome != ScreenRead::Done) {
