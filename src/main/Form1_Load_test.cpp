@@ -297,7 +297,7 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     EXPECT_EQ(form->EwmBmpPath(), QDir(home.path()).filePath(QStringLiteral("EWM.bmp")));
     EXPECT_NE(form->GdipToken, 0u);
     EXPECT_EQ(form->TwipsPerPixel, 1440.0f / float(Form1::Get_DpiX()));
-    EXPECT_FALSE(timer("Timer4")->isActive());
+    EXPECT_FALSE(timerControl("Timer4")->isActive());
     EXPECT_EQ(savefileNames(), (QStringList{QStringLiteral("BTL.TXT"), QStringLiteral("COM.TXT")}));
     EXPECT_FALSE(QFile::exists(QDir(home.path()).filePath(QStringLiteral("data.txt"))));
 
