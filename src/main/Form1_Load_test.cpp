@@ -116,7 +116,7 @@ TEST_F(StartUp, FilesLargerThanMemoryAreRefusedAndKept)
         {savefilesPath(QStringLiteral("Gb_Dl_Dz.txt")), "1", kSettingsFileBytes},
         {home.filePath(QStringLiteral("SoFtwareName.TXT")), "Big", kSettingsFileBytes},
         {savefilesPath(QStringLiteral("Fszk_Gdd.TXT")), "caption", kCaptionFileBytes},
-        {home.filePath(QStringLiteral("data.txt")), "5\r\n", kSettingsFileBytes},
+        {home.filePath(QStringLiteral("data.txt")), "5\r\n", kDeviceListBytes},
         {savefilesPath(QStringLiteral("COM.TXT")), "3", kSettingsFileBytes},
         {savefilesPath(QStringLiteral("BTL.TXT")), "5", kSettingsFileBytes},
         {savefilesPath(QStringLiteral("end_fs_mode.txt")), "2", kSettingsFileBytes},
@@ -153,6 +153,82 @@ TEST_F(StartUp, FilesLargerThanMemoryAreRefusedAndKept)
                readSavefile("jz_char_cs.txt") == "5\r\n5\r\n150\r\n0\r\n6";
     };
     EXPECT_EXIT(exitWithinHeadroom(refusedAndKept), ::testing::ExitedWithCode(0), "");
+}
+
+// A data.txt of exactly `bytes` bytes: entries of an address and a short description,
+// the last description padded to the size; `entries` is set to their number.
+QByteArray deviceListOf(qint64 bytes, int &entries)
+{
+    QByteArray list;
+    QByteArray last;
+    for (entries = 0;; ++entries) {
+        const QByteArray entry = QByteArray::number(entries % 255) + "\r\n" +
+                                 encodeCp936(QStringLiteral("设备%1").arg(entries)) + "\r\n";
+        if (list.size() + last.size() + entry.size() > bytes)
+            break;
+        list += last;
+        last = entry;
+    }
+    last.insert(last.size() - 2, QByteArray(bytes - list.size() - last.size(), 'x'));
+    return list + last;
+}
+
+// The device list and its ticks at start-up, each within the list's own bound: at the
+// bound data.txt loads with the ticks of every entry; a byte more and it is refused with
+// one message, the list stays empty (its ticks are not read); a tick file past the bound
+// is refused too and the entries stay unticked. Neither file is written over, at start
+// or at exit.
+TEST_F(StartUp, DeviceListWithinItsBound)
+{
+    int atBound = 0;
+    const QByteArray full = deviceListOf(kDeviceListBytes, atBound);
+    ASSERT_EQ(full.size(), kDeviceListBytes);
+    ASSERT_GT(atBound, 4000);
+    struct Case
+    {
+        QByteArray data;
+        QByteArray ticks;
+        const char *refused; // the file named in the one message, or none
+        int entries;
+        int ticked;
+    };
+    const Case cases[] = {
+        {full, QByteArray(atBound, '1'), nullptr, atBound, atBound},
+        {full + "x", "1", "data.txt", 0, 0},
+        {"1\r\nA\r\n2\r\nB\r\n", QByteArray(kDeviceListBytes + 1, '1'), "savefiles/Lv1Checked.TXT",
+         2, 0},
+    };
+    const QString dataPath = home.filePath(QStringLiteral("data.txt"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.data.size());
+        QFile data(dataPath);
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        data.write(c.data);
+        data.close();
+        writeSavefile("Lv1Checked.TXT", c.ticks);
+        form = std::make_unique<Form1>(comm);
+        messages.clear();
+        load();
+
+        const auto *list = ctl<QTreeWidget>("ListView1");
+        EXPECT_EQ(list->topLevelItemCount(), c.entries);
+        int ticked = 0;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            ticked += list->topLevelItem(i)->checkState(0) == Qt::Checked ? 1 : 0;
+        EXPECT_EQ(ticked, c.ticked);
+        if (c.refused) {
+            ASSERT_EQ(messages.shown.size(), 1);
+            const QString path = home.filePath(QString::fromLatin1(c.refused));
+            EXPECT_EQ(messages.shown[0].text, fileTooLargeMessage(path, kDeviceListBytes).text);
+        } else {
+            EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
+        }
+        form->close();
+        QFile kept(dataPath);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.data);
+        EXPECT_EQ(readSavefile("Lv1Checked.TXT"), c.ticks);
+    }
 }
 
 TEST_F(StartUp, MissingPortIsReportedAndForgotten)
@@ -305,7 +381,7 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     // 1440 over the screen's pixels per inch (96 on the offscreen platform).
     const float dpiX = float(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInchX()));
     EXPECT_EQ(state.twipsPerPixel, 1440.0f / dpiX);
-    EXPECT_FALSE(timer("Timer4")->isActive());
+    EXPECT_FALSE(timerControl("Timer4")->isActive());
     EXPECT_EQ(savefileNames(), (QStringList{QStringLiteral("BTL.TXT"), QStringLiteral("COM.TXT")}));
     EXPECT_FALSE(QFile::exists(QDir(home.path()).filePath(QStringLiteral("data.txt"))));
 

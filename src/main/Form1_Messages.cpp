@@ -11,6 +11,9 @@
 
 namespace {
 
+// What the help viewer shows for a help file that is missing, or refused.
+const QString kHelpFileMissing = QStringLiteral("帮助文件未找到");
+
 // A text with CR LF line ends as the rich text box shows it (one break per line end).
 QString shown(const QString &text)
 {
@@ -89,13 +92,14 @@ QString Form1::Read_HelpFile(const QString &path)
     const FileBytes file = readFileWithin(path, kHelpFileBytes);
     switch (file.status) {
     case ReadStatus::Missing:
-        return QStringLiteral("帮助文件未找到");
+        return kHelpFileMissing;
     case ReadStatus::Unreadable:
         return QStringLiteral("帮助文件无法读取");
     case ReadStatus::TooLarge:
-        // Named in a box of its own; the viewer stays empty.
+        // Named in a box of its own; then the viewer shows it as a missing file, as every
+        // refused file goes on as a missing one.
         messages().show(fileTooLargeMessage(path, kHelpFileBytes));
-        return {};
+        return kHelpFileMissing;
     case ReadStatus::Ok:
         break;
     }

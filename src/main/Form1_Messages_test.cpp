@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -132,11 +133,12 @@ TEST_F(Messages, HelpFiles)
     EXPECT_TRUE(messages.shown.isEmpty());
 
     // At its bound a help file is read; one byte more and it is refused with a message
-    // that names it, and the viewer gets no text.
+    // that names it, and goes on as a missing one.
     writeHelp(QStringLiteral("d.txt"), QByteArray(kHelpFileBytes, 'a'));
     EXPECT_EQ(Form1::Read_HelpFile(helpPath(QStringLiteral("d.txt"))).size(), kHelpFileBytes);
     writeHelp(QStringLiteral("d.txt"), QByteArray(kHelpFileBytes + 1, 'a'));
-    EXPECT_EQ(Form1::Read_HelpFile(helpPath(QStringLiteral("d.txt"))), QString());
+    EXPECT_EQ(Form1::Read_HelpFile(helpPath(QStringLiteral("d.txt"))),
+              QStringLiteral("帮助文件未找到"));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text,
               fileTooLargeMessage(helpPath(QStringLiteral("d.txt")), kHelpFileBytes).text);
@@ -147,7 +149,8 @@ TEST_F(Messages, HelpFiles)
 TEST_F(Messages, HelpFileLargerThanMemory)
 {
     // The help button of the device list editor, its help file 4 GiB: in a child that
-    // could not hold it, the message and an empty viewer, and the window goes on.
+    // could not hold it, the message and the viewer's text for a missing file, and the
+    // window goes on.
     QDir(home.path()).mkpath(QStringLiteral("help"));
     const QString path = helpPath(QStringLiteral("edit_addr_readme.txt"));
     ASSERT_TRUE(makeSparseFile(path, "help", kLargerThanMemory));
@@ -159,9 +162,44 @@ TEST_F(Messages, HelpFileLargerThanMemory)
         const QTextEdit *text = control<QTextEdit>(form->form2()->controls(), "RichTextBox1");
         return messages.shown.size() == 1 &&
                messages.shown[0].text == fileTooLargeMessage(path, kHelpFileBytes).text &&
-               form->form2()->isVisible() && text->toPlainText().isEmpty() && form->isEnabled();
+               form->form2()->isVisible() &&
+               text->toPlainText() == QStringLiteral("帮助文件未找到") && form->isEnabled();
     };
     EXPECT_EXIT(exitWithinHeadroom(refused), ::testing::ExitedWithCode(0), "");
+}
+
+// A help text over its bound goes on as a missing one, for both help texts: each time
+// the operator asks, the message that names the file, then the viewer with its caption
+// and the text for a missing file.
+TEST_F(Messages, RefusedHelpTextsShowAsMissing)
+{
+    load();
+    const struct
+    {
+        const char *file;
+        const char *control; // what the operator clicks
+        const char *caption;
+    } asks[] = {
+        {"edit_addr_readme.txt", "Command23", "使用帮助---编辑设备地址"},
+        {"other_readme.txt", "Label2(20)", "使用帮助---其他功能"},
+    };
+    for (const auto &ask : asks) {
+        SCOPED_TRACE(ask.file);
+        const QString file = QString::fromLatin1(ask.file);
+        writeHelp(file, QByteArray(kHelpFileBytes + 1, 'a'));
+        for (int time = 0; time < 2; ++time) {
+            messages.clear();
+            QTest::mouseClick(ctl<QWidget>(QString::fromLatin1(ask.control)), Qt::LeftButton);
+            ASSERT_EQ(messages.shown.size(), 1);
+            EXPECT_EQ(messages.shown[0].text,
+                      fileTooLargeMessage(helpPath(file), kHelpFileBytes).text);
+            const Form2 *viewer = form->form2();
+            EXPECT_EQ(viewer->windowTitle(), QString::fromUtf8(ask.caption));
+            EXPECT_TRUE(viewer->isVisible());
+            EXPECT_EQ(control<QTextEdit>(viewer->controls(), "RichTextBox1")->toPlainText(),
+                      QStringLiteral("帮助文件未找到"));
+        }
+    }
 }
 
 TEST_F(Messages, HelpViewer)

@@ -24,9 +24,17 @@ bool fileExists(const QString &path);
 // How much of a file a reader takes: one bound per kind of file, each far above any
 // file of its kind that the program writes or ships, and low enough that a file just
 // under it loads in a moment. A file longer than its bound is not read at all.
-// Settings and list files (savefiles, data.txt, SoFtwareName.TXT): a few bytes to a few
-// kilobytes.
+// Settings files (savefiles, SoFtwareName.TXT): a few bytes to a few kilobytes.
 constexpr qint64 kSettingsFileBytes = 4 * 1024 * 1024;
+// The device list data.txt, two lines per device (its address, its description), and its
+// ticks Lv1Checked.TXT, one digit per device. The longest list the list's editor makes,
+// each of the 365 address texts it takes (one to three digits, at most 254) with a
+// description of 60 double-byte characters, is 46,355 bytes, and a list of the 255
+// addresses with such descriptions 32,385. A list within the bound has at most 32,768
+// entries (two empty lines of a bare line end each), so their ticks fit in it too. Every
+// entry is a row of the list view that start-up fills: this bound, not the settings
+// files', keeps start-up quick.
+constexpr qint64 kDeviceListBytes = 64 * 1024;
 // The operator's caption and picture texts (Fszk_Gdd.TXT, pic_char.TXT ...): a few
 // kilobytes.
 constexpr qint64 kCaptionFileBytes = 256 * 1024;

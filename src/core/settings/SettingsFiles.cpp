@@ -23,8 +23,8 @@ struct FileSpec
 const FileSpec kFiles[] = {
     {"COM.TXT", Folder::Savefiles, kSettingsFileBytes},
     {"BTL.TXT", Folder::Savefiles, kSettingsFileBytes},
-    {"data.txt", Folder::Program, kSettingsFileBytes},
-    {"Lv1Checked.TXT", Folder::Savefiles, kSettingsFileBytes},
+    {"data.txt", Folder::Program, kDeviceListBytes},
+    {"Lv1Checked.TXT", Folder::Savefiles, kDeviceListBytes},
     {"end_fs_mode.txt", Folder::Savefiles, kSettingsFileBytes},
     {"Gb_Dl_Dz.txt", Folder::Savefiles, kSettingsFileBytes},
     {"jz_char_cs.txt", Folder::Savefiles, kSettingsFileBytes},

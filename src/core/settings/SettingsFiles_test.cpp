@@ -179,7 +179,7 @@ TEST_F(Settings, FilesPastTheirBoundAreRefusedAndKept)
         {"Gb_Dl_Dz.txt", false, kSettingsFileBytes},
         {"pic_char.TXT", false, kCaptionFileBytes},
         {"Fszk_Gdd.TXT", false, kCaptionFileBytes},
-        {"data.txt", true, kSettingsFileBytes},
+        {"data.txt", true, kDeviceListBytes},
         {"SoFtwareName.TXT", true, kSettingsFileBytes},
     };
     QStringList paths;

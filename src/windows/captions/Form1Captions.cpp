@@ -2,6 +2,7 @@
 
 #include "core/captions/CaptionFrames.h"
 #include "platform/MouseEvents.h"
+#include "platform/TimerControl.h"
 #include "windows/captions/CaptionTexts.h"
 
 #include <QCheckBox>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <array>
 
 namespace {
@@ -228,8 +228,10 @@ void Form1Captions::setupCaptions(QWidget *window, ControlMap &controls)
     Combo20->addItems(displayItemTexts());
     Combo20->setCurrentIndex(-1);
 
-    // The countdown timer: once a second, started only after a logo or QR code send.
-    Timer4 = new QTimer(this);
+    // The countdown timer: once a second, started only after a logo or QR code send. A
+    // second that the download's handler held up shows late, once, and the next value
+    // still stays a whole second.
+    Timer4 = new TimerControl(this);
     Timer4->setObjectName(QStringLiteral("Timer4"));
     Timer4->setInterval(1000);
 
@@ -237,7 +239,7 @@ void Form1Captions::setupCaptions(QWidget *window, ControlMap &controls)
     connect(Combo20, &QComboBox::activated, this, &Form1Captions::Combo20_Click);
     connect(RichTextBox1[0], &QPlainTextEdit::textChanged, this,
             &Form1Captions::RichTextBox1_Change);
-    connect(Timer4, &QTimer::timeout, this, &Form1Captions::Timer4_Timer);
+    connect(Timer4, &TimerControl::timeout, this, &Form1Captions::Timer4_Timer);
     onMouseMove(Frame4, [this] { Frame4_MouseMove(); });
     setupOperationsMenu(window, controls);
     setupScrollParams();

@@ -18,7 +18,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QPlainTextEdit;
-class QTimer;
+class TimerControl;
 
 // The captions of the main window: the caption entry panel, the send modes, the
 // start-up display items, the display switches and the countdown after a logo or QR
@@ -133,7 +133,7 @@ private:
     QPushButton *Command45 = nullptr;    // "设置"
     void Command45_Click();
 
-    QTimer *Timer4 = nullptr; // the countdown's second
+    TimerControl *Timer4 = nullptr; // the countdown's second
     void Timer4_Timer();
 
     LinkServices &m_link;

@@ -3,9 +3,9 @@
 #include "interfaces/PictureServices.h"
 #include "platform/Colours.h"
 #include "platform/Events.h"
+#include "platform/TimerControl.h"
 
 #include <QLineEdit>
-#include <QTimer>
 #include <cmath>
 #include <limits>
 

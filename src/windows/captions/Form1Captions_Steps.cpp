@@ -3,13 +3,13 @@
 #include "core/captions/CaptionFrames.h"
 #include "core/settings/SettingsFiles.h"
 #include "interfaces/MainServices.h"
+#include "platform/TimerControl.h"
 #include "windows/captions/CaptionTexts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTimer>
 
 // What the main window's start-up, layout and close do on the caption panels.
 

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QTimer>
 
 // The countdown after a logo or QR code download: the seconds counted down in their
 // box once a tick, the box coloured while it counts, the entered value put back.
@@ -25,8 +24,8 @@ protected:
     // One second of the timer.
     void tick()
     {
-        ASSERT_TRUE(timer("Timer4")->isActive()) << "the timer should still run";
-        timerTick(timer("Timer4"));
+        ASSERT_TRUE(timerControl("Timer4")->isActive()) << "the timer should still run";
+        timerTick(timerControl("Timer4"));
     }
     static QColor background(const QLineEdit *box) { return box->palette().color(QPalette::Base); }
     static QColor normal(const QLineEdit *box)
@@ -46,8 +45,8 @@ protected:
 
 TEST_F(Countdown, CountsDownOncePerSecondAndPutsTheValueBack)
 {
-    EXPECT_EQ(timer("Timer4")->interval(), 1000);
-    EXPECT_FALSE(timer("Timer4")->isActive());
+    EXPECT_EQ(timerControl("Timer4")->interval(), 1000);
+    EXPECT_FALSE(timerControl("Timer4")->isActive());
     startWith(QStringLiteral("3"));
     EXPECT_TRUE(form->captions().CountOnText15);
     EXPECT_EQ(background(text15), kCounting);
@@ -60,7 +59,7 @@ TEST_F(Countdown, CountsDownOncePerSecondAndPutsTheValueBack)
     // The last tick shows 0 and at once the starting value, in the normal colour.
     EXPECT_EQ(shown, (QStringList{"2", "1", "0", "3"}));
     EXPECT_EQ(background(text15), normal(text15));
-    EXPECT_FALSE(timer("Timer4")->isActive());
+    EXPECT_FALSE(timerControl("Timer4")->isActive());
     EXPECT_FALSE(form->captions().CountOnText15);
 }
 
@@ -69,7 +68,7 @@ TEST_F(Countdown, OneSecond)
     startWith(QStringLiteral("1"));
     tick();
     EXPECT_EQ(shown, (QStringList{"0", "1"}));
-    EXPECT_FALSE(timer("Timer4")->isActive());
+    EXPECT_FALSE(timerControl("Timer4")->isActive());
     EXPECT_EQ(background(text15), normal(text15));
 }
 
@@ -78,7 +77,7 @@ TEST_F(Countdown, NothingToCount)
     for (const char *value : {"0", "-5", "", "0.4"}) {
         SCOPED_TRACE(value);
         startWith(QString::fromUtf8(value));
-        EXPECT_FALSE(timer("Timer4")->isActive());
+        EXPECT_FALSE(timerControl("Timer4")->isActive());
         EXPECT_FALSE(form->captions().CountOnText15);
         EXPECT_EQ(background(text15), normal(text15));
         EXPECT_TRUE(shown.isEmpty());
@@ -108,7 +107,7 @@ TEST_F(Countdown, SecondDownloadCountsTheEnteredValueAgain)
     for (int i = 0; i < 5; ++i)
         tick();
     EXPECT_EQ(text15->text(), QStringLiteral("5"));
-    EXPECT_FALSE(timer("Timer4")->isActive());
+    EXPECT_FALSE(timerControl("Timer4")->isActive());
 }
 
 // Without the Text15 flag the count runs in the automatic close box Text18. A count
@@ -121,19 +120,19 @@ TEST_F(Countdown, CountInText18AndCountsAlreadyOver)
     form->captions().CountOnText15 = false;
     form->captions().CountSecs = 2;
     form->captions().CountTicks = 0;
-    timer("Timer4")->start();
+    timerControl("Timer4")->start();
     tick();
     tick();
     EXPECT_EQ(seen, (QStringList{"1", "0", "2"}));
-    EXPECT_FALSE(timer("Timer4")->isActive());
+    EXPECT_FALSE(timerControl("Timer4")->isActive());
 
     for (int secs : {0, -3}) {
         SCOPED_TRACE(secs);
         form->captions().CountSecs = secs;
         form->captions().CountTicks = 0;
-        timer("Timer4")->start();
+        timerControl("Timer4")->start();
         tick();
-        EXPECT_FALSE(timer("Timer4")->isActive());
+        EXPECT_FALSE(timerControl("Timer4")->isActive());
         EXPECT_EQ(ctl<QLineEdit>("Text18")->text(), QString::number(secs));
     }
 }

@@ -63,8 +63,12 @@ void Form1Link::Load_DeviceList()
     if (!entries)
         return;
     Frame13->setTitle(countCaption("设备地址队列 -- 共有", int(entries->size()), "条设备地址记录"));
+    // Added at once, not one by one: a list near its bound has thousands of entries.
+    QList<QTreeWidgetItem *> items;
+    items.reserve(entries->size());
     for (const DzMEntry &entry : *entries)
-        ListView1->addTopLevelItem(newEntryItem(entry));
+        items.append(newEntryItem(entry));
+    ListView1->addTopLevelItems(items);
 }
 
 void Form1Link::Command19_Click()

@@ -6,19 +6,56 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
+#include <chrono>
 #include <gtest/gtest.h>
 
 // The logo download and the overlay read-back end to end: the real serial backend on
 // a pseudo-terminal, and the simulated device cutting the frames from the line.
 
 namespace {
+
+// Holds the start of the countdown until the monotonic clock stands 300 to 400 ms into a
+// half second, and times it from there. A coarse Qt timer started there has its due time
+// rounded up to 50 ms late, and a repeating one that a handler held up past such a due
+// time gave its next tick at the next pass of the event loop: the start is put where
+// that fault showed nearly every time.
+class CountdownStart : public QObject
+{
+public:
+    explicit CountdownStart(QLineEdit *box) : m_box(box) { box->installEventFilter(this); }
+    // Milliseconds since the countdown started.
+    qint64 elapsed() const { return m_since.isValid() ? m_since.elapsed() : -1; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The box takes the counting colour just before the countdown's timer starts.
+        if (watched == m_box && event->type() == QEvent::PaletteChange && !m_since.isValid() &&
+            m_box->palette().color(QPalette::Base) == kCounting) {
+            using namespace std::chrono;
+            const auto phase = [] {
+                return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() %
+                       500;
+            };
+            while (phase() < 300 || phase() >= 400) {
+            }
+            m_since.start();
+        }
+        return false;
+    }
+
+private:
+    static constexpr QColor kCounting{0xFF, 0x80, 0x80};
+    QLineEdit *m_box;
+    QElapsedTimer m_since;
+};
 
 class LogoSim : public DeviceFixture
 {
@@ -58,7 +95,7 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
     messages.clear();
 
     ctl<QPushButton>("Command1(0)")->click();
-    EXPECT_TRUE(timer("Timer4")->isActive());
+    EXPECT_TRUE(timerControl("Timer4")->isActive());
 
     const QList<QByteArray> frames = requestsSeen(5);
     ASSERT_EQ(frames.size(), 5);
@@ -86,11 +123,54 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
 
     QElapsedTimer waited;
     waited.start();
-    while (timer("Timer4")->isActive() && waited.elapsed() < 8000)
+    while (timerControl("Timer4")->isActive() && waited.elapsed() < 8000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_FALSE(timer("Timer4")->isActive());
+    EXPECT_FALSE(timerControl("Timer4")->isActive());
     EXPECT_EQ(ctl<QLineEdit>("Text15")->text(), QStringLiteral("4"));
     EXPECT_FALSE(sim->portOpenByProgram());
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
+}
+
+// The countdown in real time after a logo download with 5 set: the handler holds the
+// window for the tip's 2000 ms and the port's close after it, so the first tick comes
+// late; it comes once, and every value after it stays a second: 4, 3, 2, 1, then 0 and
+// at once 5 again. The bound is loose: a loaded machine delays ticks, it does not make
+// them come sooner.
+TEST_F(LogoSim, CountdownValuesStayASecondAfterTheTip)
+{
+    startUp();
+    ctl<QRadioButton>("Option2(0)")->setChecked(true);
+    QImage logo(16, 16, QImage::Format_RGB32);
+    logo.fill(Qt::black);
+    const QString path = QDir(programFolder()).filePath(QStringLiteral("logo.bmp"));
+    ASSERT_TRUE(logo.save(path));
+    FileDialogRecorder dialogs;
+    dialogs.answers = {path};
+    ctl<QLineEdit>("Text24(0)")->setText(QStringLiteral("16"));
+    QLineEdit *text15 = ctl<QLineEdit>("Text15");
+    text15->setText(QStringLiteral("5"));
+    messages.clear();
+
+    const CountdownStart start(text15);
+    QStringList values;
+    QList<qint64> times;
+    QObject::connect(text15, &QLineEdit::textChanged, [&](const QString &text) {
+        values.append(text);
+        times.append(start.elapsed());
+    });
+    QElapsedTimer waited;
+    waited.start();
+    ctl<QPushButton>("Command1(0)")->click();
+    while (timerControl("Timer4")->isActive() && waited.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    QString timeline;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        timeline += QStringLiteral(" %1@%2").arg(values[i]).arg(times[i]);
+    ASSERT_EQ(values, (QStringList{"4", "3", "2", "1", "0", "5"})) << timeline.toStdString();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GE(times[i + 1] - times[i], 800)
+            << values[i].toStdString() << " stays a second:" << timeline.toStdString();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
 }
 

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
-#include <QTimer>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,7 +100,7 @@ TEST_F(LogoPanel, LogoToAQueueOfThree)
     EXPECT_EQ((comm.writes[5].bytes + comm.writes[6].bytes).toHex(),
               QByteArray("5a5bff15050303070c"));
 
-    EXPECT_TRUE(timer("Timer4")->isActive());
+    EXPECT_TRUE(timerControl("Timer4")->isActive());
     EXPECT_TRUE(form->captions().CountOnText15);
     EXPECT_TRUE(form->isEnabled());
     EXPECT_FALSE(comm.PortOpen());
@@ -155,7 +155,7 @@ TEST_F(LogoPanel, QrCodeThatCannotBeMadeSendsNothing)
     ctl<QPlainTextEdit>("Text27")->setPlainText(QStringLiteral("earlier"));
     ctl<QPushButton>("Command1(1)")->click();
     ASSERT_FALSE(comm.writes.isEmpty());
-    timer("Timer4")->stop();
+    timerControl("Timer4")->stop();
     comm.forgetWrites();
     messages.clear();
     for (const QString &text : {QString(), QString(3000, QLatin1Char('x'))}) {
@@ -164,7 +164,7 @@ TEST_F(LogoPanel, QrCodeThatCannotBeMadeSendsNothing)
     }
     EXPECT_EQ(messages.shown.size(), 2);
     EXPECT_TRUE(comm.writes.isEmpty());
-    EXPECT_FALSE(timer("Timer4")->isActive());
+    EXPECT_FALSE(timerControl("Timer4")->isActive());
 }
 
 // Refusals before anything is sent: a box out of range, a cancelled dialog, a picture
@@ -203,7 +203,7 @@ TEST_F(LogoPanel, RefusalsSendNothing)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("图片的宽度不能大于896像素"));
     EXPECT_TRUE(comm.writes.isEmpty());
-    EXPECT_FALSE(timer("Timer4")->isActive());
+    EXPECT_FALSE(timerControl("Timer4")->isActive());
 }
 
 // A download during a countdown: the request and the countdown take the same value, the
@@ -218,7 +218,7 @@ TEST_F(LogoPanel, DownloadDuringACountdownSendsTheOperatorsValue)
     logo->click();
     ASSERT_FALSE(comm.writes.isEmpty());
     EXPECT_EQ(comm.writes[0].bytes.mid(15, 2).toHex(), QByteArray("0014"));
-    QTimer *timer4 = timer("Timer4");
+    TimerControl *timer4 = timerControl("Timer4");
     ASSERT_TRUE(timer4->isActive());
     for (int i = 0; i < 5; ++i)
         timerTick(timer4);
@@ -236,6 +236,45 @@ TEST_F(LogoPanel, DownloadDuringACountdownSendsTheOperatorsValue)
         timerTick(timer4);
     EXPECT_FALSE(timer4->isActive());
     EXPECT_EQ(text15->text(), QStringLiteral("20"));
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
+}
+
+// The countdown after a download, in virtual time: the handler holds the event loop for
+// the tip's 2000 ms, so the tick of the first second cannot come in time. It comes once,
+// as soon as the handler lets events run, and every value after it stays a whole second
+// (times from the start, which is when the tip shows).
+TEST_F(LogoPanel, CountdownAfterTheTipsPause)
+{
+    ctl<QRadioButton>("Option2(0)")->setChecked(true);
+    QLineEdit *text15 = ctl<QLineEdit>(QStringLiteral("Text15"));
+    VirtualTicks ticks(timerControl("Timer4"), clock);
+    quint32 started = 0;
+    QStringList shown;
+    QObject::connect(ctl<QTextEdit>("Text11"), &QTextEdit::textChanged, [&] {
+        if (ctl<QTextEdit>("Text11")->toPlainText().contains(QStringLiteral("操作完成")))
+            started = clock.now();
+    });
+    QObject::connect(text15, &QLineEdit::textChanged, [&](const QString &text) {
+        shown.append(QStringLiteral("%1@%2").arg(text).arg(clock.now() - started));
+    });
+    const struct
+    {
+        const char *seconds;
+        const char *shown;
+    } cases[] = {
+        {"3", "2@2000 1@3000 0@4000 3@4000"},
+        {"5", "4@2000 3@3000 2@4000 1@5000 0@6000 5@6000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.seconds);
+        text15->setText(QString::fromLatin1(c.seconds));
+        shown.clear();
+        dialogs.answers = {halfBlackPicture()};
+        ctl<QPushButton>("Command1(0)")->click();
+        ticks.runUntilStopped();
+        EXPECT_EQ(shown.join(u' ').toStdString(), c.shown);
+        EXPECT_FALSE(timerControl("Timer4")->isActive());
+    }
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
 }
 
