@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/QtSerialControl.h"
 #include "platform/TextFile.h"
+#include "testing/MessageRecorder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,20 +28,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// The missing port's message at start-up is answered at once; the others are counted.
-class NoBoxes : public MessageService
-{
-public:
-    MsgAnswer show(const Message &m) override
-    {
-        if (m.text.contains(QStringLiteral("文件太大")))
-            ++refusals;
-        return MsgAnswer::Ok;
-    }
-    void beep() override {}
-    int refusals = 0;
-};
 
 // Lines of `lineChars` Chinese characters, CR LF after each, `bytes` long at most.
 QByteArray captionText(qint64 bytes, int lineChars)
@@ -90,8 +77,7 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     installFontSubstitutes();
-    NoBoxes boxes;
-    setMessages(&boxes);
+    MessageRecorder boxes; // boxes answered at once, the refusals counted
     QtSerialControl comm;
     Form1 form(comm);
     form.Form_Load();
@@ -116,12 +102,13 @@ int main(int argc, char **argv)
     tick.start();
     app.exec();
     getrusage(RUSAGE_SELF, &usage);
+    const int refusals = boxes.countContaining(QStringLiteral("文件太大"));
     std::printf("two files of %lld bytes (%d characters a line, bound %lld): %d refused; "
                 "window after %lld ms (goal: within 2000 ms), %ld MB at most by then, %ld MB "
                 "in all (goal: under 150 MB); then the longest hold-up of the event loop %lld "
                 "ms (goal: under 200 ms)\n",
                 static_cast<long long>(text.size()), lineChars,
-                static_cast<long long>(kCaptionFileBytes), boxes.refusals, loaded, startMb,
+                static_cast<long long>(kCaptionFileBytes), refusals, loaded, startMb,
                 usage.ru_maxrss / 1024, worst);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/QtSerialControl.h"
 #include "platform/TextFile.h"
+#include "testing/MessageRecorder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,19 +35,7 @@
 namespace {
 
 // Message boxes answered at once (a missing port, a refused file), the refusals counted.
-class NoBoxes : public MessageService
-{
-public:
-    MsgAnswer show(const Message &m) override
-    {
-        if (m.text.contains(QStringLiteral("文件太大")))
-            ++refusals;
-        return MsgAnswer::Ok;
-    }
-    void beep() override {}
-    int refusals = 0;
-};
-NoBoxes g_boxes;
+MessageRecorder *g_boxes = nullptr;
 
 // Tells the parent when the main window is first shown, with the most memory the
 // process has taken (KB) and the refusals, and ends the child there: what start-up does
@@ -59,7 +48,8 @@ protected:
         if (event->type() == QEvent::Show) {
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
-            std::printf("shown %ld %d\n", usage.ru_maxrss, g_boxes.refusals);
+            std::printf("shown %ld %d\n", usage.ru_maxrss,
+                        g_boxes->countContaining(QStringLiteral("文件太大")));
             std::fflush(stdout);
             _exit(0);
         }
@@ -71,7 +61,8 @@ int runChild(int argc, char **argv)
 {
     QApplication app(argc, argv);
     installFontSubstitutes();
-    setMessages(&g_boxes);
+    MessageRecorder boxes;
+    g_boxes = &boxes;
     QtSerialControl comm;
     Form1 form(comm);
     ShownReporter reporter;

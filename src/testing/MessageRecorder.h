@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 
 // The texts of `messages`, in their order.
@@ -45,6 +46,12 @@ public:
     void beep() override { ++beeps; }
 
     QStringList texts() const { return ::texts(shown); }
+    // How many of the boxes shown have `part` in their text.
+    int countContaining(const QString &part) const
+    {
+        return int(std::count_if(shown.cbegin(), shown.cend(),
+                                 [&part](const Message &m) { return m.text.contains(part); }));
+    }
     void clear()
     {
         shown.clear();

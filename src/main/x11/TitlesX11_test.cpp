@@ -6,6 +6,7 @@
 #include "main/ProgramName.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
+#include "platform/XcbAtoms.h"
 #include "testing/fixtures/FormFixture.h"
 #include "windows/form2/Form2.h"
 
@@ -40,7 +41,7 @@ public:
     {
         if (xcb_connection_has_error(m_connection))
             return;
-        m_netWmName = atom("_NET_WM_NAME");
+        m_netWmName = internAtom(m_connection, "_NET_WM_NAME");
     }
     ~WindowManagerView() { xcb_disconnect(m_connection); }
     WindowManagerView(const WindowManagerView &) = delete;
@@ -73,16 +74,6 @@ private:
         auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         xcb_connection_t *program = x11->connection();
         std::free(xcb_get_input_focus_reply(program, xcb_get_input_focus(program), nullptr));
-    }
-
-    xcb_atom_t atom(const char *name)
-    {
-        const auto cookie =
-            xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name);
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return result;
     }
 
     std::string property(xcb_window_t window, xcb_atom_t name)
