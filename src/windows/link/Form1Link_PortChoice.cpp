@@ -135,8 +135,13 @@ void Form1Link::Show_ComErr(int error)
         return;
     if (error == 8002)
         setListIndex(Combo1, 0);
-    MsgBox(comErrorText(error, Combo1->currentText()), MsgButtons::Ok, MsgIcon::Critical,
-           QStringLiteral("警告！"));
+    QString text = comErrorText(error, Combo1->currentText());
+    // A port the user may not use says so under the message, with the device's group.
+    if (error == ComError::PortHeld) {
+        if (const auto denied = MSComm1.openNoAccess())
+            text += QStringLiteral("\r\n") + noAccessLine(denied->device, denied->group);
+    }
+    MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("警告！"));
 }
 
 void Form1Link::disablePortList()

@@ -82,6 +82,29 @@ TEST_F(PortChoice, OpenErrors)
     }
 }
 
+// A port the user may not read or write: 8005's message, and under it the device with
+// the group that owns it. A port that another program holds says only 8005's text.
+TEST_F(PortChoice, OpenRefusedForLackOfPermission)
+{
+    comm.refuseAccess(4, {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("dialout")});
+    comm.failOpen(5, 8005);
+    const QString noAccess = QStringLiteral(
+        "串口COM4已被其它程序占用\r\n当前用户无权读写 /dev/ttyUSB0，该设备属于用户组 dialout");
+    choose(4);
+    EXPECT_EQ(messages.texts(), QStringList{noAccess});
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("警告！"));
+    EXPECT_EQ(readSavefile("COM.TXT"), "2");
+    // The transaction's open tells it the same way.
+    messages.clear();
+    EXPECT_FALSE(Transaction(form->link(), Transaction::TestReply).isOpen());
+    EXPECT_EQ(messages.texts(), QStringList{noAccess});
+    EXPECT_TRUE(comm.writes.isEmpty());
+
+    messages.clear();
+    choose(5);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("串口COM5已被其它程序占用")});
+}
+
 TEST_F(PortChoice, DuringStartUpThePortIsNotTested)
 {
     form->form2()->show();
