@@ -58,5 +58,5 @@ include(CPack)
 
 # The package built, unpacked, checked and started (cmake/PackageTest.sh).
 add_test(NAME Package COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/PackageTest.sh
-                              ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+                              ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${CMAKE_CPACK_COMMAND})
 set_tests_properties(Package PROPERTIES TIMEOUT 300)

@@ -4,10 +4,11 @@
 # files checked, and its program started there on the offscreen platform with a fresh
 # HOME and XDG_DATA_HOME, COM1 on the package's own simulated device.
 #
-#   PackageTest.sh BUILD_DIR SOURCE_DIR
+#   PackageTest.sh BUILD_DIR SOURCE_DIR [CPACK]
 set -euo pipefail
 build="$1"
 source="$2"
+cpack="${3:-cpack}"
 id=io.github.temvane.temvane
 
 work="$(mktemp -d -t temvane-package.XXXXXX)"
@@ -34,7 +35,7 @@ wait_for() {
 listing() { (cd "$1" && find . -mindepth 1 | LC_ALL=C sort); }
 
 # The package, in a folder of its own.
-(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) ||
+(cd "$build" && "$cpack" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) ||
     { cat "$work/cpack.log" >&2; fail "cpack -G DEB"; }
 debs=("$work"/package/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "not one package: ${debs[*]}"

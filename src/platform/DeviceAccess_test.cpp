@@ -60,8 +60,9 @@ TEST(DeviceAccess, DeviceTheUserMayNotUseNamesItsGroup)
 
     EXPECT_EQ(refusedAs(path, QString::fromLocal8Bit(owner->gr_name)), 0);
     // Its owner may use it; a missing device is no refusal of access.
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
         EXPECT_TRUE(deviceAccess(path).readWrite);
+    }
     EXPECT_TRUE(deviceAccess(QDir(dir.path()).filePath(QStringLiteral("ttyUSB9"))).readWrite);
 }
 
