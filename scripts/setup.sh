@@ -10,6 +10,7 @@ packages=(
     libqrencode-dev googletest libgtest-dev libgmock-dev
     qt6-base-private-dev libxcb1-dev xvfb zbar-tools
     fonts-wqy-zenhei fonts-arphic-uming fonts-liberation2
+    dpkg-dev desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

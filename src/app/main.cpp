@@ -15,6 +15,8 @@ int main(int argc, char **argv)
     if (const auto exitCode = options.answerBeforeWindows(argc, argv))
         return *exitCode;
     QApplication app(argc, argv);
+    // The desktop entry that an installed program is started from.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.temvane.temvane"));
     options.process(app);
 
     installFontSubstitutes();

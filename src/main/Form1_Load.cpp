@@ -3,6 +3,7 @@
 #include "core/settings/StartLists.h"
 #include "main/ProgramName.h"
 #include "platform/Events.h"
+#include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "windows/captions/Form1Captions.h"
 #include "windows/devicetests/Form1Tests.h"
@@ -81,8 +82,17 @@ void Form1::Form_Load()
         setWindowTitle(*title);
     // 44. The scroll caption text.
     m_captions->loadCaption();
-    // 45 - 47. Layout, then the device list with its ticks.
+    // 45 - 47. Layout, then the device list with its ticks. The program folder is made
+    // when it is missing (the first start of an installed program); one that cannot be
+    // made or written in is named once, and the program goes on without its own writes.
     Layout_Main(0);
+    if (!makeProgramFolder()) {
+        MsgBox(QStringLiteral("程序文件夹无法创建或写入：\r\n") +
+                   QDir::toNativeSeparators(programFolder()) +
+                   QStringLiteral("\r\n\r\n设置和设备地址列表将不能保存。"),
+               MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("警告！"));
+        m_settings.keepProgramValuesUnwritten();
+    }
     m_settings.makeFolder();
     m_link->Load_DeviceList();
 

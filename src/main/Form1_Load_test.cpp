@@ -22,6 +22,35 @@ namespace {
 
 using StartUp = FormFixture;
 
+// A program folder that cannot be made (a file stands where a folder of its path would
+// be): one message names it; the program runs without writing its own values and
+// still closes, naming what it could not save.
+TEST_F(StartUp, ProgramFolderThatCannotBeMade)
+{
+    QFile blocker(home.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = home.filePath(QStringLiteral("data/temvane"));
+    qputenv("TEMVANE_HOME", QFile::encodeName(folder));
+    load();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text,
+              QStringLiteral("程序文件夹无法创建或写入：\r\n") + folder +
+                  QStringLiteral("\r\n\r\n设置和设备地址列表将不能保存。"));
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("警告！"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(comm.CommPort(), 1);
+    EXPECT_EQ(comm.opens, 1);
+    EXPECT_EQ(ctl<QLabel>("Label25")->text(), QStringLiteral("串 口：COM1  波特率：9600BPS"));
+
+    messages.clear();
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("以下设置文件未能保存：jz_char_cs.txt、pic_char.txt")});
+}
+
 TEST_F(StartUp, FirstStartInAnEmptyFolder)
 {
     load();

@@ -83,8 +83,7 @@ void Form1::Show_Help(const QString &caption, const QString &fileName)
     viewer->show();
     viewer->showReportBox();
     viewer->raiseReportBox(); // over the splash labels
-    const QString help = pathNoCase(programFolder(), QStringLiteral("help"));
-    viewer->setReportText(shown(Read_HelpFile(pathNoCase(help, fileName))));
+    viewer->setReportText(shown(Read_HelpFile(helpFile(fileName))));
 }
 
 QString Form1::Read_HelpFile(const QString &path)

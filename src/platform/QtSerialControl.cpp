@@ -1,6 +1,7 @@
 #include "platform/QtSerialControl.h"
 
 #include "platform/ComPortPath.h"
+#include "platform/DeviceAccess.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -90,8 +91,16 @@ int QtSerialControl::setPortOpen(bool open)
     }
     if (m_port.isOpen())
         return ComError::AlreadyOpen;
-    m_port.setPortName(comPortPath(m_commPort));
+    m_noAccess.reset();
+    const QString device = comPortPath(m_commPort);
+    m_port.setPortName(device);
     if (!m_port.open(QIODevice::ReadWrite)) {
+        // A device held by another program and one the user may not use both refuse
+        // the open with a permission error; only the file's own access tells them apart.
+        if (m_port.error() == QSerialPort::PermissionError) {
+            if (const DeviceAccess access = deviceAccess(device); !access.readWrite)
+                m_noAccess = NoAccess{device, access.group};
+        }
         const int number = errorNumberOf(m_port.error());
         m_port.clearError();
         return number;

@@ -27,6 +27,7 @@ public:
     void waitForOutput(int ms) override;
     void drain() override;
     int failure() const override { return m_failure; }
+    std::optional<NoAccess> openNoAccess() const override { return m_noAccess; }
 
     // The control's error number for a failed open (one table, also in the README).
     static int errorNumberOf(QSerialPort::SerialPortError error);
@@ -42,4 +43,5 @@ private:
     int m_commPort = 1;
     QString m_settings = QStringLiteral("9600,N,8,1");
     int m_failure = 0;
+    std::optional<NoAccess> m_noAccess;
 };

@@ -2,6 +2,15 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
+
+// A device that the user may not read or write, and the group that owns it (empty when
+// it could not be looked up).
+struct NoAccess
+{
+    QString device;
+    QString group;
+};
 
 // The serial communications control of the main window (MSComm1): the members the
 // program drives, as a small interface with a real backend and a fake for tests.
@@ -49,6 +58,10 @@ public:
     // pulled out), 8020 the line refused a read or a write (a line hung up); 0 while it
     // works. It stays until the port is closed; the port is not opened again by it.
     virtual int failure() const = 0;
+
+    // The last open failed with 8005 because the user may not read or write the port's
+    // device: the device and its group. Nothing after any other outcome of an open.
+    virtual std::optional<NoAccess> openNoAccess() const = 0;
 
     // Properties the program sets and nothing else reads.
     int InputMode() const { return m_inputMode; }

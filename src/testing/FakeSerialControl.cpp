@@ -25,10 +25,14 @@ int FakeSerialControl::setPortOpen(bool open)
     if (open == m_open)
         return open ? ComError::AlreadyOpen : ComError::None;
     if (open) {
+        m_noAccess.reset();
         if (m_vanished)
             return ComError::NoSuchPort;
-        if (const int error = m_openErrors.value(m_commPort, 0))
+        if (const int error = m_openErrors.value(m_commPort, 0)) {
+            if (m_accessRefusals.contains(m_commPort))
+                m_noAccess = m_accessRefusals.value(m_commPort);
             return error;
+        }
         m_open = true;
         ++opens;
         m_input.clear();

@@ -47,6 +47,7 @@ public:
     void waitForOutput(int ms) override;
     void drain() override {}
     int failure() const override { return m_open && m_vanished ? m_vanishError : 0; }
+    std::optional<NoAccess> openNoAccess() const override { return m_noAccess; }
 
     // Scripting
     // The next write is answered with these chunks (queued replies are used in order,
@@ -58,6 +59,13 @@ public:
     void deliverAt(quint32 at, const QByteArray &bytes);
     // Opening this port number fails with the error (8002, 8005 ...).
     void failOpen(int port, int error) { m_openErrors[port] = error; }
+    // Opening this port number is refused because the user may not read or write its
+    // device: 8005, with the device and its group.
+    void refuseAccess(int port, const NoAccess &denied)
+    {
+        m_openErrors[port] = ComError::PortHeld;
+        m_accessRefusals[port] = denied;
+    }
     // Choosing this port number fails with the error.
     void failCommPort(int port, int error) { m_portErrors[port] = error; }
     // Bytes still queued for sending after a write (0: the line takes them at once).
@@ -106,6 +114,8 @@ private:
     QList<QList<Chunk>> m_scripted;
     Responder m_responder;
     QHash<int, int> m_openErrors;
+    QHash<int, NoAccess> m_accessRefusals;
+    std::optional<NoAccess> m_noAccess;
     QHash<int, int> m_portErrors;
     int m_backlog = 0;
     int m_writesLeft = -1;

@@ -51,3 +51,11 @@ QString comErrorText(int error, const QString &portName)
             return QString::fromUtf8(row.text);
     return QString::number(error);
 }
+
+QString noAccessLine(const QString &device, const QString &group)
+{
+    QString line = QStringLiteral("当前用户无权读写 ") + device;
+    if (!group.isEmpty())
+        line += QStringLiteral("，该设备属于用户组 ") + group;
+    return line;
+}

@@ -6,6 +6,10 @@
 // port list entry (for "串口COM3已被其它程序占用"). Error 0 has no message (empty).
 QString comErrorText(int error, const QString &portName);
 
+// The line under 8005's message when the user may not read or write the port's device:
+// it names the device and the group that owns it (the group left out when unknown).
+QString noAccessLine(const QString &device, const QString &group);
+
 // The number a failed settings or list file write shows (the old run-time "path not
 // found").
 constexpr int kFileWriteError = 76;

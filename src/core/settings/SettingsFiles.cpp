@@ -110,8 +110,8 @@ std::optional<int> SettingsFiles::readIndex(SettingsFile file, int count)
 
 bool SettingsFiles::write(SettingsFile file, const QString &text, Origin origin)
 {
-    if (origin == Origin::Program && refused(file))
-        return true; // the refused file stays as it is
+    if (origin == Origin::Program && (refused(file) || m_programValuesUnwritten))
+        return true; // the refused file stays as it is; an unwritable folder was told
     if (!writeAnsiFile(pathOf(file), text))
         return false;
     m_refused.erase(file);

@@ -74,6 +74,11 @@ public:
 
     // Creates the folder savefiles when it is missing; false when it could not.
     bool makeFolder() const;
+    // The program folder cannot be made or written in, and the operator has been told
+    // once: from now on the program's own values (the defaults of missing files, the
+    // send mode at exit) are not written, their writes counting as done; what the
+    // operator chooses still is, and a failure shows as before.
+    void keepProgramValuesUnwritten() { m_programValuesUnwritten = true; }
 
     // COM.TXT: the index of the port list (0 "关闭", n = COMn), below portCount; nothing
     // when the file is missing, refused, or holds no such index.
@@ -155,4 +160,5 @@ private:
     std::set<SettingsFile> m_refused;           // refused at their last read, not written since
     std::set<SettingsFile> m_reported;          // the operator has been told of these
     std::map<SettingsFile, QString> m_standIns; // the text given in place of a refused file
+    bool m_programValuesUnwritten = false;      // the program folder cannot be written
 };

@@ -148,6 +148,9 @@ private:
     void MSComm1_OnComm() {}
     // Shows the message of a serial control error number (title "警告！").
     void Show_ComErr(int error);
+    // Each entry of the port list tells in its tip which device it opens; a mapping
+    // file too large to read is named once when `tellRefusal` (at start-up).
+    void showPortDevices(bool tellRefusal);
     // The port and rate line: "串 口：COM1  波特率：9600BPS", with two leading blanks
     // in the form the port choice writes.
     QString portRateLine(bool leadingBlanks) const;

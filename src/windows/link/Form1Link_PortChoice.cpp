@@ -6,11 +6,31 @@
 #include "interfaces/MainServices.h"
 #include "interfaces/SecondaryWindow.h"
 #include "platform/Clock.h"
+#include "platform/ComPortPath.h"
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+
+namespace {
+
+// The tip of a port list entry: the device it opens, and what named it.
+QString portTip(int port, const PortDevice &device)
+{
+    const QString opens = QStringLiteral("打开 ") + device.path;
+    switch (device.source) {
+    case PortSource::Environment:
+        return opens + QStringLiteral("（TEMVANE_COM%1）").arg(port);
+    case PortSource::PortMap:
+        return opens + QStringLiteral("（%1）").arg(QString::fromLatin1(kPortMapFileName));
+    case PortSource::Default:
+        break;
+    }
+    return opens;
+}
+
+} // namespace
 
 QString Form1Link::portRateLine(bool leadingBlanks) const
 {
@@ -23,6 +43,7 @@ void Form1Link::Command11_Click(int index)
 {
     if (index == 0) {
         // The list itself stays hidden; only its entries drop down under the button.
+        showPortDevices(false);
         Combo1->setEnabled(true);
         const QPushButton *button = Command11[0];
         Combo1->setGeometry(button->x(), button->y() + twipsToPixels(160), button->width(),
@@ -99,14 +120,28 @@ void Form1Link::Combo29_Click()
     Combo29->hide();
 }
 
+void Form1Link::showPortDevices(bool tellRefusal)
+{
+    const PortMap map = readPortMap();
+    if (tellRefusal && map.status == ReadStatus::TooLarge)
+        messages().show(fileTooLargeMessage(map.path, kSettingsFileBytes));
+    for (int port = 1; port < Combo1->count(); ++port)
+        Combo1->setItemData(port, portTip(port, comPortDevice(port, map)), Qt::ToolTipRole);
+}
+
 void Form1Link::Show_ComErr(int error)
 {
     if (error == 0)
         return;
     if (error == 8002)
         setListIndex(Combo1, 0);
-    MsgBox(comErrorText(error, Combo1->currentText()), MsgButtons::Ok, MsgIcon::Critical,
-           QStringLiteral("警告！"));
+    QString text = comErrorText(error, Combo1->currentText());
+    // A port the user may not use says so under the message, with the device's group.
+    if (error == ComError::PortHeld) {
+        if (const auto denied = MSComm1.openNoAccess())
+            text += QStringLiteral("\r\n") + noAccessLine(denied->device, denied->group);
+    }
+    MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("警告！"));
 }
 
 void Form1Link::disablePortList()
@@ -128,6 +163,7 @@ void Form1Link::loadPortAndRate()
     MSComm1.clearInBuffer();
     // A missing or unreadable file gets its default again.
     SettingsFiles &settings = m_main.settings();
+    showPortDevices(true);
     setListIndex(Combo1, settings.startPort(Combo1->count()));
     // The rate list's handler ignores this selection: FormLoaded is still false.
     setListIndex(Combo2, settings.startRate());

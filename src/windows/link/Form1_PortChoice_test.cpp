@@ -1,5 +1,7 @@
 #include "core/link/Frames.h"
 #include "interfaces/Transaction.h"
+#include "platform/TextFile.h"
+#include "testing/LargeFiles.h"
 #include "testing/fixtures/FormFixture.h"
 #include "windows/form2/Form2.h"
 #include "windows/link/Form1Link.h"
@@ -78,6 +80,29 @@ TEST_F(PortChoice, OpenErrors)
         EXPECT_EQ(readSavefile("COM.TXT"), c.comTxt);
         EXPECT_EQ(comm.CommPort(), 4) << "the port number keeps the failed choice";
     }
+}
+
+// A port the user may not read or write: 8005's message, and under it the device with
+// the group that owns it. A port that another program holds says only 8005's text.
+TEST_F(PortChoice, OpenRefusedForLackOfPermission)
+{
+    comm.refuseAccess(4, {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("dialout")});
+    comm.failOpen(5, 8005);
+    const QString noAccess = QStringLiteral(
+        "串口COM4已被其它程序占用\r\n当前用户无权读写 /dev/ttyUSB0，该设备属于用户组 dialout");
+    choose(4);
+    EXPECT_EQ(messages.texts(), QStringList{noAccess});
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("警告！"));
+    EXPECT_EQ(readSavefile("COM.TXT"), "2");
+    // The transaction's open tells it the same way.
+    messages.clear();
+    EXPECT_FALSE(Transaction(form->link(), Transaction::TestReply).isOpen());
+    EXPECT_EQ(messages.texts(), QStringList{noAccess});
+    EXPECT_TRUE(comm.writes.isEmpty());
+
+    messages.clear();
+    choose(5);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("串口COM5已被其它程序占用")});
 }
 
 TEST_F(PortChoice, DuringStartUpThePortIsNotTested)
@@ -167,6 +192,70 @@ TEST_F(PortChoice, TransactionClosesAtTheEndAfterAReopenThatFailed)
     EXPECT_EQ(clock.slept() - sleptBefore, 105u);
     EXPECT_EQ(comm.opens, 1);
     EXPECT_FALSE(comm.PortOpen());
+}
+
+// Each entry of the port list tells in its tip which device it opens: from the
+// environment, the program folder's ports.txt, or /dev/ttyS(n-1).
+class PortTips : public FormFixture
+{
+protected:
+    void TearDown() override
+    {
+        qunsetenv("TEMVANE_COM5");
+        FormFixture::TearDown();
+    }
+    QString portsPath() const { return home.filePath(QStringLiteral("ports.txt")); }
+    void writePorts(const QByteArray &text) const
+    {
+        QFile file(portsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QString tip(int entry) const
+    {
+        return ctl<QComboBox>("Combo1")->itemData(entry, Qt::ToolTipRole).toString();
+    }
+    void dropDown()
+    {
+        ctl<QPushButton>("Command11(0)")->click();
+        ctl<QComboBox>("Combo1")->hidePopup();
+    }
+};
+
+TEST_F(PortTips, DevicesOfTheEntries)
+{
+    // Without the file, silently, the defaults; "关闭" opens nothing.
+    load();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(tip(0), QString());
+    EXPECT_EQ(tip(1), QStringLiteral("打开 /dev/ttyS0"));
+    EXPECT_EQ(tip(18), QStringLiteral("打开 /dev/ttyS17"));
+    EXPECT_EQ(ctl<QComboBox>("Combo1")->itemText(3), QStringLiteral("COM3"));
+
+    // The file is read again when the list drops down; lines it cannot use are passed
+    // over without a word, and the environment wins.
+    writePorts("COM3=/dev/ttyUSB0\nCOM4 /dev/ttyUSB1\n\xff\xfe\nCOM5=/dev/ttyUSB2\n"
+               "COM6=/dev/serial/by-id/usb-FTDI_FT232R-if00-port0\n");
+    qputenv("TEMVANE_COM5", "/dev/pts/9");
+    dropDown();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(tip(3), QStringLiteral("打开 /dev/ttyUSB0（ports.txt）"));
+    EXPECT_EQ(tip(4), QStringLiteral("打开 /dev/ttyS3"));
+    EXPECT_EQ(tip(5), QStringLiteral("打开 /dev/pts/9（TEMVANE_COM5）"));
+    EXPECT_EQ(tip(6),
+              QStringLiteral("打开 /dev/serial/by-id/usb-FTDI_FT232R-if00-port0（ports.txt）"));
+    EXPECT_EQ(ctl<QComboBox>("Combo1")->itemText(3), QStringLiteral("COM3"));
+}
+
+TEST_F(PortTips, MappingFileOverItsBoundIsNamedOnce)
+{
+    ASSERT_TRUE(makeSparseFile(portsPath(), "COM3=/dev/ttyUSB0\n", kSettingsFileBytes + 1));
+    load();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, fileTooLargeMessage(portsPath(), kSettingsFileBytes).text);
+    EXPECT_EQ(tip(3), QStringLiteral("打开 /dev/ttyS2"));
+    dropDown();
+    EXPECT_EQ(messages.shown.size(), 1);
 }
 
 } // namespace
