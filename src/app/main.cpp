@@ -1,6 +1,7 @@
 #include "main/AppSetup.h"
 #include "main/CommandLine.h"
 #include "main/Form1.h"
+#include "platform/ComPortPath.h"
 #include "platform/QtSerialControl.h"
 #include "windows/fonttool/Form1FontTool.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char **argv)
     CommandLine options;
     if (const auto exitCode = options.answerBeforeWindows(argc, argv))
         return *exitCode;
+    // The ports given with --port, for this run.
+    setCommandLinePorts(options.ports());
     QApplication app(argc, argv);
     // The desktop entry that an installed program is started from.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.temvane.temvane"));

@@ -1,6 +1,7 @@
 #include "main/CommandLine.h"
 
 #include "main/ProgramName.h"
+#include "platform/ComPortPath.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -9,12 +10,21 @@
 
 namespace {
 
-void declareOptions(QCommandLineParser &parser, const QCommandLineOption &fontTool)
+void declareOptions(QCommandLineParser &parser, const QCommandLineOption &fontTool,
+                    const QCommandLineOption &port)
 {
     parser.setApplicationDescription(QString::fromUtf8(kProgramName));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(fontTool);
+    parser.addOption(port);
+}
+
+// A --port with no value after it: the last argument.
+bool portWithoutValue(const QStringList &arguments)
+{
+    const QString last = arguments.size() > 1 ? arguments.last() : QString();
+    return last == QLatin1String("--port") || last == QLatin1String("-port");
 }
 
 // Whether the window system has something to open the windows on: a display named in
@@ -42,10 +52,15 @@ bool displayOrPlatform(const QStringList &arguments)
 CommandLine::CommandLine()
     : m_fontTool(QStringLiteral("font-tool"),
                  QStringLiteral("Also opens the font library tool once the main window is up "
-                                "(its button \"生成字库\" is hidden in the main window)."))
+                                "(its button \"生成字库\" is hidden in the main window).")),
+      m_port(QStringLiteral("port"),
+             QStringLiteral("Opens DEVICE as port COMn (n from 1 to 255) for this run, over "
+                            "ports.txt and TEMVANE_COMn: a path, a name in /dev or a network "
+                            "address (tcp://HOST:PORT). May be given more than once."),
+             QStringLiteral("COMn=DEVICE"))
 {
     QCoreApplication::setApplicationVersion(QString::fromUtf8(kProgramVersion));
-    declareOptions(m_parser, m_fontTool);
+    declareOptions(m_parser, m_fontTool, m_port);
 }
 
 std::optional<int> CommandLine::answerBeforeWindows(int &argc, char **argv)
@@ -55,7 +70,7 @@ std::optional<int> CommandLine::answerBeforeWindows(int &argc, char **argv)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
     QCommandLineParser first;
-    declareOptions(first, m_fontTool);
+    declareOptions(first, m_fontTool, m_port);
     // The window system's options are unknown here and refused only later, by
     // process(). Read as words, -reverse or -platformpluginpath cannot pass for a run
     // of one-letter options holding -v or -h.
@@ -72,11 +87,31 @@ std::optional<int> CommandLine::answerBeforeWindows(int &argc, char **argv)
         std::fputs(qUtf8Printable(text), stdout);
         return 0;
     }
+    const QString program = QFileInfo(arguments.value(0)).fileName();
+    QStringList values = first.values(m_port);
+    if (portWithoutValue(arguments))
+        values.append(QString());
+    for (const QString &value : std::as_const(values)) {
+        const auto port = parsePortLine(value);
+        if (!port) {
+            // One line, whatever the value holds.
+            QString shown = value;
+            for (QChar &c : shown)
+                if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                    c = QLatin1Char('?');
+            std::fprintf(stderr,
+                         "%s: --port \"%s\": not COMn=DEVICE with n from 1 to 255 and a "
+                         "device name without control characters\n",
+                         qUtf8Printable(program), qUtf8Printable(shown));
+            return 2;
+        }
+        m_ports[port->first] = port->second;
+    }
     if (!displayOrPlatform(arguments)) {
         std::fprintf(stderr,
                      "%s: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
                      "not set, and no platform is chosen with QT_QPA_PLATFORM or -platform)\n",
-                     qUtf8Printable(QFileInfo(arguments.value(0)).fileName()));
+                     qUtf8Printable(program));
         return 1;
     }
     return std::nullopt;

@@ -20,22 +20,63 @@ int portNumberOf(const QString &name)
     return ok && port >= 1 && port <= 255 ? port : 0;
 }
 
+std::map<int, QString> &commandLinePorts()
+{
+    static std::map<int, QString> devices;
+    return devices;
+}
+
 } // namespace
+
+bool hasControlCharacter(const QString &name)
+{
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    return false;
+}
+
+bool isNetworkAddress(const QString &name)
+{
+    const qsizetype scheme = name.indexOf(QLatin1String("://"));
+    if (scheme <= 0)
+        return false;
+    for (const QChar c : name.left(scheme))
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('+') &&
+            c != QLatin1Char('-') && c != QLatin1Char('.'))
+            return false;
+    return true;
+}
+
+QString deviceOfName(const QString &name)
+{
+    const QString device = name.trimmed();
+    if (device.isEmpty() || hasControlCharacter(device))
+        return {};
+    if (device.startsWith(QLatin1Char('/')) || isNetworkAddress(device))
+        return device;
+    return QStringLiteral("/dev/") + device;
+}
+
+std::optional<std::pair<int, QString>> parsePortLine(const QString &text)
+{
+    const QString line = text.trimmed();
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (line.startsWith(QLatin1Char('#')) || equals < 0)
+        return std::nullopt;
+    const int port = portNumberOf(line.left(equals).trimmed());
+    const QString device = deviceOfName(line.mid(equals + 1));
+    if (port == 0 || device.isEmpty())
+        return std::nullopt;
+    return std::make_pair(port, device);
+}
 
 std::map<int, QString> parsePortMap(const QByteArray &text)
 {
     std::map<int, QString> devices;
-    for (const QString &raw : splitLines(QString::fromUtf8(text))) {
-        const QString line = raw.trimmed();
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (line.startsWith(QLatin1Char('#')) || equals < 0)
-            continue;
-        const int port = portNumberOf(line.left(equals).trimmed());
-        const QString device = line.mid(equals + 1).trimmed();
-        if (port == 0 || device.isEmpty())
-            continue;
-        devices[port] =
-            device.startsWith(QLatin1Char('/')) ? device : QStringLiteral("/dev/") + device;
+    for (const QString &line : splitLines(QString::fromUtf8(text))) {
+        if (const auto mapped = parsePortLine(line))
+            devices[mapped->first] = mapped->second;
     }
     return devices;
 }
@@ -44,18 +85,41 @@ PortMap readPortMap()
 {
     PortMap map;
     map.path = programFile(QString::fromLatin1(kPortMapFileName));
-    const FileBytes file = readFileWithin(map.path, kSettingsFileBytes);
+    FileBytes file = readFileWithin(map.path, kSettingsFileBytes);
     map.status = file.status;
-    if (file.status == ReadStatus::Ok)
+    if (file.status == ReadStatus::Ok) {
         map.devices = parsePortMap(file.bytes);
+        map.bytes = std::move(file.bytes);
+    }
     return map;
+}
+
+bool appendPortLine(const PortMap &map, int port, const QString &device)
+{
+    if (map.status != ReadStatus::Ok && map.status != ReadStatus::Missing)
+        return false;
+    QByteArray bytes = map.bytes;
+    const qsizetype firstEnd = bytes.indexOf('\n');
+    const QByteArray lineEnd =
+        firstEnd > 0 && bytes.at(firstEnd - 1) == '\r' ? QByteArrayLiteral("\r\n") : "\n";
+    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
+        bytes += lineEnd;
+    bytes += "COM" + QByteArray::number(port) + '=' + device.toUtf8() + lineEnd;
+    return writeWholeFile(map.path, bytes);
+}
+
+void setCommandLinePorts(const std::map<int, QString> &devices)
+{
+    commandLinePorts() = devices;
 }
 
 PortDevice comPortDevice(int port, const PortMap &map)
 {
+    if (const auto it = commandLinePorts().find(port); it != commandLinePorts().end())
+        return {it->second, PortSource::CommandLine};
     const QByteArray name = "TEMVANE_COM" + QByteArray::number(port);
     const QString fromEnv = qEnvironmentVariable(name.constData());
-    if (!fromEnv.isEmpty())
+    if (!fromEnv.isEmpty() && !hasControlCharacter(fromEnv))
         return {fromEnv, PortSource::Environment};
     if (const auto it = map.devices.find(port); it != map.devices.end())
         return {it->second, PortSource::PortMap};

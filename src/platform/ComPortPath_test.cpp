@@ -36,10 +36,64 @@ TEST(PortMapFile, LinesItCanUseAndLinesItPassesOver)
         // Bytes that are no text at all pass over too.
         {"\xff\xfe\x01garbage\x80\x81\nCOM7=/dev/ttyUSB7", {{7, "/dev/ttyUSB7"}}},
         {"COM255=/dev/ttyUSB9", {{255, "/dev/ttyUSB9"}}},
+        // A network address is taken as it is, never in /dev.
+        {"COM5=tcp://192.168.1.50:4001\nCOM6 = rfc2217://bench-server:2217\n",
+         {{5, "tcp://192.168.1.50:4001"}, {6, "rfc2217://bench-server:2217"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parsePortMap(QByteArray(c.text)), c.devices);
+    }
+}
+
+// A device name holding a control character would open one device and lock another
+// (the system cuts the name at a NUL): such a line is passed over, the others kept.
+TEST(PortMapFile, DeviceWithAControlCharacterIsPassedOver)
+{
+    for (const QByteArray &bad :
+         {QByteArray("/dev/pts/3\0junk", 15), QByteArray("/dev/pts/3\x01"),
+          QByteArray("/dev/pts\x7f/3"), QByteArray("/dev/pts/3\tx"), QByteArray("\x1b[2J")}) {
+        SCOPED_TRACE(bad.toHex().toStdString());
+        const QByteArray text = "COM1=/dev/ttyUSB1\r\nCOM2=" + bad + "\r\nCOM3=/dev/ttyUSB3\r\n";
+        const std::map<int, QString> expected = {{1, "/dev/ttyUSB1"}, {3, "/dev/ttyUSB3"}};
+        EXPECT_EQ(parsePortMap(text), expected);
+    }
+}
+
+// "COMn=DEVICE", as the mapping file's lines and --port take it.
+TEST(PortMapFile, PortLines)
+{
+    struct Case
+    {
+        QString line;
+        int port; // 0: not a port line
+        QString device;
+    };
+    const QList<Case> cases = {
+        {"COM1=/dev/pts/4", 1, "/dev/pts/4"},
+        {"com255=ttyUSB0", 255, "/dev/ttyUSB0"},
+        {" COM7 = /dev/serial/by-id/usb-FTDI-if00-port0 ", 7,
+         "/dev/serial/by-id/usb-FTDI-if00-port0"},
+        {"COM2=tcp://[::1]:4001", 2, "tcp://[::1]:4001"},
+        {"COM2=rfc2217://10.0.0.5:2217", 2, "rfc2217://10.0.0.5:2217"},
+        {"COM0=/dev/x", 0, {}},
+        {"COM256=/dev/x", 0, {}},
+        {"COM3", 0, {}},
+        {"COM3=", 0, {}},
+        {"=/dev/x", 0, {}},
+        {"/dev/ttyUSB0", 0, {}},
+        {"#COM3=/dev/x", 0, {}},
+        {QStringLiteral("COM3=/dev/x") + QChar(0) + QStringLiteral("y"), 0, {}},
+        {QStringLiteral("COM3=/dev/x") + QChar(0x7f), 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const auto parsed = parsePortLine(c.line);
+        ASSERT_EQ(parsed.has_value(), c.port != 0);
+        if (parsed) {
+            EXPECT_EQ(parsed->first, c.port);
+            EXPECT_EQ(parsed->second, c.device);
+        }
     }
 }
 
@@ -50,6 +104,7 @@ protected:
     {
         for (int port : {1, 3, 4})
             qunsetenv(("TEMVANE_COM" + QByteArray::number(port)).constData());
+        setCommandLinePorts({});
         ProgramFolderFixture::TearDown();
     }
     void writeMap(const QString &name, const QByteArray &text) const
@@ -93,9 +148,52 @@ TEST_F(PortDevices, MappingFileThenEnvironment)
     EXPECT_EQ(comPortPath(3), QStringLiteral("/dev/pts/7"));
     EXPECT_EQ(comPortDevice(3, map).source, PortSource::Environment);
     EXPECT_EQ(comPortPath(4), QStringLiteral("/dev/ttyUSB1"));
-    // An empty variable names nothing.
+    // An empty variable names nothing, nor does one with a control character.
     qputenv("TEMVANE_COM4", "");
     EXPECT_EQ(comPortPath(4), QStringLiteral("/dev/ttyUSB1"));
+    qputenv("TEMVANE_COM4", "/dev/pts/7\x01");
+    EXPECT_EQ(comPortPath(4), QStringLiteral("/dev/ttyUSB1"));
+
+    // The command line wins over both, for this run.
+    setCommandLinePorts({{3, QStringLiteral("/dev/pts/8")}, {1, QStringLiteral("tcp://h:1")}});
+    EXPECT_EQ(comPortPath(3), QStringLiteral("/dev/pts/8"));
+    EXPECT_EQ(comPortDevice(3, map).source, PortSource::CommandLine);
+    EXPECT_EQ(comPortPath(1), QStringLiteral("tcp://h:1"));
+    EXPECT_EQ(comPortPath(4), QStringLiteral("/dev/ttyUSB1"));
+}
+
+// A new line at the end of the mapping file; every byte before it stays as it was.
+TEST_F(PortDevices, LineAddedAtTheEndOfTheFile)
+{
+    struct Case
+    {
+        QByteArray before; // "<missing>": no file
+        QByteArray after;
+    };
+    const QList<Case> cases = {
+        {"<missing>", "COM2=/dev/serial/by-id/usb-X\n"},
+        {"", "COM2=/dev/serial/by-id/usb-X\n"},
+        {"# bench\r\nCOM1=/dev/ttyUSB0\r\n",
+         "# bench\r\nCOM1=/dev/ttyUSB0\r\nCOM2=/dev/serial/by-id/usb-X\r\n"},
+        // No line end after the last line: one is added first, in the file's own style.
+        {"#  odd   spacing\r\ncom1 = ttyUSB0",
+         "#  odd   spacing\r\ncom1 = ttyUSB0\r\nCOM2=/dev/serial/by-id/usb-X\r\n"},
+        {"COM1=/dev/ttyUSB0\n\n\xff\xfe junk\n",
+         "COM1=/dev/ttyUSB0\n\n\xff\xfe junk\nCOM2=/dev/serial/by-id/usb-X\n"},
+        {"COM1=/dev/ttyUSB0", "COM1=/dev/ttyUSB0\nCOM2=/dev/serial/by-id/usb-X\n"},
+    };
+    const QString path = QDir(home.path()).filePath(QStringLiteral("ports.txt"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.before.toStdString());
+        QFile::remove(path);
+        if (c.before != "<missing>")
+            writeMap(QStringLiteral("ports.txt"), c.before);
+        ASSERT_TRUE(appendPortLine(readPortMap(), 2, QStringLiteral("/dev/serial/by-id/usb-X")));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.after);
+        EXPECT_EQ(comPortPath(2), QStringLiteral("/dev/serial/by-id/usb-X"));
+    }
 }
 
 TEST_F(PortDevices, MappingFileOverItsBoundIsNotRead)

@@ -4,6 +4,7 @@
 #include "interfaces/LinkServices.h"
 #include "operations/network/VerifySend.h"
 #include "platform/ControlTable.h"
+#include "platform/SerialDeviceList.h"
 #include "port/ComLink.h"
 
 #include <QObject>
@@ -151,6 +152,13 @@ private:
     // Each entry of the port list tells in its tip which device it opens; a mapping
     // file too large to read is named once when `tellRefusal` (at start-up).
     void showPortDevices(bool tellRefusal);
+    // Below COM18, the devices that the system lists now and "其它设备…", which asks
+    // for a device by its name.
+    void showPresentDevices();
+    // An entry below COM18 chosen: its device (or the one typed) made a COM entry, which
+    // is then chosen as the operator chooses it; nothing changes when none is typed,
+    // every entry is in use or the mapping file cannot be written.
+    void chooseDevice(int entry);
     // The port and rate line: "串 口：COM1  波特率：9600BPS", with two leading blanks
     // in the form the port choice writes.
     QString portRateLine(bool leadingBlanks) const;
@@ -204,6 +212,8 @@ private:
 
     std::array<QPushButton *, 1> Command11{}; // "选择串口"
     QComboBox *Combo1 = nullptr;              // port list: "关闭", "COM1" ... "COM18"
+    QList<SerialDevice> m_presentDevices;     // listed below COM18 at the last drop-down
+    int m_entryBeforeDropDown = 0;            // where the list stood before it
     QComboBox *Combo2 = nullptr;              // rate list: "1200" ... "115200"
     QComboBox *Combo29 = nullptr;             // hidden twin of the port list
     QLabel *Label25 = nullptr;                // port and rate line

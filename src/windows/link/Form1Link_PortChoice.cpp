@@ -7,9 +7,12 @@
 #include "interfaces/SecondaryWindow.h"
 #include "platform/Clock.h"
 #include "platform/ComPortPath.h"
+#include "platform/DeviceNameDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/PortAssignment.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
@@ -20,6 +23,8 @@ QString portTip(int port, const PortDevice &device)
 {
     const QString opens = QStringLiteral("打开 ") + device.path;
     switch (device.source) {
+    case PortSource::CommandLine:
+        return opens + QStringLiteral("（--port）");
     case PortSource::Environment:
         return opens + QStringLiteral("（TEMVANE_COM%1）").arg(port);
     case PortSource::PortMap:
@@ -28,6 +33,42 @@ QString portTip(int port, const PortDevice &device)
         break;
     }
     return opens;
+}
+
+// The entry of a device that the system lists: its name, then what the system says of
+// it, where it says anything.
+QString deviceEntryText(const SerialDevice &device)
+{
+    QStringList about;
+    if (!device.description.isEmpty())
+        about << device.description;
+    if (!device.manufacturer.isEmpty())
+        about << QStringLiteral("制造商：") + device.manufacturer;
+    if (!device.serialNumber.isEmpty())
+        about << QStringLiteral("序列号：") + device.serialNumber;
+    return about.isEmpty() ? device.name
+                           : device.name + QStringLiteral("  ") + about.join(QStringLiteral("，"));
+}
+
+QString deviceEntryTip(const SerialDevice &device)
+{
+    const QString opens = QStringLiteral("打开 ") + device.name;
+    return device.name == device.systemPath ? opens
+                                            : opens + QStringLiteral("，即 ") + device.systemPath;
+}
+
+const char kOtherDeviceEntry[] = "其它设备…";
+const char kOtherDeviceTip[] =
+    "输入要打开的设备：完整路径、/dev 中的名称、/dev/serial/by-id 链接或网络地址";
+const char kOtherDeviceTitle[] = "其它设备";
+const char kOtherDeviceLabel[] = "设备名称（如 /dev/ttyUSB0、ttyUSB0、/dev/serial/by-id/… 或 "
+                                 "tcp://192.168.1.50:4001）：";
+
+// The port and device messages: the exclamation icon and the title of the serial
+// control's warnings.
+void warn(const QString &text)
+{
+    MsgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("警告！"));
 }
 
 } // namespace
@@ -44,6 +85,7 @@ void Form1Link::Command11_Click(int index)
     if (index == 0) {
         // The list itself stays hidden; only its entries drop down under the button.
         showPortDevices(false);
+        showPresentDevices();
         Combo1->setEnabled(true);
         const QPushButton *button = Command11[0];
         Combo1->setGeometry(button->x(), button->y() + twipsToPixels(160), button->width(),
@@ -56,6 +98,10 @@ void Form1Link::Command11_Click(int index)
 void Form1Link::Combo1_Click()
 {
     const int i = Combo1->currentIndex();
+    if (i > kListedPorts) {
+        chooseDevice(i);
+        return;
+    }
     // Start-up's selection of the stored port is the program's, not the operator's.
     const Origin origin = m_main.formLoaded() ? Origin::Operator : Origin::Program;
     if (i <= 0) {
@@ -125,8 +171,68 @@ void Form1Link::showPortDevices(bool tellRefusal)
     const PortMap map = readPortMap();
     if (tellRefusal && map.status == ReadStatus::TooLarge)
         messages().show(fileTooLargeMessage(map.path, kSettingsFileBytes));
-    for (int port = 1; port < Combo1->count(); ++port)
+    for (int port = 1; port <= kListedPorts; ++port)
         Combo1->setItemData(port, portTip(port, comPortDevice(port, map)), Qt::ToolTipRole);
+}
+
+void Form1Link::showPresentDevices()
+{
+    // The entries below COM18 are the devices present now, then "其它设备…".
+    m_entryBeforeDropDown = qMin(Combo1->currentIndex(), kListedPorts);
+    m_presentDevices = serialDevices().presentDevices();
+    while (Combo1->count() > kListedPorts + 1)
+        Combo1->removeItem(Combo1->count() - 1);
+    for (const SerialDevice &device : std::as_const(m_presentDevices)) {
+        Combo1->addItem(deviceEntryText(device));
+        Combo1->setItemData(Combo1->count() - 1, deviceEntryTip(device), Qt::ToolTipRole);
+    }
+    Combo1->addItem(QString::fromUtf8(kOtherDeviceEntry));
+    Combo1->setItemData(Combo1->count() - 1, QString::fromUtf8(kOtherDeviceTip), Qt::ToolTipRole);
+}
+
+void Form1Link::chooseDevice(int entry)
+{
+    // Until the device has a COM entry, the list stands where it stood.
+    Combo1->setCurrentIndex(m_entryBeforeDropDown);
+    Combo1->hide();
+    QString device;
+    QStringList aliases;
+    const qsizetype listed = entry - (kListedPorts + 1);
+    if (listed >= 0 && listed < m_presentDevices.size()) {
+        device = m_presentDevices[listed].name;
+        aliases << m_presentDevices[listed].systemPath;
+    } else {
+        const QString typed = askDeviceName(QString::fromUtf8(kOtherDeviceTitle),
+                                            QString::fromUtf8(kOtherDeviceLabel))
+                                  .trimmed();
+        if (typed.isEmpty())
+            return;
+        if (hasControlCharacter(typed)) {
+            warn(QStringLiteral("设备名称中不能含有控制字符。"));
+            return;
+        }
+        device = deviceOfName(typed);
+    }
+    const PortAssignment assigned = assignPort(device, aliases, m_presentDevices, serialDevices());
+    switch (assigned.outcome) {
+    case PortAssignment::Outcome::Found:
+    case PortAssignment::Outcome::Written:
+        // Then exactly what choosing that entry does.
+        setListIndex(Combo1, assigned.port);
+        return;
+    case PortAssignment::Outcome::AllInUse:
+        warn(QStringLiteral(
+            "COM1～COM18 全部已被使用（它们的设备都在线），无法为这个设备分配串口。"));
+        return;
+    case PortAssignment::Outcome::NotWritten:
+        if (assigned.map.status == ReadStatus::TooLarge)
+            messages().show(fileTooLargeMessage(assigned.map.path, kSettingsFileBytes));
+        else
+            warn(QStringLiteral("端口映射文件无法写入：\r\n") +
+                 QDir::toNativeSeparators(assigned.map.path) +
+                 QStringLiteral("\r\n\r\n没有选择串口。"));
+        return;
+    }
 }
 
 void Form1Link::Show_ComErr(int error)
@@ -164,7 +270,7 @@ void Form1Link::loadPortAndRate()
     // A missing or unreadable file gets its default again.
     SettingsFiles &settings = m_main.settings();
     showPortDevices(true);
-    setListIndex(Combo1, settings.startPort(Combo1->count()));
+    setListIndex(Combo1, settings.startPort(kListedPorts + 1));
     // The rate list's handler ignores this selection: FormLoaded is still false.
     setListIndex(Combo2, settings.startRate());
     MSComm1.setSettings(Combo2->currentText() + QStringLiteral(",N,8,1"));
