@@ -225,12 +225,10 @@ void Form1Link::chooseDevice(int entry)
             "COM1～COM18 全部已被使用（它们的设备都在线），无法为这个设备分配串口。"));
         return;
     case PortAssignment::Outcome::NotWritten:
-        if (assigned.map.status == ReadStatus::TooLarge)
-            messages().show(fileTooLargeMessage(assigned.map.path, kSettingsFileBytes));
-        else
-            warn(QStringLiteral("端口映射文件无法写入：\r\n") +
-                 QDir::toNativeSeparators(assigned.map.path) +
-                 QStringLiteral("\r\n\r\n没有选择串口。"));
+        // Also a file too large to be read whole: its bytes could not be kept.
+        warn(QStringLiteral("端口映射文件无法写入：\r\n") +
+             QDir::toNativeSeparators(assigned.map.path) +
+             QStringLiteral("\r\n\r\n没有选择串口。"));
         return;
     }
 }

@@ -1,5 +1,7 @@
+#include "platform/TextFile.h"
 #include "testing/DeviceNameRecorder.h"
 #include "testing/FakeSerialDevices.h"
+#include "testing/LargeFiles.h"
 #include "testing/fixtures/FormFixture.h"
 
 #include <QComboBox>
@@ -216,6 +218,16 @@ TEST_F(PortList, MappingFileThatCannotBeWritten)
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("端口映射文件无法写入：\r\n") + portsPath() +
                                           QStringLiteral("\r\n\r\n没有选择串口。"));
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("警告！"));
+    expectUnchanged();
+
+    // Too large to be read whole: its bytes cannot be kept, so it is not written either.
+    ASSERT_TRUE(QDir(home.path()).rmdir(QStringLiteral("ports.txt")));
+    ASSERT_TRUE(makeSparseFile(portsPath(), "COM3=/dev/ttyUSB0\n", kSettingsFileBytes + 1));
+    messages.clear();
+    pick(present.devices[0].name + QStringLiteral("  FT232R USB UART，制造商：FTDI，序列号：A1"));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("端口映射文件无法写入：")));
+    EXPECT_EQ(QFileInfo(portsPath()).size(), kSettingsFileBytes + 1);
     expectUnchanged();
 }
 
