@@ -1,6 +1,7 @@
 #include "main/CommandLine.h"
 
 #include "main/ProgramName.h"
+#include "platform/LineLog.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -9,12 +10,14 @@
 
 namespace {
 
-void declareOptions(QCommandLineParser &parser, const QCommandLineOption &fontTool)
+void declareOptions(QCommandLineParser &parser, const QCommandLineOption &fontTool,
+                    const QCommandLineOption &log)
 {
     parser.setApplicationDescription(QString::fromUtf8(kProgramName));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(fontTool);
+    parser.addOption(log);
 }
 
 // Whether the window system has something to open the windows on: a display named in
@@ -42,10 +45,15 @@ bool displayOrPlatform(const QStringList &arguments)
 CommandLine::CommandLine()
     : m_fontTool(QStringLiteral("font-tool"),
                  QStringLiteral("Also opens the font library tool once the main window is up "
-                                "(its button \"生成字库\" is hidden in the main window)."))
+                                "(its button \"生成字库\" is hidden in the main window).")),
+      m_log(QStringLiteral("log"),
+            QStringLiteral("Appends a line to FILE for every write to the port and every read "
+                           "from it: the time, the port and its device, the direction and the "
+                           "bytes in hexadecimal."),
+            QStringLiteral("FILE"))
 {
     QCoreApplication::setApplicationVersion(QString::fromUtf8(kProgramVersion));
-    declareOptions(m_parser, m_fontTool);
+    declareOptions(m_parser, m_fontTool, m_log);
 }
 
 std::optional<int> CommandLine::answerBeforeWindows(int &argc, char **argv)
@@ -55,7 +63,7 @@ std::optional<int> CommandLine::answerBeforeWindows(int &argc, char **argv)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
     QCommandLineParser first;
-    declareOptions(first, m_fontTool);
+    declareOptions(first, m_fontTool, m_log);
     // The window system's options are unknown here and refused only later, by
     // process(). Read as words, -reverse or -platformpluginpath cannot pass for a run
     // of one-letter options holding -v or -h.
@@ -71,6 +79,17 @@ std::optional<int> CommandLine::answerBeforeWindows(int &argc, char **argv)
                                  : first.helpText();
         std::fputs(qUtf8Printable(text), stdout);
         return 0;
+    }
+    // The line log is opened before any window, so a start without a display keeps it too.
+    if (first.isSet(m_log)) {
+        const QString path = first.value(m_log);
+        QString reason;
+        if (!openLineLog(path, &reason)) {
+            std::fprintf(stderr, "%s: cannot open the line log %s: %s\n",
+                         qUtf8Printable(QFileInfo(arguments.value(0)).fileName()),
+                         qUtf8Printable(path), qUtf8Printable(reason));
+            return 2;
+        }
     }
     if (!displayOrPlatform(arguments)) {
         std::fprintf(stderr,

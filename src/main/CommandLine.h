@@ -5,7 +5,7 @@
 
 class QCoreApplication;
 
-// The program's command line: --help, --version and --font-tool, among the window
+// The program's command line: --help, --version, --font-tool and --log FILE, among the window
 // system's own options (-platform, -display, -reverse ...), which Qt takes.
 //
 // It is read twice. Before the window system is opened, --help and --version are
@@ -19,8 +19,9 @@ public:
     CommandLine();
 
     // Before QApplication. Prints the help or the version on standard output (exit
-    // code 0), or the missing display on standard error (exit code 1); nothing when
-    // the program goes on.
+    // code 0), or the missing display on standard error (exit code 1); opens the line
+    // log of --log, or names it on standard error when it cannot (exit code 2); nothing
+    // more when the program goes on.
     std::optional<int> answerBeforeWindows(int &argc, char **argv);
     // After QApplication has taken its own options; an unknown option ends the
     // program with its message (exit code 1).
@@ -31,4 +32,5 @@ public:
 private:
     QCommandLineParser m_parser;
     QCommandLineOption m_fontTool;
+    QCommandLineOption m_log;
 };
