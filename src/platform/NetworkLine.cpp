@@ -10,6 +10,7 @@
 #include <gensio/sergensio.h>
 
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
 #include <netdb.h>
 #include <sys/socket.h>
@@ -21,6 +22,13 @@ namespace {
 struct gensio_os_funcs *osFuncs()
 {
     static struct gensio_os_funcs *o = [] {
+        // A write to a connection that the server has just closed must fail as a write,
+        // not end the program with SIGPIPE.
+        struct sigaction previous
+        {
+        };
+        if (sigaction(SIGPIPE, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL)
+            std::signal(SIGPIPE, SIG_IGN);
         struct gensio_os_funcs *funcs = nullptr;
         // No wake signal: gensio is driven from one thread, inside its waits.
         if (gensio_default_os_hnd(0, &funcs) != 0)
@@ -89,33 +97,36 @@ struct Lookup
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
-    QString address; // numeric, the first that getaddrinfo gave
+    QStringList addresses; // numeric, in getaddrinfo's order
 };
 
-// Looks the host up within ms; an empty text when the name is not found in time.
-QString lookUp(const QString &host, int ms)
+// Looks the host up within ms: its addresses, none when the name is not found in time.
+QStringList lookUp(const QString &host, int ms)
 {
     auto lookup = std::make_shared<Lookup>();
     std::thread([lookup, name = host.toUtf8()] {
         addrinfo hints{};
         hints.ai_socktype = SOCK_STREAM;
         addrinfo *found = nullptr;
-        QString address;
-        if (getaddrinfo(name.constData(), nullptr, &hints, &found) == 0 && found) {
-            char text[NI_MAXHOST] = {};
-            if (getnameinfo(found->ai_addr, found->ai_addrlen, text, sizeof text, nullptr, 0,
-                            NI_NUMERICHOST) == 0)
-                address = QString::fromLatin1(text);
+        QStringList addresses;
+        if (getaddrinfo(name.constData(), nullptr, &hints, &found) == 0) {
+            for (const addrinfo *a = found; a; a = a->ai_next) {
+                char text[NI_MAXHOST] = {};
+                if (getnameinfo(a->ai_addr, a->ai_addrlen, text, sizeof text, nullptr, 0,
+                                NI_NUMERICHOST) == 0 &&
+                    !addresses.contains(QString::fromLatin1(text)))
+                    addresses.append(QString::fromLatin1(text));
+            }
             freeaddrinfo(found);
         }
         std::lock_guard lock(lookup->mutex);
-        lookup->address = address;
+        lookup->addresses = addresses;
         lookup->finished = true;
         lookup->done.notify_all();
     }).detach();
     std::unique_lock lock(lookup->mutex);
     lookup->done.wait_for(lock, std::chrono::milliseconds(ms), [&] { return lookup->finished; });
-    return lookup->address;
+    return lookup->finished ? lookup->addresses : QStringList();
 }
 
 } // namespace
@@ -259,36 +270,24 @@ int NetworkLine::open(const NetworkAddress &address, const QString &settings,
     QElapsedTimer timer;
     timer.start();
 
-    const QString host = lookUp(address.host, kOpenMs);
-    if (host.isEmpty()) {
+    const QStringList hosts = lookUp(address.host, kOpenMs);
+    if (hosts.isEmpty()) {
         *why = OpenUnreachable::Why::NameNotFound;
         return ComError::NoSuchPort;
     }
     m_rfc2217 = address.rfc2217;
-    const QString spec = (m_rfc2217 ? QStringLiteral("telnet(rfc2217),tcp,%1,%2")
-                                    : QStringLiteral("tcp,%1,%2"))
-                             .arg(host)
-                             .arg(address.port);
     m_waiter->waiter = gensio_os_funcs_alloc_waiter(o);
     if (!m_waiter->waiter)
         return ComError::Unavailable;
-    if (str_to_gensio(spec.toUtf8().constData(), o, &Callbacks::event, this, &m_io) != 0) {
-        m_io = nullptr;
-        close();
-        *why = OpenUnreachable::Why::NameNotFound;
-        return ComError::NoSuchPort;
+    // Each address of the name in turn, until one takes the connection or the time is up.
+    for (const QString &host : hosts) {
+        const int left = kOpenMs - int(timer.elapsed());
+        if (left <= 0)
+            break;
+        if (connectTo(host, address.port, left, why))
+            break;
     }
-    m_opened = false;
-    m_openErr = 0;
-    if (gensio_open(m_io, &Callbacks::opened, this) != 0) {
-        close();
-        *why = OpenUnreachable::Why::NoAnswer;
-        return ComError::NoSuchPort;
-    }
-    const int left = kOpenMs - int(timer.elapsed());
-    if (waitFor([this] { return m_opened; }, left) != 0 || m_openErr != 0) {
-        *why = m_opened && m_openErr == GE_CONNREFUSE ? OpenUnreachable::Why::Refused
-                                                       : OpenUnreachable::Why::NoAnswer;
+    if (!m_io) {
         close();
         return ComError::NoSuchPort;
     }
@@ -304,7 +303,9 @@ int NetworkLine::open(const NetworkAddress &address, const QString &settings,
         if (struct sergensio *sio = gensio_to_sergensio(m_io))
             sergensio_flush(sio, SERGENSIO_FLUSH_RCV_BUFFER);
     }
-    if (const int error = applySettings(settings, kOpenMs - int(timer.elapsed()));
+    // The answers get what is left of the open's time, and a little more so that a
+    // connection made late still has its round trip; the open stays within 3 s.
+    if (const int error = applySettings(settings, kOpenMs + 400 - int(timer.elapsed()));
         error != ComError::None) {
         close();
         return error;
@@ -313,16 +314,47 @@ int NetworkLine::open(const NetworkAddress &address, const QString &settings,
     return ComError::None;
 }
 
-void NetworkLine::close()
+bool NetworkLine::connectTo(const QString &host, int port, int ms,
+                            std::optional<OpenUnreachable::Why> *why)
 {
-    struct gensio_os_funcs *o = osFuncs();
+    const QString spec = (m_rfc2217 ? QStringLiteral("telnet(rfc2217),tcp,%1,%2")
+                                    : QStringLiteral("tcp,%1,%2"))
+                             .arg(host)
+                             .arg(port);
+    m_opened = false;
+    m_openErr = 0;
+    *why = OpenUnreachable::Why::NoAnswer;
+    if (str_to_gensio(spec.toUtf8().constData(), osFuncs(), &Callbacks::event, this, &m_io) !=
+        0) {
+        m_io = nullptr;
+        return false;
+    }
+    if (gensio_open(m_io, &Callbacks::opened, this) == 0 &&
+        waitFor([this] { return m_opened; }, ms) == 0 && m_openErr == 0)
+        return true;
+    if (m_opened && m_openErr == GE_CONNREFUSE)
+        *why = OpenUnreachable::Why::Refused;
+    dropConnection();
+    return false;
+}
+
+void NetworkLine::dropConnection()
+{
     if (m_io) {
+        // A connection still being made is dropped at once; an open one is closed.
         m_closed = false;
-        if (gensio_close(m_io, &Callbacks::closed, this) == 0)
+        if (m_opened && m_openErr == 0 && gensio_close(m_io, &Callbacks::closed, this) == 0)
             waitFor([this] { return m_closed; }, 1000);
         gensio_free(m_io);
         m_io = nullptr;
+        m_opened = false;
     }
+}
+
+void NetworkLine::close()
+{
+    struct gensio_os_funcs *o = osFuncs();
+    dropConnection();
     if (m_waiter->waiter) {
         gensio_os_funcs_free_waiter(o, m_waiter->waiter);
         m_waiter->waiter = nullptr;

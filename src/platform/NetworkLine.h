@@ -83,6 +83,9 @@ private:
         unsigned value = 0;
     };
     void service(int ms);
+    // One connection attempt to a numeric address within ms; false with the reason.
+    bool connectTo(const QString &host, int port, int ms, std::optional<OpenUnreachable::Why> *why);
+    void dropConnection();
     void flushOut();
     void wake();
     // Sends the settings that differ from those the server holds and waits for their

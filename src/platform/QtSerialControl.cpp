@@ -2,6 +2,8 @@
 
 #include "platform/ComPortPath.h"
 #include "platform/DeviceAccess.h"
+#include "platform/LineLog.h"
+#include "platform/NetworkLine.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -36,6 +38,11 @@ QtSerialControl::QtSerialControl() = default;
 QtSerialControl::~QtSerialControl()
 {
     setPortOpen(false);
+}
+
+int QtSerialControl::failure() const
+{
+    return m_net ? m_net->failure() : m_failure;
 }
 
 int QtSerialControl::errorNumberOf(QSerialPort::SerialPortError error)

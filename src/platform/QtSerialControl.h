@@ -1,11 +1,12 @@
 #pragma once
 
-#include "platform/LineLog.h"
-#include "platform/NetworkLine.h"
 #include "platform/SerialControl.h"
 
 #include <QSerialPort>
 #include <memory>
+
+class NetworkLine;
+enum class LineDirection;
 
 // The serial control over a real port. COMn opens the device that comPortPath(n)
 // names: a serial device through QSerialPort, or a network address (tcp://HOST:PORT,
@@ -31,7 +32,7 @@ public:
     void waitForInput(int count, int ms) override;
     void waitForOutput(int ms) override;
     void drain() override;
-    int failure() const override { return m_net ? m_net->failure() : m_failure; }
+    int failure() const override;
     std::optional<NoAccess> openNoAccess() const override { return m_noAccess; }
     std::optional<OpenUnreachable> openUnreachable() const override { return m_unreachable; }
 

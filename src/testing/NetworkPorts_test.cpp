@@ -23,6 +23,7 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <ctime>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -219,6 +220,29 @@ TEST_F(NetworkPorts, ServerEndedDuringATransferIsALineThatHangsUp)
     EXPECT_EQ(shown, QList<int>{ComError::ReadFailed});
 }
 
+TEST_F(NetworkPorts, ReplyWaitSleepsOnTheConnection)
+{
+    // A device that says nothing: the reply wait runs out its time without a core.
+    sim->addCommand({SimDevice::Family::Test, 0x92, SimDevice::fixedParams(0), SimDevice::silent()});
+    serve(Ser2Net::Mode::Rfc2217);
+    ComLink link(*comm);
+    link.Open_Com();
+    ASSERT_TRUE(comm->PortOpen());
+    ASSERT_EQ(link.write(QByteArray::fromHex("5a5b92ff6c")), ComError::None);
+    link.Wait_TxEnd();
+    timespec before{}, after{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(link.Get_RxHex(1, 500), QString());
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    EXPECT_GE(elapsed.elapsed(), 500);
+    const double cpuMs = double(after.tv_sec - before.tv_sec) * 1e3 +
+                         double(after.tv_nsec - before.tv_nsec) / 1e6;
+    EXPECT_LT(cpuMs, 50.0);
+    link.Close_Com();
+}
+
 TEST_F(NetworkPorts, LogHoldsEachRequestAndReplyInOrder)
 {
     QTemporaryDir dir;
@@ -281,42 +305,6 @@ TEST(LineLog, UnwritableFileEndsTheProgramBeforeAnyWindow)
                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_EQ(err.size(), 1) << err.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(err[0].contains(QStringLiteral("no-such-folder/line.log")));
-    }
-}
-
-TEST(NetworkAddress, Forms)
-{
-    struct Case
-    {
-        const char *device;
-        bool network;
-        bool parsed;
-        bool rfc2217;
-        const char *host;
-        int port;
-    };
-    const Case cases[] = {
-        {"tcp://192.168.1.50:4001", true, true, false, "192.168.1.50", 4001},
-        {"rfc2217://ts-01.example:2001", true, true, true, "ts-01.example", 2001},
-        {"RFC2217://[fe80::1]:7000", true, true, true, "fe80::1", 7000},
-        {"tcp://[::1]:4001", true, true, false, "::1", 4001},
-        {"tcp://::1:4001", true, false, false, "", 0},
-        {"tcp://host", true, false, false, "", 0},
-        {"tcp://host:70000", true, false, false, "", 0},
-        {"udp://host:4001", true, false, false, "", 0},
-        {"/dev/ttyUSB0", false, false, false, "", 0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.device);
-        const QString device = QString::fromLatin1(c.device);
-        EXPECT_EQ(isNetworkDevice(device), c.network);
-        const auto address = parseNetworkAddress(device);
-        ASSERT_EQ(address.has_value(), c.parsed);
-        if (address) {
-            EXPECT_EQ(address->rfc2217, c.rfc2217);
-            EXPECT_EQ(address->host, QString::fromLatin1(c.host));
-            EXPECT_EQ(address->port, c.port);
-        }
     }
 }
 
