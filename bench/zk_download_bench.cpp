@@ -80,6 +80,23 @@ int main(int argc, char **argv)
     const ZkDownloadResult result = downloadZkFile(link, file).result;
     const double elapsedMs = double(SimDevice::monotonicNs() - start) / 1e6;
 
+    // Where the time went: from each reply to the end of the next block on the device's
+    // side, beyond that block's wire time.
+    {
+        const auto requests = device.requests();
+        const auto replies = device.replyBytes();
+        double beyond = 0;
+        int counted = 0;
+        for (int i = 1; i < requests.size() && i - 1 < replies.size(); ++i) {
+            const double ms = double(requests[i].atNs - replies[i - 1].atNs) / 1e6;
+            beyond += ms - double(requests[i].bytes.size()) * 10.0 / rate * 1000.0;
+            ++counted;
+        }
+        if (counted > 0 && !requests.isEmpty())
+            std::printf("per block beyond its wire time (pause included): %.1f ms; first block "
+                        "ends %.1f ms after the start\n",
+                        beyond / counted, double(requests[0].atNs - start) / 1e6);
+    }
     // What the download sends, block by block, and what the device took off the line.
     const qsizetype bytes = kZkBlocks * (zkBlockHeader(0).size() + kZkBlockBytes);
     qsizetype taken = device.droppedBytes();

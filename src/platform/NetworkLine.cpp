@@ -311,14 +311,15 @@ int NetworkLine::open(const NetworkAddress &address, const QString &settings,
         return error;
     }
     m_in.clear();
+    m_tookSinceClear = false;
     return ComError::None;
 }
 
 bool NetworkLine::connectTo(const QString &host, int port, int ms,
                             std::optional<OpenUnreachable::Why> *why)
 {
-    const QString spec = (m_rfc2217 ? QStringLiteral("telnet(rfc2217),tcp,%1,%2")
-                                    : QStringLiteral("tcp,%1,%2"))
+    const QString spec = (m_rfc2217 ? QStringLiteral("telnet(rfc2217),tcp(nodelay),%1,%2")
+                                    : QStringLiteral("tcp(nodelay),%1,%2"))
                              .arg(host)
                              .arg(port);
     m_opened = false;
@@ -454,16 +455,23 @@ QByteArray NetworkLine::takeAll()
     available();
     QByteArray bytes;
     bytes.swap(m_in);
+    if (!bytes.isEmpty())
+        m_tookSinceClear = true;
     return bytes;
 }
 
 void NetworkLine::purgeInput()
 {
     available();
+    // After a reply taken whole, with nothing behind it, the server holds nothing to
+    // purge: the request is left out, as it costs the next request a round trip on a
+    // server that delays its small packets. After anything else (no reply, a short or
+    // long one, bytes nobody took) the server's receive buffer is purged too; a server
+    // that does not know the request ignores it, and nothing waits for its answer.
+    const bool cleanRead = m_in.isEmpty() && m_tookSinceClear;
     m_in.clear();
-    // The server's receive buffer too; a server that does not know the request
-    // ignores it, and nothing waits for its answer.
-    if (m_io && m_rfc2217 && m_failure == ComError::None) {
+    m_tookSinceClear = false;
+    if (!cleanRead && m_io && m_rfc2217 && m_failure == ComError::None) {
         if (struct sergensio *sio = gensio_to_sergensio(m_io))
             sergensio_flush(sio, SERGENSIO_FLUSH_RCV_BUFFER);
     }

@@ -59,7 +59,8 @@ public:
     // Bytes in the input queue (the connection serviced first).
     int available();
     QByteArray takeAll();
-    // Empties the input queue, and asks the server to purge its own.
+    // Empties the input queue, and asks the server to purge its own (left out after a
+    // reply taken whole with nothing behind it).
     void purgeInput();
     int queued() const { return int(m_out.size()); }
     int write(const QByteArray &bytes);
@@ -97,6 +98,7 @@ private:
     bool m_rfc2217 = false;
     QByteArray m_in;
     QByteArray m_out;
+    bool m_tookSinceClear = false; // takeAll() has returned bytes since the last purge
     int m_failure = 0;
     bool m_waiting = false;
     bool m_opened = false;
