@@ -284,6 +284,19 @@ TEST_F(NetworkPorts, LogHoldsEachRequestAndReplyInOrder)
                                  server->address() + QStringLiteral(" RX 00 00 00 00 88")}));
 }
 
+TEST(LineLog, HelpListsTheOption)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TEMVANE_EXE), {QStringLiteral("--help")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardOutput()).contains(QStringLiteral("--log <FILE>")));
+}
+
 TEST(LineLog, UnwritableFileEndsTheProgramBeforeAnyWindow)
 {
     for (const char *platform : {"", "offscreen"}) {
