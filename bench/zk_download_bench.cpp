@@ -7,14 +7,21 @@
 // them, so the time holds their wire time as on a port. Its one-byte answers go out at
 // once, as they do unpaced, so their wire time is in neither figure.
 //
-//   zk_download_bench [--rate BAUD]
+// With --rfc2217 the device sits behind a local ser2net (Telnet with the Com Port
+// Control Option) and the program reaches it as rfc2217://127.0.0.1:PORT; the server
+// takes the rate at the open. With --log FILE every write and read of the port goes to
+// the line log (temvane --log), to see that it costs nothing measurable.
+//
+//   zk_download_bench [--rate BAUD] [--rfc2217] [--log FILE]
 
 #include "core/link/Commands.h"
 #include "operations/fonttool/FontCommands.h"
 #include "operations/fonttool/FontFrames.h"
+#include "platform/LineLog.h"
 #include "platform/QtSerialControl.h"
 #include "port/ComLink.h"
 #include "testing/MessageRecorder.h"
+#include "testing/Ser2Net.h"
 #include "testing/SimDevice.h"
 
 #include <QCoreApplication>
@@ -25,11 +32,22 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int rate = 115200;
-    if (argc == 3 && std::strcmp(argv[1], "--rate") == 0)
-        rate = QByteArray(argv[2]).toInt();
-    else if (argc != 1) {
-        std::fprintf(stderr, "usage: zk_download_bench [--rate BAUD]\n");
-        return 2;
+    bool rfc2217 = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--rate") == 0 && i + 1 < argc) {
+            rate = QByteArray(argv[++i]).toInt();
+        } else if (std::strcmp(argv[i], "--rfc2217") == 0) {
+            rfc2217 = true;
+        } else if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc) {
+            QString reason;
+            if (!openLineLog(QString::fromLocal8Bit(argv[++i]), &reason)) {
+                std::fprintf(stderr, "zk_download_bench: %s\n", qPrintable(reason));
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "usage: zk_download_bench [--rate BAUD] [--rfc2217] [--log FILE]\n");
+            return 2;
+        }
     }
 
     SimDevice device(rate);
@@ -42,7 +60,12 @@ int main(int argc, char **argv)
     device.addCommand({SimDevice::Family::Address, AddrCmd::Cmd_ZkBlock,
                        SimDevice::fixedParams(1 + kZkBlockBytes),
                        SimDevice::answers(Reply::Reply_Invalid)});
-    qputenv("TEMVANE_COM1", device.slavePath().toLocal8Bit());
+    Ser2Net server(device.slavePath(), Ser2Net::Mode::Rfc2217);
+    if (rfc2217 && !server.start()) {
+        std::fprintf(stderr, "zk_download_bench: %s\n", qPrintable(server.error()));
+        return 1;
+    }
+    qputenv("TEMVANE_COM1", rfc2217 ? server.address().toUtf8() : device.slavePath().toLocal8Bit());
     QtSerialControl comm;
     comm.setCommPort(1);
     comm.setSettings(QStringLiteral("%1,N,8,1").arg(rate));
@@ -57,6 +80,23 @@ int main(int argc, char **argv)
     const ZkDownloadResult result = downloadZkFile(link, file).result;
     const double elapsedMs = double(SimDevice::monotonicNs() - start) / 1e6;
 
+    // Where the time went: from each reply to the end of the next block on the device's
+    // side, beyond that block's wire time.
+    {
+        const auto requests = device.requests();
+        const auto replies = device.replyBytes();
+        double beyond = 0;
+        int counted = 0;
+        for (int i = 1; i < requests.size() && i - 1 < replies.size(); ++i) {
+            const double ms = double(requests[i].atNs - replies[i - 1].atNs) / 1e6;
+            beyond += ms - double(requests[i].bytes.size()) * 10.0 / rate * 1000.0;
+            ++counted;
+        }
+        if (counted > 0 && !requests.isEmpty())
+            std::printf("per block beyond its wire time (pause included): %.1f ms; first block "
+                        "ends %.1f ms after the start\n",
+                        beyond / counted, double(requests[0].atNs - start) / 1e6);
+    }
     // What the download sends, block by block, and what the device took off the line.
     const qsizetype bytes = kZkBlocks * (zkBlockHeader(0).size() + kZkBlockBytes);
     qsizetype taken = device.droppedBytes();
@@ -68,7 +108,8 @@ int main(int argc, char **argv)
     // Opening (5 ms) and closing (105 ms) the port once.
     const double portMs = 110.0;
     const double budget = wireMs + pausesMs + portMs;
-    std::printf("rate %d: %s, %lld requests seen, %lld of %lld bytes taken\n", rate,
+    std::printf("%s, rate %d: %s, %lld requests seen, %lld of %lld bytes taken\n",
+                rfc2217 ? qPrintable(server.address()) : "pseudo-terminal", rate,
                 result == ZkDownloadResult::Done ? "下载完成" : "failed",
                 static_cast<long long>(device.requests().size()), static_cast<long long>(taken),
                 static_cast<long long>(bytes));

@@ -2,6 +2,7 @@
 
 #include "main/ProgramName.h"
 #include "platform/ComPortPath.h"
+#include "platform/LineLog.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -11,13 +12,14 @@
 namespace {
 
 void declareOptions(QCommandLineParser &parser, const QCommandLineOption &fontTool,
-                    const QCommandLineOption &port)
+                    const QCommandLineOption &port, const QCommandLineOption &log)
 {
     parser.setApplicationDescription(QString::fromUtf8(kProgramName));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(fontTool);
     parser.addOption(port);
+    parser.addOption(log);
 }
 
 // A --port with no value after it: the last argument.
@@ -57,10 +59,15 @@ CommandLine::CommandLine()
              QStringLiteral("Opens DEVICE as port COMn (n from 1 to 255) for this run, over "
                             "ports.txt and TEMVANE_COMn: a path, a name in /dev or a network "
                             "address (tcp://HOST:PORT). May be given more than once."),
-             QStringLiteral("COMn=DEVICE"))
+             QStringLiteral("COMn=DEVICE")),
+      m_log(QStringLiteral("log"),
+            QStringLiteral("Appends a line to FILE for every write to the port and every read "
+                           "from it: the time, the port and its device, the direction and the "
+                           "bytes in hexadecimal."),
+            QStringLiteral("FILE"))
 {
     QCoreApplication::setApplicationVersion(QString::fromUtf8(kProgramVersion));
-    declareOptions(m_parser, m_fontTool, m_port);
+    declareOptions(m_parser, m_fontTool, m_port, m_log);
 }
 
 std::optional<int> CommandLine::answerBeforeWindows(int &argc, char **argv)
@@ -70,7 +77,7 @@ std::optional<int> CommandLine::answerBeforeWindows(int &argc, char **argv)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
     QCommandLineParser first;
-    declareOptions(first, m_fontTool, m_port);
+    declareOptions(first, m_fontTool, m_port, m_log);
     // The window system's options are unknown here and refused only later, by
     // process(). Read as words, -reverse or -platformpluginpath cannot pass for a run
     // of one-letter options holding -v or -h.
@@ -106,6 +113,16 @@ std::optional<int> CommandLine::answerBeforeWindows(int &argc, char **argv)
             return 2;
         }
         m_ports[port->first] = port->second;
+    }
+    // The line log is opened before any window, so a start without a display keeps it too.
+    if (first.isSet(m_log)) {
+        const QString path = first.value(m_log);
+        QString reason;
+        if (!openLineLog(path, &reason)) {
+            std::fprintf(stderr, "%s: cannot open the line log %s: %s\n",
+                         qUtf8Printable(program), qUtf8Printable(path), qUtf8Printable(reason));
+            return 2;
+        }
     }
     if (!displayOrPlatform(arguments)) {
         std::fprintf(stderr,

@@ -6,9 +6,9 @@
 
 class QCoreApplication;
 
-// The program's command line: --help, --version, --font-tool and --port COMn=DEVICE
-// (any number of times), among the window system's own options (-platform, -display,
-// -reverse ...), which Qt takes.
+// The program's command line: --help, --version, --font-tool, --port COMn=DEVICE (any
+// number of times) and --log FILE, among the window system's own options (-platform,
+// -display, -reverse ...), which Qt takes.
 //
 // It is read twice. Before the window system is opened, --help and --version are
 // answered, so they work anywhere, a terminal without a display included; a --port
@@ -23,7 +23,8 @@ public:
 
     // Before QApplication. Prints the help or the version on standard output (exit
     // code 0), a bad --port on standard error (exit code 2), or the missing display on
-    // standard error (exit code 1); nothing when the program goes on.
+    // standard error (exit code 1); opens the line log of --log, or names it on standard
+    // error when it cannot (exit code 2); nothing more when the program goes on.
     std::optional<int> answerBeforeWindows(int &argc, char **argv);
     // After QApplication has taken its own options; an unknown option ends the
     // program with its message (exit code 1).
@@ -37,5 +38,6 @@ private:
     QCommandLineParser m_parser;
     QCommandLineOption m_fontTool;
     QCommandLineOption m_port;
+    QCommandLineOption m_log;
     std::map<int, QString> m_ports;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/ComPortPath.h"
 #include "platform/DeviceAccess.h"
+#include "platform/LineLog.h"
+#include "platform/NetworkLine.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -35,8 +37,12 @@ QtSerialControl::QtSerialControl() = default;
 
 QtSerialControl::~QtSerialControl()
 {
-    if (m_port.isOpen())
-        m_port.close();
+    setPortOpen(false);
+}
+
+int QtSerialControl::failure() const
+{
+    return m_net ? m_net->failure() : m_failure;
 }
 
 int QtSerialControl::errorNumberOf(QSerialPort::SerialPortError error)
@@ -51,7 +57,7 @@ int QtSerialControl::errorNumberOf(QSerialPort::SerialPortError error)
 
 int QtSerialControl::setCommPort(int port)
 {
-    if (m_port.isOpen())
+    if (PortOpen())
         return ComError::PortOpened;
     if (port < 1 || port > 255)
         return ComError::BadDevice;
@@ -64,6 +70,8 @@ int QtSerialControl::setSettings(const QString &settings)
     if (rateOfSettings(settings) == 0)
         return ComError::BadRate;
     m_settings = settings;
+    if (m_net)
+        return m_net->setSettings(settings); // to the server's serial side (rfc2217)
     return m_port.isOpen() ? applySettings() : ComError::None;
 }
 
@@ -83,16 +91,26 @@ int QtSerialControl::applySettings()
 int QtSerialControl::setPortOpen(bool open)
 {
     if (!open) {
-        if (m_port.isOpen())
+        if (m_net) {
+            m_net.reset();
+        }
+        if (m_port.isOpen()) {
+            logArrivals();
             m_port.close();
+        }
+        m_logged = 0;
         m_port.clearError();
         m_failure = ComError::None;
         return ComError::None;
     }
-    if (m_port.isOpen())
+    if (PortOpen())
         return ComError::AlreadyOpen;
     m_noAccess.reset();
+    m_unreachable.reset();
     const QString device = comPortPath(m_commPort);
+    m_device = device;
+    if (isNetworkDevice(device))
+        return openNetwork(device);
     m_port.setPortName(device);
     if (!m_port.open(QIODevice::ReadWrite)) {
         // A device held by another program and one the user may not use both refuse
@@ -113,6 +131,40 @@ int QtSerialControl::setPortOpen(bool open)
     m_port.clear(QSerialPort::Input);
     m_failure = ComError::None;
     return ComError::None;
+}
+
+int QtSerialControl::openNetwork(const QString &device)
+{
+    const std::optional<NetworkAddress> address = parseNetworkAddress(device);
+    if (!address)
+        return ComError::BadDevice; // a malformed address, or another scheme
+    auto line = std::make_unique<NetworkLine>();
+    std::optional<OpenUnreachable::Why> why;
+    const int error = line->open(*address, m_settings, &why);
+    if (error != ComError::None) {
+        if (why)
+            m_unreachable = OpenUnreachable{device, *why};
+        return error;
+    }
+    line->onRead = [this](const QByteArray &bytes) { logBytes(LineDirection::Read, bytes); };
+    m_net = std::move(line);
+    m_failure = ComError::None;
+    return ComError::None;
+}
+
+void QtSerialControl::logBytes(LineDirection direction, const QByteArray &bytes)
+{
+    logLine(m_commPort, m_device, direction, bytes);
+}
+
+void QtSerialControl::logArrivals()
+{
+    if (!lineLogOpen() || !m_port.isOpen())
+        return;
+    const qint64 available = m_port.bytesAvailable();
+    if (available > m_logged)
+        logBytes(LineDirection::Read, m_port.peek(available).mid(qsizetype(m_logged)));
+    m_logged = available;
 }
 
 void QtSerialControl::takePortError()
@@ -140,25 +192,35 @@ void QtSerialControl::pull()
         return;
     m_port.waitForReadyRead(0);
     takePortError();
+    logArrivals();
 }
 
 int QtSerialControl::InBufferCount()
 {
+    if (m_net)
+        return m_net->available();
     pull();
     return m_port.isOpen() ? int(qMin<qint64>(m_port.bytesAvailable(), 32767)) : 0;
 }
 
 void QtSerialControl::clearInBuffer()
 {
+    if (m_net) {
+        m_net->purgeInput();
+        return;
+    }
     if (!m_port.isOpen())
         return;
     pull();
     m_port.readAll();
     m_port.clear(QSerialPort::Input);
+    m_logged = 0;
 }
 
 int QtSerialControl::OutBufferCount()
 {
+    if (m_net)
+        return qMin(m_net->queued(), 32767);
     if (!m_port.isOpen())
         return 0;
     int queued = 0;
@@ -169,18 +231,27 @@ int QtSerialControl::OutBufferCount()
 
 QByteArray QtSerialControl::Input()
 {
+    if (m_net)
+        return m_net->takeAll();
     if (!m_port.isOpen())
         return {};
     pull();
+    m_logged = 0;
     return m_port.readAll();
 }
 
 int QtSerialControl::Output(const QByteArray &bytes)
 {
+    if (m_net) {
+        if (m_net->failure() == ComError::None)
+            logBytes(LineDirection::Written, bytes);
+        return m_net->write(bytes);
+    }
     if (!m_port.isOpen())
         return ComError::NotOpen;
     if (m_failure != ComError::None)
         return m_failure; // the port has gone: nothing more leaves
+    logBytes(LineDirection::Written, bytes);
     if (m_port.write(bytes) != bytes.size()) {
         const int number = errorNumberOf(m_port.error());
         takePortError();
@@ -196,6 +267,10 @@ int QtSerialControl::Output(const QByteArray &bytes)
 
 void QtSerialControl::waitForInput(int count, int ms)
 {
+    if (m_net) {
+        m_net->waitForInput(count, ms);
+        return;
+    }
     if (!m_port.isOpen()) {
         QThread::msleep(qMax(ms, 0));
         return;
@@ -216,11 +291,16 @@ void QtSerialControl::waitForInput(int count, int ms)
                 QThread::msleep(qMax(0, qMin(left, 5)));
             }
         }
+        logArrivals();
     }
 }
 
 void QtSerialControl::waitForOutput(int ms)
 {
+    if (m_net) {
+        m_net->waitForOutput(ms);
+        return;
+    }
     if (!m_port.isOpen() || ms <= 0 || m_failure != ComError::None)
         return;
     if (m_port.bytesToWrite() > 0) {
@@ -234,6 +314,10 @@ void QtSerialControl::waitForOutput(int ms)
 
 void QtSerialControl::drain()
 {
+    if (m_net) {
+        m_net->drain();
+        return;
+    }
     if (m_port.isOpen() && m_failure == ComError::None && m_port.bytesToWrite() == 0)
         tcdrain(int(m_port.handle()));
 }

@@ -12,6 +12,14 @@ struct NoAccess
     QString group;
 };
 
+// A network server that the last open could not reach (8002): its address as the
+// port's device names it, and what happened.
+struct OpenUnreachable
+{
+    QString address;
+    enum class Why { Refused, NoAnswer, NameNotFound } why = Why::NoAnswer;
+};
+
 // The serial communications control of the main window (MSComm1): the members the
 // program drives, as a small interface with a real backend and a fake for tests.
 //
@@ -62,6 +70,9 @@ public:
     // The last open failed with 8005 because the user may not read or write the port's
     // device: the device and its group. Nothing after any other outcome of an open.
     virtual std::optional<NoAccess> openNoAccess() const = 0;
+    // The last open failed with 8002 because the port's device is a network server that
+    // could not be reached: its address and why. Nothing after any other outcome.
+    virtual std::optional<OpenUnreachable> openUnreachable() const { return std::nullopt; }
 
     // Properties the program sets and nothing else reads.
     int InputMode() const { return m_inputMode; }

@@ -59,3 +59,20 @@ QString noAccessLine(const QString &device, const QString &group)
         line += QStringLiteral("，该设备属于用户组 ") + group;
     return line;
 }
+
+QString unreachableLine(const OpenUnreachable &unreachable)
+{
+    QString what;
+    switch (unreachable.why) {
+    case OpenUnreachable::Why::Refused:
+        what = QStringLiteral("服务器拒绝连接");
+        break;
+    case OpenUnreachable::Why::NoAnswer:
+        what = QStringLiteral("服务器无应答");
+        break;
+    case OpenUnreachable::Why::NameNotFound:
+        what = QStringLiteral("找不到该主机名");
+        break;
+    }
+    return QStringLiteral("无法连接 ") + unreachable.address + QStringLiteral("：") + what;
+}

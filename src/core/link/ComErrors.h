@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SerialControl.h"
+
 #include <QString>
 
 // The operator's message for a serial control error number; portName is the chosen
@@ -9,6 +11,10 @@ QString comErrorText(int error, const QString &portName);
 // The line under 8005's message when the user may not read or write the port's device:
 // it names the device and the group that owns it (the group left out when unknown).
 QString noAccessLine(const QString &device, const QString &group);
+
+// The line under 8002's message when the port's device is a network server that could
+// not be reached: the address and what happened.
+QString unreachableLine(const OpenUnreachable &unreachable);
 
 // The number a failed settings or list file write shows (the old run-time "path not
 // found").

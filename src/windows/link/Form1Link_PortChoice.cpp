@@ -245,6 +245,11 @@ void Form1Link::Show_ComErr(int error)
         if (const auto denied = MSComm1.openNoAccess())
             text += QStringLiteral("\r\n") + noAccessLine(denied->device, denied->group);
     }
+    // A network server that could not be reached: its address and what happened.
+    if (error == ComError::NoSuchPort) {
+        if (const auto unreachable = MSComm1.openUnreachable())
+            text += QStringLiteral("\r\n") + unreachableLine(*unreachable);
+    }
     MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("警告！"));
 }
 

@@ -1,0 +1,94 @@
+// The round-trip time of one request and its reply through the real serial control:
+// the rate read-back request (5A 5B 92 FF 6C, five bytes back) written, drained and
+// its reply read, 50 times on a port opened once; the median and the spread, on the
+// simulated device's pseudo-terminal directly and behind a local ser2net (raw TCP and
+// Telnet with the Com Port Control Option). The device answers at once, unpaced, so
+// the figures are the transport's own time.
+//
+//   round_trip_bench [--rate BAUD]
+
+#include "platform/QtSerialControl.h"
+#include "port/ComLink.h"
+#include "testing/Ser2Net.h"
+#include "testing/SimDevice.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 50;
+
+// Milliseconds of each round, sorted; empty when a reply did not come.
+std::vector<double> rounds(const QString &device, int rate)
+{
+    qputenv("TEMVANE_COM1", device.toUtf8());
+    QtSerialControl comm;
+    comm.setCommPort(1);
+    comm.setSettings(QStringLiteral("%1,N,8,1").arg(rate));
+    ComLink link(comm);
+    link.Open_Com();
+    std::vector<double> ms;
+    if (!comm.PortOpen())
+        return ms;
+    const QByteArray request = QByteArray::fromHex("5a5b92ff6c");
+    for (int i = 0; i < kRounds; ++i) {
+        const std::int64_t start = SimDevice::monotonicNs();
+        link.write(request);
+        link.Wait_TxEnd();
+        const QString reply = link.Get_RxHex(5, 1000);
+        const double took = double(SimDevice::monotonicNs() - start) / 1e6;
+        if (reply.isEmpty())
+            return {};
+        ms.push_back(took);
+    }
+    link.Close_Com();
+    std::sort(ms.begin(), ms.end());
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int rate = 115200;
+    if (argc == 3 && std::strcmp(argv[1], "--rate") == 0)
+        rate = QByteArray(argv[2]).toInt();
+    else if (argc != 1) {
+        std::fprintf(stderr, "usage: round_trip_bench [--rate BAUD]\n");
+        return 2;
+    }
+    SimDevice device(rate);
+    if (!device.isRunning()) {
+        std::fprintf(stderr, "round_trip_bench: %s\n", qPrintable(device.error()));
+        return 1;
+    }
+    Ser2Net raw(device.slavePath(), Ser2Net::Mode::RawTcp);
+    Ser2Net rfc2217(device.slavePath(), Ser2Net::Mode::Rfc2217);
+    if (!raw.start() || !rfc2217.start()) {
+        std::fprintf(stderr, "round_trip_bench: %s%s\n", qPrintable(raw.error()),
+                     qPrintable(rfc2217.error()));
+        return 1;
+    }
+    int failed = 0;
+    for (const QString &name : {device.slavePath(), raw.address(), rfc2217.address()}) {
+        // ser2net in raw mode keeps its own 9600: the device talks at the rate asked for
+        // only where the rate reaches the line.
+        const bool rawServer = name == raw.address();
+        device.setDeviceRate(rawServer ? 9600 : rate);
+        const std::vector<double> ms = rounds(name, rawServer ? 9600 : rate);
+        if (ms.empty()) {
+            std::printf("%-32s no reply\n", qPrintable(name));
+            ++failed;
+            continue;
+        }
+        std::printf("%-32s median %.3f ms (min %.3f, max %.3f) over %d rounds at %d\n",
+                    qPrintable(name), (ms[kRounds / 2 - 1] + ms[kRounds / 2]) / 2, ms.front(),
+                    ms.back(), kRounds, rawServer ? 9600 : rate);
+    }
+    return failed == 0 ? 0 : 1;
+}
