@@ -1,5 +1,6 @@
 #include "main/BoxChecks.h"
 #include "platform/TextFile.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/fixtures/FormFixture.h"
 #include "windows/form2/Form2.h"
 
@@ -113,6 +114,29 @@ TEST_F(Shutdown, OneWriteFailingLeavesTheOthersWritten)
     EXPECT_EQ(messages.texts(),
               QStringList{QStringLiteral("以下设置文件未能保存：end_fs_mode.txt")});
     EXPECT_TRUE(QFile::exists(savefilesPath(QStringLiteral("pic_char.txt"))));
+}
+
+TEST_F(Shutdown, AFullDiskKeepsTheOldFilesAndNamesThem)
+{
+    writeSavefile("jz_char_cs.txt", "16\r\n860\r\n150\r\n0\r\n-1");
+    writeSavefile("end_fs_mode.txt", "2");
+    writeSavefile("pic_char.txt", "old");
+    load();
+    setBoxText(ctl<QPlainTextEdit>("RichTextBox4"), QStringLiteral("新图文"));
+    messages.clear();
+    {
+        // The disk is full: no file takes a single byte.
+        const FileSizeLimit full(0);
+        ASSERT_TRUE(full.ok());
+        form->close();
+    }
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral(
+                  "以下设置文件未能保存：jz_char_cs.txt、end_fs_mode.txt、pic_char.txt")});
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(readSavefile("jz_char_cs.txt"), "16\r\n860\r\n150\r\n0\r\n-1");
+    EXPECT_EQ(readSavefile("end_fs_mode.txt"), "2");
+    EXPECT_EQ(readSavefile("pic_char.txt"), "old");
 }
 
 } // namespace
