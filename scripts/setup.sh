@@ -8,7 +8,7 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-serialport-dev libgl-dev
     libqrencode-dev googletest libgtest-dev libgmock-dev
-    qt6-base-private-dev libxcb1-dev xvfb zbar-tools
+    qt6-base-private-dev libxcb1-dev libxcb-xtest0-dev xvfb zbar-tools
     fonts-wqy-zenhei fonts-arphic-uming fonts-liberation2
     dpkg-dev desktop-file-utils appstream
     libgensio-dev ser2net

@@ -3,6 +3,7 @@
 #include "main/Form1.h"
 #include "platform/ComPortPath.h"
 #include "platform/QtSerialControl.h"
+#include "platform/SessionEnd.h"
 #include "windows/fonttool/Form1FontTool.h"
 
 #include <QApplication>
@@ -23,8 +24,15 @@ int main(int argc, char **argv)
     options.process(app);
 
     installFontSubstitutes();
+    // From here on the end of a session (SIGTERM, SIGHUP, SIGINT) waits for the window,
+    // which closes as its close button closes it; the session manager's save request
+    // writes what the close writes.
+    SessionEnd sessionEnd;
     QtSerialControl comm;
     Form1 form(comm);
+    QObject::connect(&sessionEnd, &SessionEnd::endRequested, &form, &Form1::endSession);
+    QObject::connect(&sessionEnd, &SessionEnd::saveRequested, &form, &Form1::saveSession,
+                     Qt::DirectConnection);
     form.Form_Load();
     if (options.fontTool())
         QTimer::singleShot(0, &form, [&form] { form.fontTool().showFontTool(); });

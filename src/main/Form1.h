@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,17 @@ public:
     // Start-up: runs once, before the operator can do anything (main() and the test
     // fixtures call it once the window is built).
     void Form_Load();
+
+    // The end of a session (SIGTERM, SIGHUP, SIGINT): the program closes as the window's
+    // close does, the files that could not be written named on standard error rather
+    // than in a box that nobody may be there to answer. A handler that is waiting (on the
+    // port, a pause) finishes first, as for a close request; a modal box or menu that is
+    // up is never answered: the close's writes happen and the process ends there, with
+    // exit code 0.
+    void endSession();
+    // The session manager's request to save: writes what the close writes, failures
+    // named on standard error; the window stays.
+    void saveSession();
 
     // The subsystems, whose named steps the program and the tests call.
     Form1Link &link() const { return *m_link; }
@@ -129,6 +141,9 @@ private:
     // Shutdown, when the window closes: saves the window's state, then unloads every
     // window.
     void Form_Unload();
+    // Names the settings files that the close could not write: in a box, or on standard
+    // error at the session's end.
+    void reportUnsaved(const QStringList &failed);
     // The secondary window `form` was unloaded (closed): a fresh one in its design state
     // takes its place for the next use.
     void form2Unloaded(Form2 *form);
@@ -181,4 +196,9 @@ private:
     QComboBox *Combo6 = nullptr, *Combo15 = nullptr, *Combo16 = nullptr, *Combo17 = nullptr;
     QComboBox *Combo25 = nullptr, *Combo28 = nullptr;
     QTreeWidget *ListView2 = nullptr; // hidden, set up by Init_ListView2
+
+    // The close is the session's end: nothing waits on a box.
+    bool m_sessionEnding = false;
+    // MSComm1, closed when the session's end cannot wait for the handler under a box.
+    SerialControl *m_comm = nullptr;
 };

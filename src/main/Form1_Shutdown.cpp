@@ -2,11 +2,28 @@
 
 #include "windows/captions/Form1Captions.h"
 
+#include "platform/Events.h"
 #include "platform/MessageBox.h"
+#include "platform/SessionEnd.h"
 #include "windows/form2/Form2.h"
 
 #include <QApplication>
 #include <QStringList>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+// How often the end of a session looks again whether the waiting handler has finished.
+constexpr int kSessionEndRecheckMs = 50;
+
+QString unsavedText(const QStringList &failed)
+{
+    return QStringLiteral("以下设置文件未能保存：") + failed.join(QStringLiteral("、"));
+}
+
+} // namespace
 
 void Form1::Form_Unload()
 {
@@ -16,10 +33,8 @@ void Form1::Form_Unload()
     // Each file is written whatever became of the one before; the window closes in
     // any case, and the files that could not be written are named once.
     const QStringList failed = m_captions->saveOnClose();
-    if (!failed.isEmpty()) {
-        MsgBox(QStringLiteral("以下设置文件未能保存：") + failed.join(QStringLiteral("、")),
-               MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("警告！"));
-    }
+    if (!failed.isEmpty())
+        reportUnsaved(failed);
     Stop_Gdip();
     // Every other window goes too; the program ends with the last one.
     m_form2->close();
@@ -27,4 +42,55 @@ void Form1::Form_Unload()
         if (window != this && window != m_form2 && window->isVisible())
             window->close();
     }
+}
+
+void Form1::reportUnsaved(const QStringList &failed)
+{
+    if (m_sessionEnding) {
+        std::fprintf(stderr, "%s\n", unsavedText(failed).toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
+    }
+    MsgBox(unsavedText(failed), MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("警告！"));
+}
+
+void Form1::endSession()
+{
+    m_sessionEnding = true;
+    // A box or menu in its own loop waits for an answer that will not come.
+    const bool boxUp = QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+                       QThread::currentThread()->loopLevel() > 1;
+    if (!boxUp && processingPendingEvents()) {
+        QTimer::singleShot(kSessionEndRecheckMs, this, &Form1::endSession);
+        return;
+    }
+    if (boxUp) {
+        // The handler under the box must not go on with an answer nobody gave: the
+        // close's writes happen here (none again when the close has already made
+        // them), the port is let go, and the process ends. A box of start-up comes
+        // before the operator could change anything and before every setting has been
+        // read: nothing is written then, so no file gets the defaults of one not yet
+        // read.
+        if (FormLoaded)
+            Form_Unload();
+        if (m_comm->PortOpen())
+            m_comm->setPortOpen(false);
+        exitAtOnce(0);
+    }
+    close();
+    // The program ends with its last window; should a window have stayed, it ends all
+    // the same.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+}
+
+void Form1::saveSession()
+{
+    // The session manager may wait on no box either.
+    const bool sessionEnding = m_sessionEnding;
+    m_sessionEnding = true;
+    const QStringList failed = m_captions->saveOnClose();
+    if (!failed.isEmpty())
+        reportUnsaved(failed);
+    m_sessionEnding = sessionEnding;
 }

@@ -1,9 +1,13 @@
 #include "main/BoxChecks.h"
+#include "platform/Events.h"
 #include "platform/TextFile.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/fixtures/FormFixture.h"
 #include "windows/form2/Form2.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -113,6 +117,101 @@ TEST_F(Shutdown, OneWriteFailingLeavesTheOthersWritten)
     EXPECT_EQ(messages.texts(),
               QStringList{QStringLiteral("以下设置文件未能保存：end_fs_mode.txt")});
     EXPECT_TRUE(QFile::exists(savefilesPath(QStringLiteral("pic_char.txt"))));
+}
+
+TEST_F(Shutdown, AFullDiskKeepsTheOldFilesAndNamesThem)
+{
+    writeSavefile("jz_char_cs.txt", "16\r\n860\r\n150\r\n0\r\n-1");
+    writeSavefile("end_fs_mode.txt", "2");
+    writeSavefile("pic_char.txt", "old");
+    load();
+    setBoxText(ctl<QPlainTextEdit>("RichTextBox4"), QStringLiteral("新图文"));
+    messages.clear();
+    {
+        // The disk is full: no file takes a single byte.
+        const FileSizeLimit full(0);
+        ASSERT_TRUE(full.ok());
+        form->close();
+    }
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral(
+                  "以下设置文件未能保存：jz_char_cs.txt、end_fs_mode.txt、pic_char.txt")});
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(readSavefile("jz_char_cs.txt"), "16\r\n860\r\n150\r\n0\r\n-1");
+    EXPECT_EQ(readSavefile("end_fs_mode.txt"), "2");
+    EXPECT_EQ(readSavefile("pic_char.txt"), "old");
+}
+
+// The end of a session closes the window as its close does, but names the files it
+// could not write on standard error: nobody may be there to answer a box.
+TEST_F(Shutdown, TheSessionsEndClosesWithoutABox)
+{
+    load();
+    setBoxText(ctl<QPlainTextEdit>("RichTextBox4"), QStringLiteral("新图文"));
+    ASSERT_TRUE(QDir().mkpath(savefilesPath(QStringLiteral("end_fs_mode.txt"))));
+    messages.clear();
+    testing::internal::CaptureStderr();
+    form->endSession();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->form2()->isVisible());
+    EXPECT_EQ(form->formState().gdipToken, 0u);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(QString::fromLocal8Bit(err),
+              QStringLiteral("以下设置文件未能保存：end_fs_mode.txt\n"));
+    EXPECT_EQ(readSavefile("pic_char.txt"), encodeCp936(QStringLiteral("新图文")));
+    EXPECT_EQ(readSavefile("jz_char_cs.txt"), "5\r\n5\r\n150\r\n0\r\n6");
+}
+
+// Like a close request, the end of a session that comes while a handler waits (on the
+// port, a pause) is carried out once the handler has returned.
+TEST_F(Shutdown, TheSessionsEndWaitsForAWaitingHandler)
+{
+    load();
+    setPendingEventsHook([this] {
+        QMetaObject::invokeMethod(
+            form.get(), [this] { form->endSession(); }, Qt::QueuedConnection);
+    });
+    processPendingEvents();
+    setPendingEventsHook(nullptr);
+    processPendingEvents();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(QFile::exists(savefilesPath(QStringLiteral("end_fs_mode.txt"))));
+    // The handler has returned: the event loop carries the end out.
+    QDeadlineTimer deadline(3000);
+    while (form->isVisible() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(readSavefile("end_fs_mode.txt"), "5");
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// The session manager's save request writes what the close writes and keeps the window;
+// a file it could not write is named on standard error.
+TEST_F(Shutdown, TheSessionManagersSaveWritesAndKeepsTheWindow)
+{
+    load();
+    setBoxText(ctl<QPlainTextEdit>("RichTextBox4"), QStringLiteral("存一下"));
+    ctl<QComboBox>("Combo8")->setCurrentIndex(2);
+    messages.clear();
+    testing::internal::CaptureStderr();
+    form->saveSession();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(readSavefile("pic_char.txt"), encodeCp936(QStringLiteral("存一下")));
+    EXPECT_EQ(readSavefile("end_fs_mode.txt"), "2");
+    EXPECT_EQ(readSavefile("jz_char_cs.txt"), "5\r\n5\r\n150\r\n0\r\n6");
+
+    ASSERT_TRUE(QFile::remove(savefilesPath(QStringLiteral("pic_char.txt"))));
+    ASSERT_TRUE(QDir().mkpath(savefilesPath(QStringLiteral("pic_char.txt"))));
+    testing::internal::CaptureStderr();
+    form->saveSession();
+    EXPECT_EQ(QString::fromLocal8Bit(testing::internal::GetCapturedStderr()),
+              QStringLiteral("以下设置文件未能保存：pic_char.txt\n"));
+    EXPECT_TRUE(messages.shown.isEmpty());
+    // The close, later, names what it cannot write in its box as ever.
+    form->close();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("以下设置文件未能保存：pic_char.txt")});
 }
 
 } // namespace

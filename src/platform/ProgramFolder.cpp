@@ -29,8 +29,14 @@ QString installedShareFolder()
 QString userDataFolder()
 {
     // The generic data folder, so that the name is the program's whatever organisation
-    // and application names Qt has been given.
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // and application names Qt has been given. A relative XDG_DATA_HOME is not a valid
+    // setting of the variable and is ignored, as for an unset one (Qt would take it
+    // relative to the working folder, a different folder at each start).
+    const QString xdgDataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString data =
+        !xdgDataHome.isEmpty() && QDir::isRelativePath(xdgDataHome)
+            ? QDir::homePath() + QStringLiteral("/.local/share")
+            : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return QDir(data).filePath(QStringLiteral("temvane"));
 }
 

@@ -71,6 +71,20 @@ TEST_F(Folders, ProgramFolderAndUserDataFolder)
     EXPECT_EQ(userDataFolder(), home.filePath(QStringLiteral("data/temvane")));
 }
 
+TEST_F(Folders, ARelativeXdgDataHomeIsIgnored)
+{
+    // The base directory specification allows only absolute paths there; any other
+    // value, like none, means ~/.local/share, wherever the program is started from.
+    const QString standard = QDir::homePath() + QStringLiteral("/.local/share/temvane");
+    for (const char *value : {"data", "./data", "../data", "~/data", ""}) {
+        SCOPED_TRACE(value);
+        qputenv("XDG_DATA_HOME", value);
+        EXPECT_EQ(userDataFolder(), standard);
+    }
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(userDataFolder(), standard);
+}
+
 TEST_F(Folders, HelpTextsFromTheProgramFolderElseTheInstalledOnes)
 {
     QTemporaryDir share;

@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 
+#include "testing/FileSizeLimit.h"
 #include "testing/LargeFiles.h"
 
 #include <QDir>
@@ -45,6 +46,39 @@ TEST(TextFile, WholeFileWritesAndCaseBlindNames)
     // A write that cannot happen keeps the old file whole.
     EXPECT_FALSE(writeAnsiFile(dir.filePath(QStringLiteral("no/such/folder.txt")), "x"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"pic_char.txt"});
+}
+
+TEST(TextFile, AFullDiskKeepsTheOldFileWhole)
+{
+    // A file-size limit makes the writes fail as a full disk does: a text that only fills
+    // the write buffer (it fails at the flush), and one longer than the buffer, written
+    // in part before the disk is full.
+    struct Case
+    {
+        qsizetype size;
+        rlim_t room; // bytes the "disk" takes
+    };
+    const QList<Case> cases = {{1, 0}, {100, 10}, {200 * 1024, 0}, {200 * 1024, 70 * 1024}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("COM.TXT"));
+        ASSERT_TRUE(writeAnsiFile(path, QStringLiteral("1")));
+        {
+            const FileSizeLimit full(c.room);
+            ASSERT_TRUE(full.ok());
+            EXPECT_FALSE(writeWholeFile(path, QByteArray(c.size, '2')));
+            EXPECT_FALSE(writeAnsiFile(path, QString(c.size, QLatin1Char('3'))));
+        }
+        const FileBytes kept = readFileWithin(path, kSettingsFileBytes);
+        ASSERT_EQ(kept.status, ReadStatus::Ok);
+        EXPECT_EQ(kept.bytes, QByteArray("1"));
+        // No temporary file is left beside it.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"COM.TXT"});
+        // With room again, the same write goes through.
+        EXPECT_TRUE(writeWholeFile(path, QByteArray(c.size, '2')));
+        EXPECT_EQ(readFileWithin(path, kSettingsFileBytes).bytes, QByteArray(c.size, '2'));
+    }
 }
 
 TEST(TextFile, ReadsNoMoreThanTheBound)

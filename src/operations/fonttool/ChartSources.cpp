@@ -3,8 +3,8 @@
 #include "operations/fonttool/CArrayText.h"
 #include "platform/TextFile.h"
 
+#include <QBuffer>
 #include <QPainter>
-#include <QSaveFile>
 
 const char kChartFile[] = "字库代码图.jpg";
 const char kNoFontBuffer[] = "请先打开字库";
@@ -58,8 +58,10 @@ Outcome saveZkChart(const QString &programFolder, const QByteArray &zkBuf, const
     }
     chart = zkChart(zkBuf, background);
     const QString path = toolFile(programFolder, QString::fromUtf8(kChartFile));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !chart.save(&file, "BMP") || !file.commit()) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !chart.save(&buffer, "BMP") ||
+        !writeWholeFile(path, bytes)) {
         outcome.messages.append(writeFailedMessage(path));
         return outcome;
     }

@@ -1,4 +1,5 @@
 #include "operations/fonttool/ChartSources.h"
+#include "testing/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,33 @@ TEST(ZkChart, SavedAsBitmapOrRefusedWithoutBuffer)
     QImageReader reader(path);
     EXPECT_EQ(reader.format(), "bmp");
     EXPECT_EQ(reader.read().pixel(28, 28), qRgb(0, 0, 0));
+}
+
+TEST(ZkChart, AFullDiskKeepsTheOldChartAndSaysSo)
+{
+    QTemporaryDir dir;
+    QImage chart;
+    ASSERT_TRUE(saveZkChart(dir.path(), QByteArray(48, char(0xFF)), QImage(), chart).done);
+    const QString path = dir.filePath(QString::fromUtf8(kChartFile));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray earlier = file.readAll();
+    file.close();
+    Outcome outcome;
+    {
+        // Room for all of the picture but its last byte.
+        const FileSizeLimit full(rlim_t(earlier.size() - 1));
+        ASSERT_TRUE(full.ok());
+        outcome = saveZkChart(dir.path(), QByteArray(96, char(0x55)), QImage(), chart);
+    }
+    EXPECT_FALSE(outcome.done);
+    ASSERT_EQ(outcome.messages.size(), 1);
+    EXPECT_TRUE(outcome.messages[0].text.contains(QDir::toNativeSeparators(path)))
+        << outcome.messages[0].text.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QString::fromUtf8(kChartFile)});
 }
 
 TEST(Zk16xFromBuffer, WritesIntoMyRamOrNamesTheMissingFolder)

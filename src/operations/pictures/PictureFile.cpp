@@ -1,8 +1,10 @@
 #include "operations/pictures/PictureFile.h"
 
+#include "platform/TextFile.h"
+
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QStringList>
 
 const char kPicMissing[] = "图片文件不存在！";
@@ -65,6 +67,10 @@ QString qtFileFilter(const QString &filter)
 
 bool saveBmpFile(const QImage &image, const QString &path)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && image.save(&file, "BMP") && file.commit();
+    // The picture is made whole in memory, then written as any whole file is, so that
+    // a disk that fills up keeps the old file and reports the failure.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "BMP") &&
+           writeWholeFile(path, bytes);
 }

@@ -1,5 +1,7 @@
 #include "operations/pictures/QrPicture.h"
+#include "testing/FileSizeLimit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QProcess>
@@ -127,4 +129,30 @@ TEST(QrPicture, RefusedTextsLeaveTheOldFile)
     const QrPicture smallest = makeQrPicture(QStringLiteral("a"), 29);
     EXPECT_EQ(smallest.modules, 21);
     EXPECT_EQ(smallest.image.size(), QSize(32, 29));
+}
+
+TEST(QrPicture, AFullDiskLeavesTheOldFileAndSaysSo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("EWM.bmp"));
+    ASSERT_TRUE(Save_EwmPic(QStringLiteral("earlier"), 96, path).isEmpty());
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray earlier = old.readAll();
+    // A picture far smaller than the write buffer, and one larger, each with room for a
+    // part of it only.
+    for (const int height : {96, 310}) {
+        SCOPED_TRACE(height);
+        {
+            const FileSizeLimit full(1000);
+            ASSERT_TRUE(full.ok());
+            EXPECT_EQ(Save_EwmPic(QStringLiteral("later"), height, path),
+                      QStringLiteral("二维码图片无法保存：") + path);
+        }
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), earlier);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("EWM.bmp")});
+    }
 }

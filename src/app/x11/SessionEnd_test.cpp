@@ -1,0 +1,471 @@
+// The built program at the end of a session: SIGTERM, SIGHUP and SIGINT close it as its
+// close button does. Each start runs the executable in its own process on a private
+// Xvfb server, with the simulated device on COM1 (or a COM1 that cannot be opened, for
+// the box that says so). The operator's typing comes through the X server's XTEST
+// extension, as from a keyboard: a click into the picture-text box, Ctrl+A, the text.
+//
+//   temvane_session_end_tests PROGRAM
+#include "platform/TextFile.h"
+#include "testing/PrivateXServer.h"
+#include "testing/SimDevice.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+namespace {
+
+QString g_program;    // the executable under test
+QByteArray g_display; // the private X server, ":N"
+
+const char kMainTitle[] = "Temvane 视频字符图形叠加器测试软件Kesh-V1.1";
+constexpr int kMapWithinMs = 30000;
+constexpr int kEndWithinMs = 10000;
+
+// The picture-text box RichTextBox4 in the main window, in pixels (its designer place
+// in twips at 15 twips a pixel): beyond the right edge of the window as it starts, so
+// the test widens the window first, as an operator drags its edge.
+constexpr int kBoxX = 12600 / 15 + 20;
+constexpr int kBoxY = 1920 / 15 + 8;
+constexpr int kWideWindow = 1200;
+
+// The test's own connection to the X server: it sees the program's windows map, widens
+// the main window and types as the keyboard and the mouse do.
+class Desktop
+{
+public:
+    Desktop() : m_connection(xcb_connect(g_display.constData(), nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        const xcb_setup_t *setup = xcb_get_setup(m_connection);
+        m_root = xcb_setup_roots_iterator(setup).data->root;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        m_netWmName = atom("_NET_WM_NAME");
+        m_utf8 = atom("UTF8_STRING");
+        loadKeyboard(setup);
+        const auto cookie = xcb_test_get_version(m_connection, 2, 2);
+        xcb_test_get_version_reply_t *version =
+            xcb_test_get_version_reply(m_connection, cookie, nullptr);
+        m_xtest = version != nullptr;
+        std::free(version);
+    }
+    ~Desktop()
+    {
+        std::free(m_keyboard);
+        xcb_disconnect(m_connection);
+    }
+    Desktop(const Desktop &) = delete;
+    Desktop &operator=(const Desktop &) = delete;
+
+    bool ok() const { return !xcb_connection_has_error(m_connection) && m_xtest && m_keyboard; }
+
+    void forgetEvents()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
+            std::free(event);
+    }
+
+    // Waits until a top-level window titled `title` maps; returns it, or XCB_WINDOW_NONE.
+    xcb_window_t waitForMap(const QByteArray &title, int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            xcb_generic_event_t *event = xcb_poll_for_event(m_connection);
+            if (!event) {
+                if (xcb_connection_has_error(m_connection))
+                    return XCB_WINDOW_NONE;
+                pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+                poll(&fd, 1, int(qMax<qint64>(1, deadline.remainingTime())));
+                continue;
+            }
+            xcb_window_t mapped = XCB_WINDOW_NONE;
+            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
+                mapped = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
+            std::free(event);
+            if (mapped != XCB_WINDOW_NONE && name(mapped) == title)
+                return mapped;
+        }
+        return XCB_WINDOW_NONE;
+    }
+
+    // Waits until a top-level window other than `other` maps (a box over it); returns it,
+    // or XCB_WINDOW_NONE.
+    xcb_window_t waitForMapOtherThan(xcb_window_t other, int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            xcb_generic_event_t *event = xcb_poll_for_event(m_connection);
+            if (!event) {
+                if (xcb_connection_has_error(m_connection))
+                    return XCB_WINDOW_NONE;
+                pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+                poll(&fd, 1, int(qMax<qint64>(1, deadline.remainingTime())));
+                continue;
+            }
+            xcb_window_t mapped = XCB_WINDOW_NONE;
+            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+                if (!map->override_redirect)
+                    mapped = map->window;
+            }
+            std::free(event);
+            if (mapped != XCB_WINDOW_NONE && mapped != other)
+                return mapped;
+        }
+        return XCB_WINDOW_NONE;
+    }
+
+    // Widens the window, as dragging its edge does, and gives it the keyboard.
+    void widen(xcb_window_t window, int width)
+    {
+        const std::uint32_t value = std::uint32_t(width);
+        xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_WIDTH, &value);
+        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        sync();
+    }
+
+    // A click of the left button at (x, y) in the window.
+    void click(xcb_window_t window, int x, int y)
+    {
+        const auto cookie = xcb_translate_coordinates(m_connection, window, m_root, std::int16_t(x),
+                                                      std::int16_t(y));
+        xcb_translate_coordinates_reply_t *place =
+            xcb_translate_coordinates_reply(m_connection, cookie, nullptr);
+        if (!place)
+            return;
+        fake(XCB_MOTION_NOTIFY, 0, place->dst_x, place->dst_y);
+        std::free(place);
+        fake(XCB_BUTTON_PRESS, 1);
+        fake(XCB_BUTTON_RELEASE, 1);
+        sync();
+    }
+
+    // Ctrl+A, then `text` (lower-case letters, digits and spaces) key by key.
+    void selectAllAndType(const char *text)
+    {
+        const xcb_keycode_t control = keycode(0xffe3); // Control_L
+        fake(XCB_KEY_PRESS, control);
+        tap(keycode('a'));
+        fake(XCB_KEY_RELEASE, control);
+        for (const char *c = text; *c; ++c)
+            tap(keycode(std::uint32_t(static_cast<unsigned char>(*c))));
+        sync();
+    }
+
+private:
+    void tap(xcb_keycode_t key)
+    {
+        fake(XCB_KEY_PRESS, key);
+        fake(XCB_KEY_RELEASE, key);
+        sync();
+        QThread::msleep(20);
+    }
+
+    void fake(std::uint8_t type, std::uint8_t detail, std::int16_t x = 0, std::int16_t y = 0)
+    {
+        xcb_test_fake_input(m_connection, type, detail, XCB_CURRENT_TIME,
+                            type == XCB_MOTION_NOTIFY ? m_root : xcb_window_t(XCB_WINDOW_NONE), x,
+                            y, 0);
+    }
+
+    // Every request so far has reached the server.
+    void sync()
+    {
+        std::free(
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+    void loadKeyboard(const xcb_setup_t *setup)
+    {
+        m_minKeycode = setup->min_keycode;
+        const auto cookie = xcb_get_keyboard_mapping(
+            m_connection, m_minKeycode, std::uint8_t(setup->max_keycode - m_minKeycode + 1));
+        m_keyboard = xcb_get_keyboard_mapping_reply(m_connection, cookie, nullptr);
+    }
+
+    // The key whose first symbol is `keysym`.
+    xcb_keycode_t keycode(std::uint32_t keysym) const
+    {
+        const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(m_keyboard);
+        const int perKey = m_keyboard->keysyms_per_keycode;
+        const int count = xcb_get_keyboard_mapping_keysyms_length(m_keyboard);
+        for (int i = 0; i + perKey <= count; i += perKey)
+            if (symbols[i] == keysym)
+                return xcb_keycode_t(m_minKeycode + i / perKey);
+        return 0;
+    }
+
+    xcb_atom_t atom(const char *atomName)
+    {
+        const auto cookie =
+            xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(atomName)), atomName);
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return result;
+    }
+
+    QByteArray name(xcb_window_t window)
+    {
+        const auto cookie = xcb_get_property(m_connection, 0, window, m_netWmName, m_utf8, 0, 1024);
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(m_connection, cookie, nullptr);
+        QByteArray result;
+        if (reply && reply->format == 8) {
+            result = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                                xcb_get_property_value_length(reply));
+        }
+        std::free(reply);
+        return result;
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    xcb_atom_t m_netWmName = XCB_ATOM_NONE;
+    xcb_atom_t m_utf8 = XCB_ATOM_NONE;
+    xcb_get_keyboard_mapping_reply_t *m_keyboard = nullptr;
+    xcb_keycode_t m_minKeycode = 0;
+    bool m_xtest = false;
+};
+
+std::string tail(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (file.size() > 2000)
+        file.seek(file.size() - 2000);
+    return file.readAll().toStdString();
+}
+
+// One start of the program in a fresh program folder.
+class SessionEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(desktop.ok()) << "no X server with XTEST";
+        ASSERT_TRUE(sim.isRunning()) << sim.error().toStdString();
+        ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("savefiles")));
+    }
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(3000);
+        }
+    }
+
+    // Starts the program with COM1 at `com1` (the simulated device unless given) and
+    // returns its main window once mapped, or the first window titled `title`.
+    xcb_window_t start(const QString &com1 = QString(), const char *title = kMainTitle)
+    {
+        if (!launch(com1))
+            return XCB_WINDOW_NONE;
+        return desktop.waitForMap(QByteArray(title), kMapWithinMs);
+    }
+
+    bool launch(const QString &com1 = QString())
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(g_display));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("TEMVANE_HOME"), home.path());
+        environment.insert(QStringLiteral("TEMVANE_COM1"), com1.isEmpty() ? sim.slavePath() : com1);
+        desktop.forgetEvents();
+        program.setProgram(g_program);
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.setStandardOutputFile(log);
+        program.start();
+        return program.waitForStarted(10000);
+    }
+
+    // Whether `signalNumber` is in the program's signal set `field` of /proc (SigCgt:
+    // caught by a handler; SigPnd, ShdPnd: pending).
+    bool inSignalSet(const char *field, int signalNumber) const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(program.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray prefix = QByteArray(field) + ':';
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith(prefix)) {
+                const quint64 mask = line.mid(prefix.size()).trimmed().toULongLong(nullptr, 16);
+                return (mask >> (signalNumber - 1)) & 1;
+            }
+        }
+        return false;
+    }
+
+    // Waits until `condition` holds, at most `ms`.
+    template <typename Condition> static bool waitUntil(Condition condition, int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::usleep(200);
+        }
+        return true;
+    }
+
+    // Types `text` into the picture-text box of the main window.
+    void typePictureText(xcb_window_t window, const char *text)
+    {
+        desktop.widen(window, kWideWindow);
+        QThread::msleep(600); // the program lays out the wider window
+        desktop.click(window, kBoxX, kBoxY);
+        QThread::msleep(100);
+        desktop.selectAllAndType(text);
+        QThread::msleep(1000); // the program takes the keys in
+    }
+
+    void signal(int signalNumber) { ::kill(pid_t(program.processId()), signalNumber); }
+
+    QByteArray savefile(const char *name) const
+    {
+        QFile file(QDir(home.path()).filePath(QStringLiteral("savefiles/") + QLatin1String(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    }
+    void writeSavefile(const char *name, const QByteArray &bytes) const
+    {
+        QFile file(QDir(home.path()).filePath(QStringLiteral("savefiles/") + QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir home;
+    Desktop desktop;
+    SimDevice sim{9600};
+    QProcess program;
+    const QString log = QDir(home.path()).filePath(QStringLiteral("program.log"));
+};
+
+TEST_F(SessionEnd, EachSignalClosesAsTheWindowDoesAfterATypedPictureText)
+{
+    const struct
+    {
+        int number;
+        const char *text;
+    } cases[] = {{SIGTERM, "term 1"}, {SIGHUP, "hup 2"}, {SIGINT, "int 3"}};
+    for (const auto &s : cases) {
+        SCOPED_TRACE(s.text);
+        for (const char *file : {"pic_char.txt", "jz_char_cs.txt", "end_fs_mode.txt"})
+            QFile::remove(QDir(home.path()).filePath(QStringLiteral("savefiles/") + file));
+        const xcb_window_t window = start();
+        ASSERT_NE(window, XCB_WINDOW_NONE) << tail(log);
+        QThread::msleep(2500); // start-up's last steps and timers
+        typePictureText(window, s.text);
+        signal(s.number);
+        ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << tail(log);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << tail(log);
+        EXPECT_EQ(program.exitCode(), 0) << tail(log);
+        EXPECT_EQ(savefile("pic_char.txt"), QByteArray(s.text));
+        EXPECT_EQ(savefile("jz_char_cs.txt"), QByteArray("5\r\n5\r\n150\r\n0\r\n6"));
+        EXPECT_EQ(savefile("end_fs_mode.txt"), QByteArray("5"));
+    }
+}
+
+TEST_F(SessionEnd, ASignalDuringStartUpWaitsForItsEnd)
+{
+    // At the map, start-up is still running (it waits for the port, shows the window
+    // again): the close comes once it is over, and writes what the close writes.
+    ASSERT_NE(start(), XCB_WINDOW_NONE) << tail(log);
+    signal(SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << tail(log);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << tail(log);
+    EXPECT_EQ(savefile("jz_char_cs.txt"), QByteArray("5\r\n5\r\n150\r\n0\r\n6"));
+    EXPECT_EQ(savefile("end_fs_mode.txt"), QByteArray("5"));
+    EXPECT_EQ(savefile("pic_char.txt"), encodeCp936(QStringLiteral("在这里输入图文字符信息")));
+}
+
+TEST_F(SessionEnd, AModalBoxLeftOpenDoesNotKeepTheProgram)
+{
+    // The start-up test of a COM1 that cannot be opened ends in a box; nobody answers it.
+    const QString missing = QDir(home.path()).filePath(QStringLiteral("no-such-device"));
+    const xcb_window_t window = start(missing);
+    ASSERT_NE(window, XCB_WINDOW_NONE) << tail(log);
+    ASSERT_NE(desktop.waitForMapOtherThan(window, kMapWithinMs), XCB_WINDOW_NONE) << tail(log);
+    QThread::msleep(300);
+    ASSERT_EQ(program.state(), QProcess::Running);
+    signal(SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << tail(log);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << tail(log);
+    // Start-up was over: the close's writes happened.
+    EXPECT_EQ(savefile("jz_char_cs.txt"), QByteArray("5\r\n5\r\n150\r\n0\r\n6"));
+    EXPECT_EQ(savefile("end_fs_mode.txt"), QByteArray("5"));
+    EXPECT_EQ(savefile("pic_char.txt"), encodeCp936(QStringLiteral("在这里输入图文字符信息")));
+}
+
+TEST_F(SessionEnd, ABoxOfStartUpEndsTheProgramWithTheFilesAsTheyWere)
+{
+    // pic_char.TXT too large to be read: start-up stops at the box that says so. The
+    // settings are not all read yet, so nothing is written over them.
+    QByteArray picChar(256 * 1024 + 1, 'p');
+    writeSavefile("pic_char.TXT", picChar);
+    writeSavefile("jz_char_cs.txt", "16\r\n860\r\n150\r\n0\r\n-1");
+    ASSERT_NE(start(QString(), "警告！"), XCB_WINDOW_NONE) << tail(log);
+    QThread::msleep(300);
+    signal(SIGHUP);
+    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << tail(log);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << tail(log);
+    EXPECT_EQ(savefile("pic_char.TXT"), picChar);
+    EXPECT_EQ(savefile("jz_char_cs.txt"), QByteArray("16\r\n860\r\n150\r\n0\r\n-1"));
+    EXPECT_EQ(savefile("end_fs_mode.txt"), QByteArray("(none)"));
+}
+
+TEST_F(SessionEnd, ASecondSignalEndsTheCloseAtOnce)
+{
+    // A signal early in start-up: its close waits for start-up's end. A second signal,
+    // once the program has taken the first, does not wait.
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(waitUntil([this] { return inSignalSet("SigCgt", SIGTERM); }, 20000)) << tail(log);
+    signal(SIGTERM);
+    ASSERT_TRUE(waitUntil(
+        [this] { return !inSignalSet("SigPnd", SIGTERM) && !inSignalSet("ShdPnd", SIGTERM); },
+        5000));
+    ASSERT_EQ(program.state(), QProcess::Running);
+    signal(SIGINT);
+    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << tail(log);
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << tail(log);
+    EXPECT_EQ(program.exitCode(), SIGINT);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PROGRAM\n", argv[0]);
+        return 2;
+    }
+    g_program = QString::fromLocal8Bit(argv[1]);
+
+    // A private X server; without one there is nothing to test here.
+    PrivateXServer server;
+    if (const auto code = server.exitCodeWithout("the session end test of the program is skipped"))
+        return *code;
+    g_display = server.display();
+    return RUN_ALL_TESTS();
+}
