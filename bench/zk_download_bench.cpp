@@ -54,7 +54,7 @@ int main(int argc, char **argv)
         file[i] = char(i * 7);
 
     const std::int64_t start = SimDevice::monotonicNs();
-    const ZkDownloadResult result = downloadZkFile(link, file).result;
+    const ZkDownloadResult result = downloadZkFile(PortAccess(link), file).result;
     const double elapsedMs = double(SimDevice::monotonicNs() - start) / 1e6;
 
     // What the download sends, block by block, and what the device took off the line.

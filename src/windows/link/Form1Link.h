@@ -35,7 +35,7 @@ public:
     Form1Link(QWidget *window, SerialControl &comm, MainServices &main, ControlMap &controls);
 
     // LinkServices.
-    PortAccess port() override { return Link; }
+    PortAccess port() override { return PortAccess(Link); }
     std::uint8_t dbMode() const override { return DbMode; }
     void setDbMode(std::uint8_t mode) override { DbMode = mode; }
     std::optional<SendTarget> Get_FsDzM() override;

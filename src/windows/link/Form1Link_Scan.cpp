@@ -65,7 +65,7 @@ void Form1Link::Scan_DzM()
         restoreMode(); // the queue message has been shown
         return;
     }
-    const auto result = scanDevices(Link, target->queue);
+    const auto result = scanDevices(port(), target->queue);
     restoreMode();
     if (result)
         m_main.Show_Form2Msg(scanReport(target->count, *result));
