@@ -132,8 +132,8 @@ private:
 
     void setupLink(QWidget *window, ControlMap &controls);
     void setupNetwork(QWidget *window, ControlMap &controls);
-    static const std::array<ControlSpec, 31> kLinkControls;
-    static const std::array<ControlSpec, 2> kNetworkControls;
+    static const ControlSpec kLinkControls[];
+    static const ControlSpec kNetworkControls[];
 
     void keepTxBuf(const QByteArray &frame) override { TxBuf = frame; }
 

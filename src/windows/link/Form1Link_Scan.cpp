@@ -17,7 +17,7 @@ using Self = Form1Link;
 
 // The scan button below the device list's editor, and the hidden switch of the verify
 // operations beside "发送后校验是否成功".
-const std::array<ControlSpec, 2> Form1Link::kNetworkControls{{
+const ControlSpec Form1Link::kNetworkControls[] = {
     {.BIND_NAMED(Command28),
      .kind = ControlKind::Button,
      .parent = "Frame13",
@@ -34,7 +34,7 @@ const std::array<ControlSpec, 2> Form1Link::kNetworkControls{{
      .height = 255,
      .caption = "校验发送是否正确",
      .visible = false},
-}};
+};
 
 void Form1Link::setupNetwork(QWidget *window, ControlMap &controls)
 {

@@ -99,8 +99,10 @@ private:
     // the hidden read-back controls of Frame23 (Form1Pictures.cpp); the logo and QR code
     // panel Frame8 and the picture download panel Frame14, both below the bottom edge of
     // the start-up window, and the controls beyond its right edge (PictureControls.cpp).
-    static const std::array<ControlSpec, 74> kReticleControls;
-    static const std::array<ControlSpec, 49> kPictureDownloadControls;
+    static const ControlSpec kReticleControls[];
+    static const ControlSpec kPictureDownloadControls[];
+    // Builds the second table where its rows are, which gives its size.
+    void buildPictureDownloadControls(QWidget *window, ControlMap &controls);
 
     QGroupBox *Frame12 = nullptr; // "画图": the reticle panel
     QGroupBox *Frame11 = nullptr, *Frame24 = nullptr, *Frame26 = nullptr, *Frame27 = nullptr;
