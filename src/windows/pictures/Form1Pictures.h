@@ -90,9 +90,11 @@ public:
         QString blockNote; // the block note of the hidden panel "操作提示" (RichTextBox2)
     };
     OlderPicForms olderForms() const { return m_olderForms; }
-    void setOlderForms(const OlderPicForms &values) { m_olderForms = values; }
 
 private:
+    // The values the older forms read are put in by the tests through this one door.
+    friend struct PartStateDoor;
+
     // The declared controls, container before content: the reticle panel Frame12 in
     // Frame10 with its move and zoom frame Frame11, the parameters Frame24, the
     // measurement panel Frame26 and the graphic slots Frame27, the buttons above it and
