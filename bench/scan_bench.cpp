@@ -55,7 +55,7 @@ int main(int argc, char **argv)
 
     const double wall0 = cpuMs(CLOCK_MONOTONIC);
     const double cpu0 = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-    const auto result = scanDevices(link, queue);
+    const auto result = scanDevices(PortAccess(link), queue);
     const double cpu = cpuMs(CLOCK_THREAD_CPUTIME_ID) - cpu0;
     const double wall = cpuMs(CLOCK_MONOTONIC) - wall0;
     if (!result) {

@@ -77,7 +77,7 @@ int main(int argc, char **argv)
         file[i] = char(i * 7);
 
     const std::int64_t start = SimDevice::monotonicNs();
-    const ZkDownloadResult result = downloadZkFile(link, file).result;
+    const ZkDownloadResult result = downloadZkFile(PortAccess(link), file).result;
     const double elapsedMs = double(SimDevice::monotonicNs() - start) / 1e6;
 
     // Where the time went: from each reply to the end of the next block on the device's

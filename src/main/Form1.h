@@ -153,8 +153,8 @@ private:
     void buildWindow(SerialControl &comm);
     void setupMain();
     void finishMain();
-    static const std::array<ControlSpec, 39> kMainPanels;
-    static const std::array<ControlSpec, 16> kMainControls;
+    static const ControlSpec kMainPanels[];
+    static const ControlSpec kMainControls[];
 
     ControlMap m_controls; // every control of the window by designer name
     SettingsFiles m_settings;

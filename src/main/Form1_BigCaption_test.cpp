@@ -47,7 +47,7 @@ TEST_F(BigCaption, LoadsAnswersAndKeepsTheFiles)
 
     const QByteArray read = text.chopped(2);
     EXPECT_EQ(ctl<QPlainTextEdit>("RichTextBox1(0)")->blockCount(), kLines);
-    EXPECT_EQ(form->captions().GddText.toLatin1(), read);
+    EXPECT_EQ(form->captions().captionState().GddText.toLatin1(), read);
     EXPECT_EQ(ctl<QPlainTextEdit>("RichTextBox4")->blockCount(), kLines);
 
     form->close();

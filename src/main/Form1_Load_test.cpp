@@ -34,9 +34,8 @@ TEST_F(StartUp, ProgramFolderThatCannotBeMade)
     qputenv("TEMVANE_HOME", QFile::encodeName(folder));
     load();
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text,
-              QStringLiteral("程序文件夹无法创建或写入：\r\n") + folder +
-                  QStringLiteral("\r\n\r\n设置和设备地址列表将不能保存。"));
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("程序文件夹无法创建或写入：\r\n") + folder +
+                                          QStringLiteral("\r\n\r\n设置和设备地址列表将不能保存。"));
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("警告！"));
     EXPECT_TRUE(form->isVisible());
@@ -169,7 +168,8 @@ TEST_F(StartUp, FilesLargerThanMemoryAreRefusedAndKept)
             ctl<QTreeWidget>("ListView1")->topLevelItemCount() == 0 &&
             form->windowTitle() == QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1") &&
             form->link().FsMode() == Form1Link::FsMode_Gb &&
-            form->captions().GddText == QStringLiteral("欢迎使用多功能彩色滚动字幕机。") &&
+            form->captions().captionState().GddText ==
+                QStringLiteral("欢迎使用多功能彩色滚动字幕机。") &&
             ctl<QPlainTextEdit>("RichTextBox4")->toPlainText() ==
                 QStringLiteral("在这里输入图文字符信息") &&
             messages.shown.size() == files.size();
@@ -396,7 +396,8 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
     }
     EXPECT_EQ(ctl<QPlainTextEdit>("RichTextBox1(0)")->toPlainText(),
               QStringLiteral("欢迎使用多功能彩色滚动字幕机。"));
-    EXPECT_EQ(form->captions().GddText, QStringLiteral("欢迎使用多功能彩色滚动字幕机。"));
+    EXPECT_EQ(form->captions().captionState().GddText,
+              QStringLiteral("欢迎使用多功能彩色滚动字幕机。"));
 
     // Window, state and files.
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1"));

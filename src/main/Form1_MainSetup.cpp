@@ -28,7 +28,7 @@ constexpr int kNumberListCount = 64;
 // numbered operations menu of the "其它" panel Frame1 (hidden by start-up): four
 // groups Frame3(0) to Frame3(3), five items each, one under the other.
 // clang-format off
-const std::array<ControlSpec, 39> Form1::kMainPanels{{
+const ControlSpec Form1::kMainPanels[] = {
     {BIND(Frame10), Frame, nullptr, 120, 1320, 10935, 6495},
     {BIND(Command36), Button, "Frame10", 5520, 240, 1695, 420, "开其它功能"},
     // Form_Resize puts it over Frame12.
@@ -71,12 +71,12 @@ const std::array<ControlSpec, 39> Form1::kMainPanels{{
     // The frame of the panel opened: Line5 runs along its top edge.
     {BIND(Shape2), Shape, nullptr, 0, 4395, 12000, 2490, nullptr, nullptr, false},
     {BIND(Frame9), Frame, nullptr, 13680, 9000, 2895, 1215, nullptr, nullptr, false},
-}};
+};
 
 // Controls of the main window itself. The tab of the "其它" panel: Label19 in Shape4,
 // the help item Label2(20) in Shape3, joined by Line5. Everything from x 11160 on lies
 // beyond the right edge of the start-up window, from y 8880 on below its bottom edge.
-const std::array<ControlSpec, 16> Form1::kMainControls{{
+const ControlSpec Form1::kMainControls[] = {
     {BIND(Label19), Label, nullptr, 80, 8630, 6015, 255, "其它功能"},
     {BIND(Shape4), Shape, nullptr, 0, 8530, 1335, 350},
     {BIND_AT(Label2, 20), Label, nullptr, 10700, 8630, 1095, 255, "使用帮助"},
@@ -96,7 +96,7 @@ const std::array<ControlSpec, 16> Form1::kMainControls{{
     // The hidden number list; setupMain fills it.
     {BIND(Combo25), DropList, nullptr, 14400, 1560, 735, 300, nullptr, nullptr, false},
     {BIND(ListView2), ListView, nullptr, 13800, 3840, 5995, 2000, nullptr, nullptr, false},
-}};
+};
 // clang-format on
 
 void Form1::setupMain()

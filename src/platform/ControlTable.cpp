@@ -93,6 +93,12 @@ void buildControls(QWidget *window, std::span<const ControlSpec> table, ControlM
                    QObject *owner)
 {
     for (const ControlSpec &spec : table) {
+        // A row without a name, or a name that a table has given before, is a fault of
+        // the tables (a row left out or written twice), found by the first start.
+        if (!spec.name || !*spec.name)
+            qFatal("row %d of a control table has no name", int(&spec - table.data()));
+        if (map.contains(QString::fromUtf8(spec.name)))
+            qFatal("control %s is in the control tables twice", spec.name);
         QWidget *parent = window;
         if (spec.parent) {
             parent = map.value(QString::fromUtf8(spec.parent));

@@ -78,7 +78,9 @@ using ControlMap = QHash<QString, QWidget *>;
 
 // Builds the controls of a table on the window, containers before what they hold
 // (a row may name any earlier row as its container). Adds them to `map` by name and
-// stores each into its member of `owner` through the row's binding.
+// stores each into its member of `owner` through the row's binding. A table is an
+// unsized array, so its rows are its size; a row without a name, or a name already in
+// the map, aborts the program (a table fault, found by the first start).
 void buildControls(QWidget *window, std::span<const ControlSpec> table, ControlMap &map,
                    QObject *owner = nullptr);
 

@@ -14,8 +14,6 @@ class ComLink
 public:
     explicit ComLink(SerialControl &comm) : m_comm(comm) {}
 
-    SerialControl &comm() { return m_comm; }
-
     // Shows a serial control error to the operator (the main window's Show_ComErr).
     std::function<void(int error)> showComErr;
     // Shows the port's error through the hook, when one is set.
@@ -51,9 +49,18 @@ public:
     // port that has failed ends it at once). RxBuf takes everything that came (it may
     // be more than n); queue emptied.
     bool Wait_RxBytes(int n, int ms);
-    // The input queue: the bytes waiting in it, and emptying it (InBufferCount = 0).
+    // The input queue: the bytes waiting in it, taking them all, and emptying it
+    // (InBufferCount = 0).
     int InBufferCount() { return m_comm.InBufferCount(); }
+    QByteArray Input() { return m_comm.Input(); }
     void clearInBuffer() { m_comm.clearInBuffer(); }
+    // The port's state and line settings as the serial control has them: whether it is
+    // open, its settings text ("9600,N,8,1") and setting it (0, or the error number,
+    // not shown), and the receive threshold.
+    bool PortOpen() const { return m_comm.PortOpen(); }
+    QString Settings() const { return m_comm.Settings(); }
+    int setSettings(const QString &settings) { return m_comm.setSettings(settings); }
+    void setRThreshold(int threshold) { m_comm.setRThreshold(threshold); }
     // Counted passes instead of time: "FF" after 5000 passes without n bytes.
     QString Get_RxHexPass(int n);
     // Writes data in one write when it is at most 64 bytes, else in 64-byte slices

@@ -6,11 +6,14 @@ class ComLink;
 // writes and reads nothing itself. Only a port guard made from it (PortSession, or the
 // Transaction that holds one) opens the port, and the guard hands the sequence the
 // transport for as long as it lives. The owner of the transport gives its ComLink.
+//
+// A function that opens and closes the port itself takes a PortAccess; one that runs
+// under its caller's guard takes the guard's transport (ComLink &). A transport never
+// becomes a port handle by itself: its owner says so, PortAccess(link).
 class PortAccess
 {
 public:
-    // A ComLink is the port of its own transport.
-    PortAccess(ComLink &link) : m_link(&link) {} // NOLINT(google-explicit-constructor)
+    explicit PortAccess(ComLink &link) : m_link(&link) {}
 
 private:
     friend class PortSession;

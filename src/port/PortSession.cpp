@@ -2,11 +2,14 @@
 
 #include "port/ComLink.h"
 
-PortSession::PortSession(PortAccess port, Take take) : m_link(*port.m_link)
+PortSession::PortSession(PortAccess port, Take take)
+    : m_link(*port.m_link), m_wasOpen(m_link.PortOpen())
 {
+    if (take == Take::BySequence)
+        return;
     if (take == Take::Afresh) {
         m_link.Close_Com();
-        m_link.comm().setRThreshold(1);
+        m_link.setRThreshold(1);
     }
     reopen();
 }
@@ -28,5 +31,5 @@ void PortSession::close()
 void PortSession::reopen(AtEnd atEnd)
 {
     m_link.Open_Com();
-    m_open = atEnd == AtEnd::CloseAlways || m_link.comm().PortOpen();
+    m_open = atEnd == AtEnd::CloseAlways || m_link.PortOpen();
 }

@@ -14,8 +14,10 @@ class PortSession
 public:
     // How the guard takes the port: as it is (an open port is left alone), or afresh:
     // closed first (Close_Com with its pauses, whether it was open or not), the receive
-    // threshold put at 1, then opened.
-    enum class Take { AsItIs, Afresh };
+    // threshold put at 1, then opened; or by the sequence, which orders the port itself
+    // (a rate search or sweep closes it, switches the rate and opens it at each rate):
+    // the guard then neither opens nor closes it, and only hands over the transport.
+    enum class Take { AsItIs, Afresh, BySequence };
 
     explicit PortSession(PortAccess port, Take take = Take::AsItIs);
     ~PortSession();
@@ -40,9 +42,18 @@ public:
     // that keeps the port open after it (a timer that looks at the port on each tick
     // and keeps it open between ticks). close() still closes it.
     void leaveOpen() { m_leaveOpen = true; }
+    // The guard closes the port at its end only when it opened it: a port that was
+    // open when the guard was made stays open (the probe list, which its callers run
+    // with the port open or closed). close() still closes it.
+    void leaveAsFound()
+    {
+        if (m_wasOpen)
+            m_leaveOpen = true;
+    }
 
 private:
     ComLink &m_link;
+    bool m_wasOpen = false;
     bool m_open = false;
     bool m_leaveOpen = false;
 };

@@ -15,7 +15,7 @@ struct PortSessionFixture : ComLinkFixture
     // A sequence with an early exit: the port is closed on both paths.
     bool sequence(bool leaveEarly)
     {
-        PortSession port(link);
+        PortSession port{PortAccess(link)};
         if (!port.isOpen())
             return false;
         EXPECT_TRUE(comm.PortOpen());
@@ -29,7 +29,7 @@ struct PortSessionFixture : ComLinkFixture
 TEST_F(PortSessionFixture, OpensWhenMadeAndClosesWhenGone)
 {
     {
-        PortSession port(link);
+        PortSession port{PortAccess(link)};
         EXPECT_TRUE(port.isOpen());
         EXPECT_TRUE(comm.PortOpen());
         EXPECT_EQ(comm.opens, 1);
@@ -60,7 +60,7 @@ TEST_F(PortSessionFixture, AnOpenPortIsLeftAsItIsAndClosedAtTheEnd)
 {
     ASSERT_EQ(comm.setPortOpen(true), 0);
     {
-        PortSession port(link);
+        PortSession port{PortAccess(link)};
         EXPECT_TRUE(port.isOpen());
         EXPECT_EQ(comm.opens, 1);
         EXPECT_EQ(clock.slept(), 0u); // no open, no pause
@@ -85,7 +85,7 @@ TEST_F(PortSessionFixture, NothingIsClosedWhenTheOpenFailed)
 TEST_F(PortSessionFixture, CloseNowThenNothingAtTheEnd)
 {
     {
-        PortSession port(link);
+        PortSession port{PortAccess(link)};
         port.close();
         EXPECT_FALSE(port.isOpen());
         EXPECT_FALSE(comm.PortOpen());
@@ -101,7 +101,7 @@ TEST_F(PortSessionFixture, CloseNowThenNothingAtTheEnd)
 TEST_F(PortSessionFixture, ReopenAfterCloseIsClosedAgainAtTheEnd)
 {
     {
-        PortSession port(link);
+        PortSession port{PortAccess(link)};
         port.close();
         ASSERT_EQ(comm.setSettings(QStringLiteral("19200,N,8,1")), 0);
         port.reopen();
@@ -118,7 +118,7 @@ TEST_F(PortSessionFixture, ReopenAfterCloseIsClosedAgainAtTheEnd)
 TEST_F(PortSessionFixture, AFailedReopenLeavesNothingToClose)
 {
     {
-        PortSession port(link);
+        PortSession port{PortAccess(link)};
         port.close();
         comm.failOpen(1, 8005);
         port.reopen();
@@ -133,7 +133,7 @@ TEST_F(PortSessionFixture, AFailedReopenLeavesNothingToClose)
 TEST_F(PortSessionFixture, AFailedReopenIsClosedAtTheEndWhenAskedTo)
 {
     {
-        PortSession port(link);
+        PortSession port{PortAccess(link)};
         port.close();
         comm.failOpen(1, 8005);
         port.reopen(PortSession::AtEnd::CloseAlways);
@@ -162,7 +162,7 @@ TEST_F(PortSessionFixture, TakenAfreshThePortIsClosedBeforeItOpens)
         const int closes = comm.closes;
         const quint32 slept = clock.slept();
         {
-            PortSession port(link, PortSession::Take::Afresh);
+            PortSession port{PortAccess(link), PortSession::Take::Afresh};
             EXPECT_TRUE(port.isOpen());
             EXPECT_TRUE(comm.PortOpen());
             EXPECT_EQ(comm.opens, opens + 1);
@@ -179,7 +179,7 @@ TEST_F(PortSessionFixture, TakenAfreshThePortIsClosedBeforeItOpens)
 TEST_F(PortSessionFixture, LeftOpenThePortOutlivesTheGuard)
 {
     {
-        PortSession port(link);
+        PortSession port{PortAccess(link)};
         port.leaveOpen();
         EXPECT_TRUE(port.isOpen());
     }
@@ -187,11 +187,35 @@ TEST_F(PortSessionFixture, LeftOpenThePortOutlivesTheGuard)
     EXPECT_EQ(comm.closes, 0);
     EXPECT_EQ(clock.slept(), 5u);
     {
-        PortSession port(link); // an open port is left alone
+        PortSession port{PortAccess(link)}; // an open port is left alone
         port.leaveOpen();
         port.close();
     }
     EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(comm.closes, 1);
+    EXPECT_EQ(clock.slept(), 5u + 105u);
+}
+
+TEST_F(PortSessionFixture, LeftAsFoundOnlyThePortItOpenedIsClosed)
+{
+    {
+        PortSession port{PortAccess(link)}; // it opens the port
+        port.leaveAsFound();
+        EXPECT_TRUE(port.isOpen());
+    }
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(comm.opens, 1);
+    EXPECT_EQ(comm.closes, 1);
+    EXPECT_EQ(clock.slept(), 5u + 105u);
+
+    ASSERT_EQ(comm.setPortOpen(true), 0);
+    {
+        PortSession port{PortAccess(link)}; // the port was open: it stays open
+        port.leaveAsFound();
+        EXPECT_TRUE(port.isOpen());
+    }
+    EXPECT_TRUE(comm.PortOpen());
+    EXPECT_EQ(comm.opens, 2);
     EXPECT_EQ(comm.closes, 1);
     EXPECT_EQ(clock.slept(), 5u + 105u);
 }

@@ -5,13 +5,13 @@
 
 bool ReplyParts::more() const
 {
-    return !m_kept.isEmpty() || m_link.comm().InBufferCount() > 0;
+    return !m_kept.isEmpty() || m_link.InBufferCount() > 0;
 }
 
 void ReplyParts::discard()
 {
     m_kept.clear();
-    m_link.comm().clearInBuffer();
+    m_link.clearInBuffer();
 }
 
 QString ReplyParts::read(int n, int ms, bool last)
@@ -21,7 +21,7 @@ QString ReplyParts::read(int n, int ms, bool last)
     QString result;
     const bool done = m_link.waitGap(n, ms, int(m_kept.size()), last);
     if (done) {
-        const QByteArray bytes = m_kept + m_link.comm().Input();
+        const QByteArray bytes = m_kept + m_link.Input();
         m_link.RxBuf = bytes.left(n);
         m_kept = last ? QByteArray() : bytes.mid(n);
         result = hexString(m_link.RxBuf);

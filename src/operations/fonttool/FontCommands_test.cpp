@@ -24,8 +24,8 @@ QByteArray one(int byte)
 // The character frame on the port opened for it, as the window runs it.
 Outcome sendOnOpenPort(ComLink &link, const QByteArray &frame)
 {
-    const PortSession port(link);
-    return sendCharFrame(link, frame);
+    const PortSession port{PortAccess(link)};
+    return sendCharFrame(port.transport(), frame);
 }
 
 TEST_F(FontCommandFixture, CharCommandsPassOnlyOn88)
@@ -63,7 +63,8 @@ TEST_F(FontCommandFixture, CharCommandsPassOnlyOn88)
 TEST_F(FontCommandFixture, APortThatDoesNotOpenEndsTheDownload)
 {
     comm.failOpen(1, ComError::PortHeld);
-    const ZkDownload download = downloadZkFile(link, QByteArray(kZkDownloadBytes, '\0'));
+    const ZkDownload download =
+        downloadZkFile(PortAccess(link), QByteArray(kZkDownloadBytes, '\0'));
     EXPECT_EQ(download.result, ZkDownloadResult::NoPort);
     EXPECT_EQ(errors, QList<int>{ComError::PortHeld});
     EXPECT_TRUE(download.outcome.messages.isEmpty()) << "only the port's own message";
@@ -102,7 +103,7 @@ TEST_F(FontCommandFixture, DownloadAllBlocksTaken)
 {
     const QByteArray file = libraryFile();
     answerBlocks(comm);
-    const ZkDownload download = downloadZkFile(link, file);
+    const ZkDownload download = downloadZkFile(PortAccess(link), file);
     EXPECT_EQ(download.result, ZkDownloadResult::Done);
     EXPECT_TRUE(download.outcome.done);
     ASSERT_EQ(comm.writes.size(), 2 * kZkBlocks);
@@ -136,7 +137,7 @@ TEST_F(FontCommandFixture, DownloadStopsAtTheFirstBlockNotTaken)
         messages.clear();
         answerBlocks(comm, c.block, c.reply);
         const int closes = comm.closes;
-        const ZkDownload download = downloadZkFile(link, libraryFile());
+        const ZkDownload download = downloadZkFile(PortAccess(link), libraryFile());
         EXPECT_EQ(download.result, ZkDownloadResult::NotTaken);
         EXPECT_FALSE(download.outcome.done);
         EXPECT_EQ(download.failedBlock, c.block);
@@ -171,7 +172,7 @@ TEST_F(FontCommandFixture, DownloadEndsAtOnceWhenThePortVanishes)
         messages.clear();
         answerBlocks(port);
         port.vanishAfter(c.writesOut);
-        const ZkDownload download = downloadZkFile(portLink, libraryFile());
+        const ZkDownload download = downloadZkFile(PortAccess(portLink), libraryFile());
         const ZkDownloadResult result = download.result;
         ASSERT_EQ(port.writes.size(), c.writesOut);
         const quint32 vanishedAt = port.writes.last().at;
@@ -192,7 +193,8 @@ TEST_F(FontCommandFixture, DownloadEndsAtOnceWhenThePortVanishes)
 TEST_F(FontCommandFixture, DownloadRefusesAShortFileBeforeThePort)
 {
     answerBlocks(comm);
-    const ZkDownload download = downloadZkFile(link, QByteArray(kZkDownloadBytes - 1, '\0'));
+    const ZkDownload download =
+        downloadZkFile(PortAccess(link), QByteArray(kZkDownloadBytes - 1, '\0'));
     EXPECT_EQ(download.result, ZkDownloadResult::TooShort);
     EXPECT_FALSE(download.outcome.done);
     EXPECT_EQ(comm.opens, 0);
@@ -201,7 +203,7 @@ TEST_F(FontCommandFixture, DownloadRefusesAShortFileBeforeThePort)
     EXPECT_EQ(download.outcome.messages[0].text, QString::fromUtf8(kZkFileTooShort));
     EXPECT_TRUE(messages.shown.isEmpty());
     // Exactly 51 blocks is enough.
-    EXPECT_EQ(downloadZkFile(link, QByteArray(kZkDownloadBytes, '\0')).result,
+    EXPECT_EQ(downloadZkFile(PortAccess(link), QByteArray(kZkDownloadBytes, '\0')).result,
               ZkDownloadResult::Done);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Events.h"
 #include "port/ComLink.h"
+#include "port/PortSession.h"
 
 #include <QLocale>
 #include <cmath>
@@ -78,28 +79,31 @@ QString factoryResetWarning()
            gap + QStringLiteral("逐一修改了！") + gap + QStringLiteral("           确定吗？");
 }
 
-SweepResult sweepRates(ComLink &link, std::uint8_t code)
+SweepResult sweepRates(PortAccess access, std::uint8_t code)
 {
-    const QString before = link.comm().Settings();
+    // Each rate closes, switches and opens the port itself; the last stays open.
+    const PortSession port(access, PortSession::Take::BySequence);
+    ComLink &link = port.transport();
+    const QString before = link.Settings();
     const QByteArray frame = setBtlAllFrame(code);
     SweepResult result;
     for (std::size_t i = 0; i < kRates.size(); ++i) {
         link.Close_Com();
-        if (const int error = link.comm().setSettings(rateSettings(rateText(int(i))))) {
+        if (const int error = link.setSettings(rateSettings(rateText(int(i))))) {
             link.showError(error);
-            link.comm().setSettings(before);
+            link.setSettings(before);
             return result;
         }
         link.Open_Com();
-        if (!link.comm().PortOpen()) {
-            link.comm().setSettings(before);
+        if (!link.PortOpen()) {
+            link.setSettings(before);
             return result; // the error has been shown
         }
         link.Fs_Data64(frame);
         if (const int failure = link.portFailure()) {
             // The port has gone while open (an adapter pulled out): no other rate.
             link.Close_Com();
-            link.comm().setSettings(before);
+            link.setSettings(before);
             link.showError(failure);
             return result;
         }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "port/PortAccess.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <optional>
-
-class ComLink;
 
 // The secondary window's two network dialogs: writing a new address into the one
 // connected device, and the factory-reset options (a rate change sent at every rate,
@@ -51,4 +51,4 @@ struct SweepResult
     int sent = 0;          // frames written
     bool complete = false; // all eight
 };
-SweepResult sweepRates(ComLink &link, std::uint8_t code);
+SweepResult sweepRates(PortAccess port, std::uint8_t code);

@@ -65,7 +65,7 @@ using SweepFixture = ComLinkFixture;
 TEST_F(SweepFixture, EightFramesInRateOrder)
 {
     const quint32 start = clock.now();
-    const SweepResult result = sweepRates(link, 3);
+    const SweepResult result = sweepRates(PortAccess(link), 3);
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.sent, 8);
     const QStringList rates = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
@@ -84,7 +84,7 @@ TEST_F(SweepFixture, APortThatVanishesEndsTheSweepWithItsMessage)
     // The frames at 1200, 2400 and 4800 go out, then the port is gone: the frame at
     // 9600 fails, and the sweep ends there with that error.
     comm.vanishAfter(3);
-    const SweepResult result = sweepRates(link, 7);
+    const SweepResult result = sweepRates(PortAccess(link), 7);
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.sent, 3);
     EXPECT_EQ(errors, QList<int>{ComError::ReadFailed});
@@ -97,7 +97,7 @@ TEST_F(SweepFixture, APortThatVanishesEndsTheSweepWithItsMessage)
 TEST_F(SweepFixture, APortThatDoesNotOpenEndsTheSweepWithOneMessage)
 {
     comm.failOpen(1, 8005);
-    const SweepResult result = sweepRates(link, 7);
+    const SweepResult result = sweepRates(PortAccess(link), 7);
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.sent, 0);
     EXPECT_EQ(errors, QList<int>{8005});

@@ -60,18 +60,18 @@ QString brightnessLine(const char *what, int value)
 // Sends one request on a clean input queue and waits until it has left the PC.
 void sendRequest(ComLink &link, const QByteArray &frame)
 {
-    link.comm().clearInBuffer();
+    link.clearInBuffer();
     link.write(frame);
     link.Wait_TxEnd();
 }
 
 // A port that failed during the read-out (an adapter pulled out, a line that hung up)
 // is closed and its error shown, before the read-out's own text.
-void closeOnPortFailure(ComLink &link, PortSession &port)
+void closeOnPortFailure(PortSession &port)
 {
-    if (const int failure = link.portFailure()) {
+    if (const int failure = port.transport().portFailure()) {
         port.close();
-        link.showError(failure);
+        port.transport().showError(failure);
     }
 }
 
@@ -216,12 +216,13 @@ QString zmInfoReport(const QString &addressText, const QByteArray &head, const Q
     return report;
 }
 
-ZmInfoReply readZmInfo(ComLink &link, std::uint8_t address)
+ZmInfoReply readZmInfo(PortAccess access, std::uint8_t address)
 {
     ZmInfoReply reply;
-    PortSession port(link);
+    PortSession port(access);
     if (!port.isOpen())
         return reply; // the error has been shown
+    ComLink &link = port.transport();
     sendRequest(link, readZmFrame(address, kCurrentScrollRecord));
     // Head and body are one stream: the head read keeps what came with it.
     ReplyParts parts(link);
@@ -238,7 +239,7 @@ ZmInfoReply readZmInfo(ComLink &link, std::uint8_t address)
         }
     }
     parts.discard();
-    closeOnPortFailure(link, port);
+    closeOnPortFailure(port);
     return reply;
 }
 
@@ -267,11 +268,12 @@ QString jzZmResult(std::uint8_t address, const QByteArray &head, const QByteArra
            QStringLiteral("\r\n\r\n") + staticCaptionText(text);
 }
 
-QString Get_JzZm(ComLink &link, std::uint8_t Dzm)
+QString Get_JzZm(PortAccess access, std::uint8_t Dzm)
 {
-    PortSession port(link);
+    PortSession port(access);
     if (!port.isOpen())
         return {}; // the error has been shown
+    ComLink &link = port.transport();
     sendRequest(link, jiaoYanFrame(Dzm, kJzZmType));
     ReplyParts parts(link);
     QByteArray head;
@@ -284,16 +286,17 @@ QString Get_JzZm(ComLink &link, std::uint8_t Dzm)
             text = link.RxBuf;
     }
     parts.discard();
-    closeOnPortFailure(link, port);
+    closeOnPortFailure(port);
     port.close();
     return jzZmResult(Dzm, head, text);
 }
 
-QString Get_ZmRecord(ComLink &link, std::uint8_t address, std::uint8_t p)
+QString Get_ZmRecord(PortAccess access, std::uint8_t address, std::uint8_t p)
 {
-    PortSession port(link);
+    PortSession port(access);
     if (!port.isOpen())
         return {}; // the error has been shown
+    ComLink &link = port.transport();
     sendRequest(link, readZmFrame(address, p));
     ReplyParts parts(link);
     QString result = QString::fromUtf8(kZmRecordFailed);
@@ -306,6 +309,6 @@ QString Get_ZmRecord(ComLink &link, std::uint8_t address, std::uint8_t p)
             result = gbPairsText(link.RxBuf);
     }
     parts.discard();
-    closeOnPortFailure(link, port);
+    closeOnPortFailure(port);
     return result;
 }

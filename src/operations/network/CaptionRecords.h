@@ -1,11 +1,11 @@
 #pragma once
 
+#include "port/PortAccess.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <optional>
-
-class ComLink;
 
 // Read-outs of what one device holds of the captions: the current scroll caption with
 // its 39-byte parameter block, the static caption, and the text of any caption record.
@@ -52,7 +52,7 @@ struct ZmInfoReply
     QByteArray head;
     QByteArray body;
 };
-ZmInfoReply readZmInfo(ComLink &link, std::uint8_t address);
+ZmInfoReply readZmInfo(PortAccess port, std::uint8_t address);
 
 // The static caption read-out's result text from the 4 head bytes and the text bytes
 // (text only for kind 01 with a count above 0); always begins "(地址码 a 的设备)  ".
@@ -63,7 +63,7 @@ QString jzZmResult(std::uint8_t address, const QByteArray &head, const QByteArra
 // "" when the port could not be opened (its error has been shown). A port that fails on
 // the way is closed and its error shown; the result is then "通信错误！" unless the whole
 // reply had come.
-QString Get_JzZm(ComLink &link, std::uint8_t Dzm);
+QString Get_JzZm(PortAccess port, std::uint8_t Dzm);
 
 // Get_ZmRecord: the text of caption record p of the device at `address` (head of 3
 // bytes, then L text bytes, each within 250 ms). The failure text when nothing or only
@@ -71,4 +71,4 @@ QString Get_JzZm(ComLink &link, std::uint8_t Dzm);
 // when the port could not be opened. A port that fails on the way is closed and its
 // error shown before the result is returned.
 extern const char kZmRecordFailed[]; // "读出失败！指定的设备不存在或通信出问题"
-QString Get_ZmRecord(ComLink &link, std::uint8_t address, std::uint8_t p);
+QString Get_ZmRecord(PortAccess port, std::uint8_t address, std::uint8_t p);

@@ -185,7 +185,7 @@ TEST_F(RecordFixture, CurrentCaptionInOneBurst)
 {
     const QByteArray body = hex("D6D0CEC4") + block({{1, 26}});
     comm.replyNext(hex("000401") + body, 10);
-    const ZmInfoReply reply = readZmInfo(link, 7);
+    const ZmInfoReply reply = readZmInfo(PortAccess(link), 7);
     ASSERT_EQ(reply.outcome, ZmInfoReply::Ok);
     EXPECT_EQ(reply.head, hex("000401"));
     EXPECT_EQ(reply.body, body);
@@ -198,41 +198,41 @@ TEST_F(RecordFixture, CurrentCaptionInOneBurst)
 
 TEST_F(RecordFixture, CurrentCaptionFailures)
 {
-    EXPECT_EQ(readZmInfo(link, 7).outcome, ZmInfoReply::NoHead);
+    EXPECT_EQ(readZmInfo(PortAccess(link), 7).outcome, ZmInfoReply::NoHead);
     comm.replyNext(hex("000401") + hex("D6D0"), 10); // the body stops short
-    EXPECT_EQ(readZmInfo(link, 7).outcome, ZmInfoReply::NoBody);
+    EXPECT_EQ(readZmInfo(PortAccess(link), 7).outcome, ZmInfoReply::NoBody);
     // A head announcing the longest text: the body count L + 39 is not cut to 16 bits.
     comm.replyNext(hex("FFFF00"), 10);
     const quint32 start = clock.now();
-    EXPECT_EQ(readZmInfo(link, 7).outcome, ZmInfoReply::NoBody);
+    EXPECT_EQ(readZmInfo(PortAccess(link), 7).outcome, ZmInfoReply::NoBody);
     EXPECT_LT(clock.now() - start, 2000u);
     comm.failOpen(1, 8002);
-    EXPECT_EQ(readZmInfo(link, 7).outcome, ZmInfoReply::PortFailed);
+    EXPECT_EQ(readZmInfo(PortAccess(link), 7).outcome, ZmInfoReply::PortFailed);
     EXPECT_EQ(errors, QList<int>{8002});
 }
 
 TEST_F(RecordFixture, StaticCaptionOverThePort)
 {
     comm.replyNext(hex("01200005") + hex("D6D0FFCEC4"), 10);
-    EXPECT_EQ(Get_JzZm(link, 3),
+    EXPECT_EQ(Get_JzZm(PortAccess(link), 3),
               QStringLiteral("(地址码 3 的设备)  字幕为32x32点阵,信息内容是：\r\n\r\n中\r\n文"));
     EXPECT_EQ(comm.written(), hex("5A5B03905509"));
     EXPECT_FALSE(comm.PortOpen());
-    EXPECT_EQ(Get_JzZm(link, 3), QStringLiteral("(地址码 3 的设备)  通信错误！"));
+    EXPECT_EQ(Get_JzZm(PortAccess(link), 3), QStringLiteral("(地址码 3 的设备)  通信错误！"));
 }
 
 TEST_F(RecordFixture, RecordText)
 {
     comm.replyNext(hex("000400D6D0CEC4"), 10);
-    EXPECT_EQ(Get_ZmRecord(link, 5, 2), QStringLiteral("中文"));
+    EXPECT_EQ(Get_ZmRecord(PortAccess(link), 5, 2), QStringLiteral("中文"));
     EXPECT_EQ(comm.written(), hex("5A5B058402"));
-    EXPECT_EQ(Get_ZmRecord(link, 5, 2), QString::fromUtf8(kZmRecordFailed));
+    EXPECT_EQ(Get_ZmRecord(PortAccess(link), 5, 2), QString::fromUtf8(kZmRecordFailed));
     comm.replyNext(hex("0FA100"), 10); // 4001 bytes announced
-    EXPECT_EQ(Get_ZmRecord(link, 5, 2), QString());
+    EXPECT_EQ(Get_ZmRecord(PortAccess(link), 5, 2), QString());
     comm.replyNext(hex("000000"), 10);
-    EXPECT_EQ(Get_ZmRecord(link, 5, 2), QString());
+    EXPECT_EQ(Get_ZmRecord(PortAccess(link), 5, 2), QString());
     comm.replyNext(hex("000400D6D0"), 10); // the text stops short
-    EXPECT_EQ(Get_ZmRecord(link, 5, 2), QString::fromUtf8(kZmRecordFailed));
+    EXPECT_EQ(Get_ZmRecord(PortAccess(link), 5, 2), QString::fromUtf8(kZmRecordFailed));
 }
 
 // A port that fails on the way (here it vanishes as the request goes out) ends the
@@ -249,14 +249,16 @@ TEST(CaptionRecordPort, FailureOfThePortIsShownOnceClosed)
     } cases[] = {
         {"current caption", ComError::ReadFailed,
          [](ComLink &link) {
-             return readZmInfo(link, 7).outcome == ZmInfoReply::NoHead ? QStringLiteral("no head")
-                                                                       : QStringLiteral("other");
+             return readZmInfo(PortAccess(link), 7).outcome == ZmInfoReply::NoHead
+                        ? QStringLiteral("no head")
+                        : QStringLiteral("other");
          },
          QStringLiteral("no head")},
-        {"static caption", ComError::NoSuchPort, [](ComLink &link) { return Get_JzZm(link, 3); },
+        {"static caption", ComError::NoSuchPort,
+         [](ComLink &link) { return Get_JzZm(PortAccess(link), 3); },
          QStringLiteral("(地址码 3 的设备)  通信错误！")},
         {"record text", ComError::ReadFailed,
-         [](ComLink &link) { return Get_ZmRecord(link, 5, 2); },
+         [](ComLink &link) { return Get_ZmRecord(PortAccess(link), 5, 2); },
          QString::fromUtf8(kZmRecordFailed)},
     };
     for (const auto &c : cases) {

@@ -20,7 +20,7 @@ namespace {
 // count for this one) and waits until it has left the PC.
 void sendRequest(ComLink &link, const QByteArray &frame)
 {
-    link.comm().clearInBuffer();
+    link.clearInBuffer();
     link.write(frame);
     link.Wait_TxEnd();
 }
@@ -46,11 +46,12 @@ QByteArray readVerFrame()
     return addressFrame(0xFF, AddrCmd::Cmd_ReadVer, params);
 }
 
-std::optional<ScanResult> scanDevices(ComLink &link, const QByteArray &queue)
+std::optional<ScanResult> scanDevices(PortAccess access, const QByteArray &queue)
 {
-    PortSession port(link);
+    PortSession port(access);
     if (!port.isOpen())
         return std::nullopt;
+    ComLink &link = port.transport();
     ScanResult result;
     for (const char c : queue) {
         const std::uint8_t a = std::uint8_t(c);
@@ -106,21 +107,24 @@ std::optional<BtlDzMReply> readBtlDzMReply(ComLink &link)
     return parseBtlDzMReply(link.RxBuf);
 }
 
-ReadOutResult readDeviceParams(ComLink &link)
+ReadOutResult readDeviceParams(PortAccess access)
 {
-    const QString before = link.comm().Settings();
+    // Each rate closes, switches and opens the port itself.
+    const PortSession port(access, PortSession::Take::BySequence);
+    ComLink &link = port.transport();
+    const QString before = link.Settings();
     ReadOutResult result;
     int failure = ComError::None; // the port failed during a request
     for (int code = int(kRates.size()) - 1; code >= 0; --code) {
-        if (link.comm().PortOpen())
+        if (link.PortOpen())
             link.Close_Com();
-        if (const int error = link.comm().setSettings(rateSettings(rateText(code)))) {
+        if (const int error = link.setSettings(rateSettings(rateText(code)))) {
             link.showError(error);
             result.portFailed = true;
             break;
         }
         link.Open_Com();
-        if (!link.comm().PortOpen()) {
+        if (!link.PortOpen()) {
             result.portFailed = true; // the error has been shown
             break;
         }
@@ -145,7 +149,7 @@ ReadOutResult readDeviceParams(ComLink &link)
         return result;
     }
     link.Close_Com();
-    link.comm().setSettings(before);
+    link.setSettings(before);
     if (failure != ComError::None) {
         // The port has gone: no other rate is tried, and its error is the message.
         result.portFailed = true;

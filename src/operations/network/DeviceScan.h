@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/link/BaudRate.h"
+#include "port/PortAccess.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,7 +32,7 @@ struct ScanResult
 // address. The port is opened here and closed at the end. Nothing when the port could
 // not be opened (its error has been shown, nothing was written), or when it failed on
 // the way (the scan ends at once: the port is closed and its error shown).
-std::optional<ScanResult> scanDevices(ComLink &link, const QByteArray &queue);
+std::optional<ScanResult> scanDevices(PortAccess port, const QByteArray &queue);
 // The scan's report, lines joined by CR LF, the check list always included.
 QString scanReport(int selected, const ScanResult &result);
 
@@ -57,7 +58,7 @@ struct ReadOutResult
 // used or the port failed during a request (its one error message shown, the search
 // ends there), the port is closed and put back to the settings it had before. Pending
 // events run once after each wait.
-ReadOutResult readDeviceParams(ComLink &link);
+ReadOutResult readDeviceParams(PortAccess port);
 
 // The reply of the rate read-back (readBackFrame, sent on the open port): exactly 5
 // bytes within a gap time-out of 50 ms, the last of them 88; nothing otherwise.

@@ -29,7 +29,7 @@ TEST_F(ScanFixture, OnlyADeviceAnsweringWithItsOwnAddressIsConnected)
             chunks.append(answers.value(std::uint8_t(w.at(2))));
         return chunks;
     });
-    const auto result = scanDevices(link, hex("01020304"));
+    const auto result = scanDevices(PortAccess(link), hex("01020304"));
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->connected, 1);
     EXPECT_EQ(result->unconnected, 3);
@@ -74,7 +74,7 @@ TEST_F(ScanFixture, RateReadBackReplyIsFiveBytesEndingIn88)
 TEST_F(ScanFixture, PortThatDoesNotOpenGivesNoScan)
 {
     comm.failOpen(1, 8002);
-    EXPECT_FALSE(scanDevices(link, hex("01")).has_value());
+    EXPECT_FALSE(scanDevices(PortAccess(link), hex("01")).has_value());
     EXPECT_EQ(errors, QList<int>{8002});
     EXPECT_TRUE(comm.writes.isEmpty());
 }
@@ -90,7 +90,7 @@ TEST_F(ScanFixture, ScanEndsAtOnceWhenThePortVanishes)
     for (int a = 0; a < 254; ++a)
         queue.append(char(a));
     comm.vanishAfter(100, ComError::NoSuchPort);
-    const auto result = scanDevices(link, queue);
+    const auto result = scanDevices(PortAccess(link), queue);
     ASSERT_EQ(comm.writes.size(), 100);
     const quint32 vanishedAt = comm.writes.last().at;
 
@@ -144,7 +144,7 @@ struct ReadOutFixture : ScanFixture
 
 TEST_F(ReadOutFixture, FindsTheDeviceFromTheTopRateDown)
 {
-    const ReadOutResult result = readDeviceParams(link);
+    const ReadOutResult result = readDeviceParams(PortAccess(link));
     ASSERT_TRUE(result.found.has_value());
     EXPECT_EQ(result.found->code, 3);
     EXPECT_EQ(result.found->address, 0x2A);
@@ -162,7 +162,7 @@ TEST_F(ReadOutFixture, FindsTheDeviceFromTheTopRateDown)
 TEST_F(ReadOutFixture, NoVersionGoesOnAndRestoresTheRate)
 {
     answersVersion = false;
-    const ReadOutResult result = readDeviceParams(link);
+    const ReadOutResult result = readDeviceParams(PortAccess(link));
     EXPECT_FALSE(result.found.has_value());
     EXPECT_FALSE(result.portFailed);
     EXPECT_EQ(result.lastAddress, std::optional<std::uint8_t>(0x2A));
@@ -177,7 +177,7 @@ TEST_F(ReadOutFixture, PortThatVanishesStopsWithItsMessage)
     // the port's error, not with a wait for the answer and the next rate.
     comm.vanishAfter(0);
     const quint32 start = clock.now();
-    const ReadOutResult result = readDeviceParams(link);
+    const ReadOutResult result = readDeviceParams(PortAccess(link));
     EXPECT_TRUE(result.portFailed);
     EXPECT_FALSE(result.found.has_value());
     EXPECT_EQ(errors, QList<int>{ComError::ReadFailed});
@@ -191,7 +191,7 @@ TEST_F(ReadOutFixture, PortThatVanishesStopsWithItsMessage)
 TEST_F(ReadOutFixture, PortThatDoesNotOpenStopsAfterOneMessage)
 {
     comm.failOpen(1, 8005);
-    const ReadOutResult result = readDeviceParams(link);
+    const ReadOutResult result = readDeviceParams(PortAccess(link));
     EXPECT_TRUE(result.portFailed);
     EXPECT_EQ(errors, QList<int>{8005});
     EXPECT_TRUE(comm.writes.isEmpty());

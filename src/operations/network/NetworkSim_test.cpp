@@ -60,7 +60,7 @@ protected:
 TEST_F(NetworkSim, ScanFindsTheDeviceAtItsAddress)
 {
     start(9600);
-    const auto result = scanDevices(*link, QByteArray::fromHex("010203"));
+    const auto result = scanDevices(PortAccess(*link), QByteArray::fromHex("010203"));
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->connectedList, QStringLiteral("[2]、"));
     EXPECT_EQ(result->unconnectedList, QStringLiteral("[1]、[3]、"));
@@ -70,7 +70,7 @@ TEST_F(NetworkSim, ScanFindsTheDeviceAtItsAddress)
 TEST_F(NetworkSim, ReadOutFindsTheDeviceAtItsRate)
 {
     start(38400);
-    const ReadOutResult result = readDeviceParams(*link);
+    const ReadOutResult result = readDeviceParams(PortAccess(*link));
     ASSERT_TRUE(result.found.has_value());
     EXPECT_EQ(result.found->code, 5);
     EXPECT_EQ(result.found->address, 2);
@@ -81,7 +81,7 @@ TEST_F(NetworkSim, ReadOutFindsTheDeviceAtItsRate)
 TEST_F(NetworkSim, CaptionRecordInOneBurst)
 {
     start(9600);
-    const ZmInfoReply reply = readZmInfo(*link, 2);
+    const ZmInfoReply reply = readZmInfo(PortAccess(*link), 2);
     ASSERT_EQ(reply.outcome, ZmInfoReply::Ok);
     EXPECT_EQ(reply.body.size(), 2 + kZmCsBlockSize);
     EXPECT_TRUE(zmInfoReport(QStringLiteral("2"), reply.head, reply.body)

@@ -20,7 +20,7 @@ void sendRequest(ComLink &link, const QByteArray &frame)
 {
     if (link.portFailure() != ComError::None)
         return;
-    link.comm().clearInBuffer();
+    link.clearInBuffer();
     link.write(frame);
     link.Wait_TxEnd();
 }
@@ -50,11 +50,12 @@ QByteArray jiaoYanFrame(std::uint8_t address, std::uint8_t type)
     return addressFrame(address, AddrCmd::Cmd_JiaoYan, params);
 }
 
-std::optional<QString> runSendCheck(ComLink &link, const QByteArray &addresses)
+std::optional<QString> runSendCheck(PortAccess access, const QByteArray &addresses)
 {
-    PortSession port(link);
+    PortSession port(access);
     if (!port.isOpen())
         return std::nullopt;
+    ComLink &link = port.transport();
     Sleep(10);
     QString fails;
     // A port that fails on the way (an adapter pulled out) is asked nothing more: the
@@ -136,14 +137,15 @@ QString jiaoYanFailLine(const QString &addressText)
     return QStringLiteral("地址码为 ") + addressText + QStringLiteral(" 的设备通信校验失败\r\n");
 }
 
-std::optional<QString> runJiaoYan(ComLink &link, std::uint8_t type,
+std::optional<QString> runJiaoYan(PortAccess access, std::uint8_t type,
                                   const std::optional<SumCount> &expected,
                                   const QByteArray &addresses, bool queueMode, int pauseMs,
                                   const QString &oneAddressText)
 {
-    PortSession port(link);
+    const PortSession port(access);
     if (!port.isOpen())
         return std::nullopt;
+    ComLink &link = port.transport();
     if (pauseMs > 0)
         Sleep(quint32(pauseMs));
     QString report;
@@ -183,14 +185,15 @@ bool Probe_DzMFF(ComLink &link, std::uint8_t address)
     return reply != QStringLiteral("FF");
 }
 
-bool Make_FailList(ComLink &link, const QStringList &addressTexts, FailList &list)
+bool Make_FailList(PortAccess access, const QStringList &addressTexts, FailList &list)
 {
     list.fill(QString());
     list[kMaxFailed] = QStringLiteral("0");
-    const bool wasOpen = link.comm().PortOpen();
-    link.Open_Com();
-    if (!link.comm().PortOpen())
+    PortSession port(access);
+    if (!port.isOpen())
         return false;
+    port.leaveAsFound(); // a port that was open before stays open
+    ComLink &link = port.transport();
     int failed = 0;
     for (const QString &text : addressTexts) {
         if (failed == kMaxFailed)
@@ -203,8 +206,6 @@ bool Make_FailList(ComLink &link, const QStringList &addressTexts, FailList &lis
             list[std::size_t(failed++)] = text;
     }
     list[kMaxFailed] = QString::number(failed);
-    if (!wasOpen)
-        link.Close_Com();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "port/PortAccess.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -30,7 +32,7 @@ extern const char kFailTextTitle[]; // "以下为没有发送成功的设备地�
 // when the port could not be opened (its error has been shown, nothing was written).
 // A port that fails on the way ends the asking at once: the port is closed, its error
 // shown, and the addresses not asked are in the fail text as not answering.
-std::optional<QString> runSendCheck(ComLink &link, const QByteArray &addresses);
+std::optional<QString> runSendCheck(PortAccess port, const QByteArray &addresses);
 
 // The sum and the count a device must report for the data it was sent.
 struct SumCount
@@ -73,7 +75,7 @@ QString jiaoYanFailLine(const QString &addressText);
 // not be opened. A queued device's line names its decimal value; the one device's line
 // names it as the operator typed it (oneAddressText, "07"), or by its value when that
 // is empty.
-std::optional<QString> runJiaoYan(ComLink &link, std::uint8_t type,
+std::optional<QString> runJiaoYan(PortAccess port, std::uint8_t type,
                                   const std::optional<SumCount> &expected,
                                   const QByteArray &addresses, bool queueMode, int pauseMs,
                                   const QString &oneAddressText = QString());
@@ -92,8 +94,9 @@ using FailList = std::array<QString, 256>;
 // Probes every address text of the device list in list order (pending events processed
 // before each probe) and fills the list; an address text without a whole value 0-254
 // cannot be asked and counts as failed. Stops once 255 failures are stored. The port is
-// opened for the probes and closed again only when it was closed before. False when
+// opened for the probes and closed again only when it was closed before (a port that
+// was open stays open). False when
 // the port could not be opened (the list is then empty, count 0).
-bool Make_FailList(ComLink &link, const QStringList &addressTexts, FailList &list);
+bool Make_FailList(PortAccess port, const QStringList &addressTexts, FailList &list);
 // found := whether text is one of the failed entries.
 void Check_InFailList(const FailList &list, const QString &text, bool &found);

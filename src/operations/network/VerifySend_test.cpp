@@ -61,7 +61,7 @@ TEST_F(VerifyFixture, SendCheckListsTheFailuresInBothForms)
         SCOPED_TRACE(c.what);
         comm.forgetWrites();
         answers = c.answers;
-        const auto fails = runSendCheck(link, c.queue);
+        const auto fails = runSendCheck(PortAccess(link), c.queue);
         ASSERT_TRUE(fails.has_value());
         EXPECT_EQ(*fails, QString::fromLatin1(c.failText));
         QList<QByteArray> expected;
@@ -76,7 +76,7 @@ TEST_F(VerifyFixture, SendCheckListsTheFailuresInBothForms)
 TEST_F(VerifyFixture, SendCheckOnAPortThatDoesNotOpenWritesNothing)
 {
     comm.failOpen(1, 8002);
-    EXPECT_FALSE(runSendCheck(link, hex("01")).has_value());
+    EXPECT_FALSE(runSendCheck(PortAccess(link), hex("01")).has_value());
     EXPECT_EQ(errors, QList<int>{8002});
     EXPECT_TRUE(comm.writes.isEmpty());
 }
@@ -91,7 +91,7 @@ TEST_F(VerifyFixture, SendCheckEndsAtOnceWhenThePortVanishes)
         answers.insert(a, {5, hex("00")});
     }
     comm.vanishAfter(100);
-    const auto fails = runSendCheck(link, queue);
+    const auto fails = runSendCheck(PortAccess(link), queue);
     ASSERT_EQ(comm.writes.size(), 100);
     const quint32 vanishedAt = comm.writes.last().at;
 
@@ -167,7 +167,7 @@ TEST_F(VerifyFixture, VerifyQueueReportsFailedDevicesAndIgnoresLateReplies)
     answers = {{1, {5, hex("2D0005")}},   // matches
                {2, {320, hex("2D0005")}}, // matches, but after its 301 ms window
                {4, {5, hex("2C0005")}}};  // wrong sum; 3 says nothing
-    const auto report = runJiaoYan(link, 0, expected, hex("01020304"), true, 0);
+    const auto report = runJiaoYan(PortAccess(link), 0, expected, hex("01020304"), true, 0);
     ASSERT_TRUE(report.has_value());
     // Device 2's late reply arrives in the pause after it; it must not pass for 3.
     EXPECT_EQ(*report, jiaoYanFailLine(QStringLiteral("2")) + jiaoYanFailLine(QStringLiteral("3")) +
@@ -182,10 +182,10 @@ TEST_F(VerifyFixture, VerifyQueueReportsFailedDevicesAndIgnoresLateReplies)
 TEST_F(VerifyFixture, VerifyOneAddressAndType5)
 {
     answers = {{9, {5, hex("010203")}}};
-    EXPECT_EQ(runJiaoYan(link, 5, std::nullopt, hex("09"), false, 10), QString());
+    EXPECT_EQ(runJiaoYan(PortAccess(link), 5, std::nullopt, hex("09"), false, 10), QString());
     EXPECT_EQ(frames(), QList<QByteArray>{hex("5A5B09905505")});
     answers = {{9, {5, hex("010204")}}};
-    EXPECT_EQ(runJiaoYan(link, 5, std::nullopt, hex("09"), false, 10),
+    EXPECT_EQ(runJiaoYan(PortAccess(link), 5, std::nullopt, hex("09"), false, 10),
               jiaoYanFailLine(QStringLiteral("9")));
 }
 
@@ -201,7 +201,7 @@ TEST_F(VerifyFixture, ProbesAndTheFailList)
 
     answers = {{1, {5, hex("01")}}, {3, {5, hex("03")}}};
     FailList list;
-    ASSERT_TRUE(Make_FailList(link, {"1", "2", "3", "x", "300", "5"}, list));
+    ASSERT_TRUE(Make_FailList(PortAccess(link), {"1", "2", "3", "x", "300", "5"}, list));
     EXPECT_EQ(list[0], QStringLiteral("2"));
     EXPECT_EQ(list[1], QStringLiteral("x"));
     EXPECT_EQ(list[2], QStringLiteral("300"));
@@ -222,7 +222,7 @@ TEST_F(VerifyFixture, FailListStopsAt255Entries)
         texts.append(QStringLiteral("bad%1").arg(i)); // none can be asked: no waiting
     ASSERT_EQ(comm.setPortOpen(true), 0);
     FailList list;
-    ASSERT_TRUE(Make_FailList(link, texts, list));
+    ASSERT_TRUE(Make_FailList(PortAccess(link), texts, list));
     EXPECT_EQ(list[255], QStringLiteral("255"));
     EXPECT_EQ(list[254], QStringLiteral("bad254"));
     EXPECT_TRUE(comm.PortOpen()) << "left open as it was found";

@@ -103,8 +103,8 @@ Outcome sendGraphSlot(ComLink &link, const QByteArray &header, const QByteArray 
     }
     Sleep(100);
     processPendingEvents();
-    link.comm().clearInBuffer();
-    link.comm().setRThreshold(1);
+    link.clearInBuffer();
+    link.setRThreshold(1);
     link.write(picBuf);
     link.Wait_TxEnd();
     if (const QString refused = comReplyMessage(link.Get_RxHex(1, 3000)); !refused.isEmpty()) {

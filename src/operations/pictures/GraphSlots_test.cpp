@@ -65,8 +65,8 @@ struct SlotTransfer : ComLinkFixture
     // The transfer on the port opened for it, as the window runs it.
     Outcome transfer(const std::function<void()> &echo = {})
     {
-        const PortSession port(link);
-        return sendGraphSlot(link, header, picBuf, echo);
+        const PortSession port{PortAccess(link)};
+        return sendGraphSlot(port.transport(), header, picBuf, echo);
     }
 };
 

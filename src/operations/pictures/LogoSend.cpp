@@ -4,8 +4,10 @@
 #include "port/ComLink.h"
 #include "port/PortSession.h"
 
-bool sendLogoPicture(PortSession &port, const QByteArray &request, const QByteArray &picBuf)
+bool sendLogoPicture(PortAccess access, const QByteArray &request, const QByteArray &picBuf,
+                     const std::function<void()> &whileOpen)
 {
+    const PortSession port(access);
     if (!port.isOpen())
         return false;
     ComLink &link = port.transport();
@@ -15,6 +17,8 @@ bool sendLogoPicture(PortSession &port, const QByteArray &request, const QByteAr
     link.Wait_TxEnd();
     link.write(picBuf);
     link.Wait_TxEnd();
+    if (whileOpen)
+        whileOpen();
     return true;
 }
 

@@ -3,18 +3,18 @@
 #include "port/PortAccess.h"
 
 #include <QByteArray>
-
-class PortSession;
+#include <functional>
 
 // The port side of the logo and QR code panel.
 
-// The picture download's writes, on the port the caller's guard has opened: 10 ms (the
-// request was built in between), 10 ms, the picture request with its queued addresses
-// written whole and drained, then the bitmap with its check byte written whole and
-// drained. The port stays open for the caller's "操作完成" note; the caller's guard
-// closes it. False, with nothing written, when the port could not be opened (Open_Com
-// has shown the serial error).
-bool sendLogoPicture(PortSession &port, const QByteArray &request, const QByteArray &picBuf);
+// The picture download: opens the port, pauses 10 ms (the request was built in between)
+// and 10 ms, writes the picture request with its queued addresses whole and drains,
+// then the bitmap with its check byte whole and drains. The port stays open while
+// `whileOpen` runs (the panel's "操作完成" note and the countdown's start), then it is
+// closed. False, with nothing written and nothing run, when the port could not be
+// opened (Open_Com has shown the serial error).
+bool sendLogoPicture(PortAccess port, const QByteArray &request, const QByteArray &picBuf,
+                     const std::function<void()> &whileOpen);
 
 // The look request: opens the port, writes the 12-byte request and drains, then, when
 // there are any, the queued addresses in a second write and drains again; closes the

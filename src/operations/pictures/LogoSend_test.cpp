@@ -24,24 +24,28 @@ TEST_F(LogoSendFixture, PictureRequestThenBitmapEachWhole)
     fields.lines = 2;
     const QByteArray request = logoPicFrame(fields, QByteArray::fromHex("03070C"));
     const QByteArray picBuf = QByteArray::fromHex("8000800000");
-    PortSession port(link); // the panel's guard
-    ASSERT_TRUE(sendLogoPicture(port, request, picBuf));
-    ASSERT_EQ(comm.writes.size(), 2);
-    EXPECT_EQ(comm.writes[0].bytes, request);
-    EXPECT_EQ(comm.writes[1].bytes, picBuf);
-    // The port stays open for the note; the caller closes it.
-    EXPECT_TRUE(comm.PortOpen());
-    EXPECT_EQ(comm.closes, 0);
+    bool noted = false;
+    ASSERT_TRUE(sendLogoPicture(PortAccess(link), request, picBuf, [&] {
+        noted = true;
+        ASSERT_EQ(comm.writes.size(), 2);
+        EXPECT_EQ(comm.writes[0].bytes, request);
+        EXPECT_EQ(comm.writes[1].bytes, picBuf);
+        // The port stays open for the note; it is closed after it.
+        EXPECT_TRUE(comm.PortOpen());
+        EXPECT_EQ(comm.closes, 0);
+    }));
+    EXPECT_TRUE(noted);
+    EXPECT_EQ(comm.writes.size(), 2);
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(comm.closes, 1);
 }
 
 TEST_F(LogoSendFixture, PortThatDoesNotOpenWritesNothing)
 {
     comm.failOpen(1, ComError::PortHeld);
-    {
-        PortSession port(link);
-        EXPECT_FALSE(sendLogoPicture(port, QByteArray(22, '\0'), QByteArray(1, '\0')));
-    }
-    EXPECT_FALSE(sendLogoLook(link, QByteArray(12, '\0'), {}));
+    EXPECT_FALSE(sendLogoPicture(PortAccess(link), QByteArray(22, '\0'), QByteArray(1, '\0'),
+                                 [] { ADD_FAILURE() << "the note runs without a port"; }));
+    EXPECT_FALSE(sendLogoLook(PortAccess(link), QByteArray(12, '\0'), {}));
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(errors, (QList<int>{ComError::PortHeld, ComError::PortHeld}));
 }
@@ -49,7 +53,7 @@ TEST_F(LogoSendFixture, PortThatDoesNotOpenWritesNothing)
 TEST_F(LogoSendFixture, LookRequestAndItsQueue)
 {
     const QByteArray frame = logoCsFrame(0xFF, 720, 470, 0x87, 2, 2);
-    ASSERT_TRUE(sendLogoLook(link, frame, QByteArray::fromHex("0307")));
+    ASSERT_TRUE(sendLogoLook(PortAccess(link), frame, QByteArray::fromHex("0307")));
     ASSERT_EQ(comm.writes.size(), 2);
     EXPECT_EQ(hexString(comm.writes[0].bytes), QStringLiteral("5A5BFF8B02D001D687020102"));
     EXPECT_EQ(hexString(comm.writes[1].bytes), QStringLiteral("0307"));
@@ -57,7 +61,7 @@ TEST_F(LogoSendFixture, LookRequestAndItsQueue)
 
     // Broadcast: no second write.
     comm.forgetWrites();
-    ASSERT_TRUE(sendLogoLook(link, logoCsFrame(0xFF, 720, 470, 0x87, 2, 0), {}));
+    ASSERT_TRUE(sendLogoLook(PortAccess(link), logoCsFrame(0xFF, 720, 470, 0x87, 2, 0), {}));
     ASSERT_EQ(comm.writes.size(), 1);
     EXPECT_EQ(hexString(comm.writes[0].bytes), QStringLiteral("5A5BFF8B02D001D687020100"));
 }

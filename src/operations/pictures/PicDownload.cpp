@@ -110,9 +110,13 @@ bool picDownloadSucceeded(const QString &reply, std::uint8_t checkByte)
     return !reply.isEmpty() && reply == hexString(QByteArray(1, char(checkByte)));
 }
 
-std::optional<QString> picDownloadTransfer(PortSession &port, const QByteArray &header,
-                                           const QByteArray &picBuf)
+std::optional<QString>
+picDownloadTransfer(PortAccess access, const QByteArray &header, const QByteArray &picBuf,
+                    const std::function<void(const QString &reply)> &afterReply)
 {
+    // The restart closes the port at its end; the guard closes it again after the
+    // outcome has been told, as it has opened it.
+    const PortSession port(access);
     if (!port.isOpen())
         return std::nullopt;
     ComLink &link = port.transport();
@@ -124,7 +128,10 @@ std::optional<QString> picDownloadTransfer(PortSession &port, const QByteArray &
     Sleep(10);
     processPendingEvents();
     processPendingEvents();
-    return link.Get_RxHex(1, 3000);
+    const QString reply = link.Get_RxHex(1, 3000);
+    if (afterReply)
+        afterReply(reply);
+    return reply;
 }
 
 std::optional<JzPicInputs> checkJzPic(int combo25Index, const QString &text21, int combo26Index,

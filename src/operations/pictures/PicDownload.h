@@ -1,6 +1,7 @@
 #pragma once
 
 #include "operations/pictures/DotBitmap.h"
+#include "port/PortAccess.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,7 +10,6 @@
 #include <optional>
 
 class ComLink;
-class PortSession;
 
 // The static picture download: the picture's dot bitmap and check byte behind an
 // 18-byte address-first header (command 88), answered by one byte that must equal the
@@ -62,13 +62,16 @@ QByteArray picHeadFrame(std::uint8_t bytesPerRow, std::uint16_t H, const PicDown
 // No reply is a failure whatever the check byte (00 included).
 bool picDownloadSucceeded(const QString &reply, std::uint8_t checkByte);
 
-// The transfer, on the port the caller's guard has opened (when it did not open, its
-// error has been shown: nothing, the download ends): pauses 10 ms, writes the header,
-// drains, writes the bitmap with its check byte, drains, pauses 10 ms, lets events run
-// twice and waits up to 3000 ms for one reply byte. Returns the reply string ("" for
-// none); the guard keeps the port open for the restart.
-std::optional<QString> picDownloadTransfer(PortSession &port, const QByteArray &header,
-                                           const QByteArray &picBuf);
+// The transfer: opens the port (when it does not open, its error has been shown:
+// nothing, the download ends), pauses 10 ms, writes the header, drains, writes the
+// bitmap with its check byte, drains, pauses 10 ms, lets events run twice and waits up
+// to 3000 ms for one reply byte. The port stays open for `afterReply`, which is given
+// the reply string ("" for none): the device's restart, which closes the port at its
+// end, and the outcome told. Then the port is closed once more (Close_Com with its
+// pauses). Returns the reply string.
+std::optional<QString>
+picDownloadTransfer(PortAccess port, const QByteArray &header, const QByteArray &picBuf,
+                    const std::function<void(const QString &reply)> &afterReply);
 
 // Older forms, which no control runs. Each puts on the wire what it builds: the header
 // and the bitmap at the drain waits of its transfer.

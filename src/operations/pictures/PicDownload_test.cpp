@@ -102,22 +102,29 @@ TEST_F(Transfer, HeaderThenBitmapThenOneReply)
     const QByteArray picBuf = hex("A55A");
     comm.replyNext(QList<FakeSerialControl::Chunk>{});
     comm.replyNext(hex("5A"), 40);
-    PortSession port(link); // the download's guard
-    const auto reply = picDownloadTransfer(port, header, picBuf);
+    QString told;
+    const auto reply = picDownloadTransfer(PortAccess(link), header, picBuf, [&](const QString &r) {
+        told = r;
+        // left open for the restart
+        EXPECT_TRUE(comm.PortOpen());
+        EXPECT_EQ(comm.closes, 0);
+    });
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(*reply, QStringLiteral("5A"));
+    EXPECT_EQ(told, *reply);
     EXPECT_TRUE(picDownloadSucceeded(*reply, quint8(picBuf.back())));
     ASSERT_EQ(comm.writes.size(), 2);
     EXPECT_EQ(comm.writes[0].bytes, header);
     EXPECT_EQ(comm.writes[1].bytes, picBuf);
-    EXPECT_TRUE(comm.PortOpen()); // left open for the restart
+    EXPECT_FALSE(comm.PortOpen()); // closed once the outcome has been told
+    EXPECT_EQ(comm.closes, 1);
 }
 
 TEST_F(Transfer, NoReplyAfterThreeSeconds)
 {
     const quint32 start = clock.now();
-    PortSession port(link);
-    const auto reply = picDownloadTransfer(port, picHeadFrame(1, 1, defaults(), 0), hex("0000"));
+    const auto reply =
+        picDownloadTransfer(PortAccess(link), picHeadFrame(1, 1, defaults(), 0), hex("0000"), {});
     ASSERT_TRUE(reply.has_value());
     EXPECT_FALSE(picDownloadSucceeded(*reply, 0x00));
     EXPECT_GE(clock.now() - start, 3000u);
@@ -126,8 +133,12 @@ TEST_F(Transfer, NoReplyAfterThreeSeconds)
 TEST_F(Transfer, PortThatWillNotOpenWritesNothing)
 {
     comm.failOpen(comm.CommPort(), 8005);
-    PortSession port(link);
-    EXPECT_FALSE(picDownloadTransfer(port, hex("5A5B"), hex("0000")).has_value());
+    bool told = false;
+    EXPECT_FALSE(
+        picDownloadTransfer(PortAccess(link), hex("5A5B"), hex("0000"), [&](const QString &) {
+            told = true;
+        }).has_value());
+    EXPECT_FALSE(told);
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(errors, QList<int>{8005});
 }

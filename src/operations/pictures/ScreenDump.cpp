@@ -88,13 +88,13 @@ ScreenRead readScreenDump(PortAccess access, const ScreenReadHooks &hooks, QByte
     if (!port.isOpen())
         return ScreenRead::PortNotOpen;
     ComLink &link = port.transport();
-    link.comm().clearInBuffer();
+    link.clearInBuffer();
     const auto part0 = readPart(link, 0, kScreenPart0Bytes, hooks);
     if (!part0)
         return ScreenRead::Part0Missing;
     Sleep(500);
     // Bytes of part 0 that came after its wait would open part 1: they are dropped.
-    link.comm().clearInBuffer();
+    link.clearInBuffer();
     const auto part1 = readPart(link, 1, kScreenPart1Bytes, hooks);
     if (!part1)
         return ScreenRead::Part1Missing;

@@ -86,7 +86,7 @@ TEST_F(ScreenReadFixture, TwoPartsMakeTheDump)
     // Part 0 comes in two pieces and then some bytes too late for its wait: those are
     // not taken for the start of part 1.
     QByteArray dump;
-    EXPECT_EQ(readScreenDump(link, hooks, dump), ScreenRead::Done);
+    EXPECT_EQ(readScreenDump(PortAccess(link), hooks, dump), ScreenRead::Done);
     EXPECT_EQ(dump, dumpBytes(0, kScreenDumpBytes));
     EXPECT_EQ(link.RxBuf, dump);
     ASSERT_EQ(comm.writes.size(), 2);
@@ -106,7 +106,7 @@ TEST_F(ScreenReadFixture, MissingPartsAreReported)
     comm.replyNext(dumpBytes(0, kScreenPart0Bytes - 1), 100);
     QByteArray dump("stale");
     const quint32 start = clock.now();
-    EXPECT_EQ(readScreenDump(link, hooks, dump), ScreenRead::Part0Missing);
+    EXPECT_EQ(readScreenDump(PortAccess(link), hooks, dump), ScreenRead::Part0Missing);
     EXPECT_GE(clock.now() - start, quint32(kScreenPartMs));
     EXPECT_TRUE(dump.isEmpty());
     EXPECT_EQ(comm.writes.size(), 1);
@@ -117,7 +117,7 @@ TEST_F(ScreenReadFixture, MissingPartsAreReported)
     comm.forgetWrites();
     comm.replyNext(dumpBytes(0, kScreenPart0Bytes), 100);
     comm.replyNext(QByteArray());
-    EXPECT_EQ(readScreenDump(link, hooks, dump), ScreenRead::Part1Missing);
+    EXPECT_EQ(readScreenDump(PortAccess(link), hooks, dump), ScreenRead::Part1Missing);
     EXPECT_TRUE(dump.isEmpty());
     EXPECT_EQ(comm.writes.size(), 2);
     EXPECT_FALSE(comm.PortOpen());
@@ -126,7 +126,7 @@ TEST_F(ScreenReadFixture, MissingPartsAreReported)
     // A port that does not open: its error, nothing written.
     comm.forgetWrites();
     comm.failOpen(1, ComError::NoSuchPort);
-    EXPECT_EQ(readScreenDump(link, hooks, dump), ScreenRead::PortNotOpen);
+    EXPECT_EQ(readScreenDump(PortAccess(link), hooks, dump), ScreenRead::PortNotOpen);
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(errors, QList<int>{ComError::NoSuchPort});
     EXPECT_TRUE(screenReadMessage(ScreenRead::PortNotOpen).isEmpty());
@@ -139,6 +139,6 @@ TEST_F(ScreenReadFixture, StaleInputIsDroppedBeforeTheFirstRequest)
     comm.replyNext(dumpBytes(0, kScreenPart0Bytes), 100);
     comm.replyNext(dumpBytes(kScreenPart0Bytes, kScreenPart1Bytes), 100);
     QByteArray dump;
-    EXPECT_EQ(readScreenDump(link, hooks, dump), ScreenRead::Done);
+    EXPECT_EQ(readScreenDump(PortAccess(link), hooks, dump), ScreenRead::Done);
     EXPECT_EQ(dump, dumpBytes(0, kScreenDumpBytes));
 }

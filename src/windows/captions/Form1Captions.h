@@ -78,18 +78,28 @@ public:
     // The per-mode caption texts marked for saving, at exit.
     void Save_FszkAll();
 
-    // One caption text per text mode (0-3), and the flags that mark one for saving at
-    // exit.
-    QString GddText, GdxText, JzdText, JzxText;
-    bool GddSaveYN = false, GdxSaveYN = false, JzdSaveYN = false, JzxSaveYN = false;
+    // The part's state that no control shows.
+    struct CaptionState
+    {
+        // One caption text per text mode (0-3), and the flags that mark one for saving
+        // at exit.
+        QString GddText, GdxText, JzdText, JzxText;
+        bool GddSaveYN = false, GdxSaveYN = false, JzdSaveYN = false, JzxSaveYN = false;
 
-    // The countdown after a logo or QR code download, in Text15 (or, with CountOnText15
-    // off, in Text18), once a second.
-    bool CountOnText15 = false;
-    qint32 CountTicks = 0;
-    qint32 CountSecs = 0;
+        // The countdown after a logo or QR code download, in Text15 (or, with
+        // CountOnText15 off, in Text18), once a second.
+        bool CountOnText15 = false;
+        qint32 CountTicks = 0;
+        qint32 CountSecs = 0;
+    };
+    CaptionState captionState() const { return m_state; }
 
 private:
+    // States that neither the operator nor the program reaches (a save flag nothing sets,
+    // a count that is already over) are put in by the tests through this one door.
+    friend struct PartStateDoor;
+    CaptionState m_state;
+
     // The control tables; their rows bind these members.
     static const ControlSpec kCaptionControls[], kScrollParamControls[], kMenuControls[];
     void setupCaptions(QWidget *window, ControlMap &controls);

@@ -34,8 +34,8 @@ qint32 wholeNumber(const QString &text)
 
 QString Form1Captions::Text15_Value() const
 {
-    if (CountOnText15 && Timer4->isActive())
-        return QString::number(CountSecs);
+    if (m_state.CountOnText15 && Timer4->isActive())
+        return QString::number(m_state.CountSecs);
     return m_pictures.Text15_Text();
 }
 
@@ -45,36 +45,36 @@ void Form1Captions::startText15Countdown()
     const qint32 secs = wholeNumber(Text15_Value());
     if (secs <= 0)
         return;
-    CountOnText15 = true;
+    m_state.CountOnText15 = true;
     m_pictures.setText15_BackColour(kCountingColour);
-    CountTicks = 0;
-    CountSecs = secs;
+    m_state.CountTicks = 0;
+    m_state.CountSecs = secs;
     Timer4->start();
 }
 
 void Form1Captions::Timer4_Timer()
 {
     // The count runs in the pictures' Text15, or else in the automatic close box Text18.
-    const bool onText15 = CountOnText15;
+    const bool onText15 = m_state.CountOnText15;
     const auto show = [this, onText15](const QString &text) {
         if (onText15)
             m_pictures.setText15_Text(text);
         else if (Text18)
             Text18->setText(text);
     };
-    ++CountTicks;
-    if (CountTicks <= CountSecs) {
-        show(QString::number(CountSecs - CountTicks));
+    ++m_state.CountTicks;
+    if (m_state.CountTicks <= m_state.CountSecs) {
+        show(QString::number(m_state.CountSecs - m_state.CountTicks));
         processPendingEvents(); // the box repaints
     }
     // The ticks may also have passed the seconds (a count of 0 or less): stop then too.
-    if (CountTicks >= CountSecs) {
+    if (m_state.CountTicks >= m_state.CountSecs) {
         Timer4->stop();
-        show(QString::number(CountSecs));
+        show(QString::number(m_state.CountSecs));
         if (onText15)
             m_pictures.setText15_BackColour(std::nullopt);
         else if (Text18)
             setFieldColour(Text18, systemFieldColour(Text18));
-        CountOnText15 = false;
+        m_state.CountOnText15 = false;
     }
 }

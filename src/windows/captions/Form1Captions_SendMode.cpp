@@ -16,18 +16,20 @@
 
 namespace {
 
+using State = Form1Captions::CaptionState;
+
 // The caption text kept for each text mode (0-3), and what the exit saves of it.
 struct ModeText
 {
-    QString Form1Captions::*text;
-    bool Form1Captions::*saveFlag;
+    QString State::*text;
+    bool State::*saveFlag;
     std::optional<StaticParamsFile> paramFile; // the static parameters saved with the text
 };
 const std::array<ModeText, 4> kModeTexts{{
-    {&Form1Captions::GddText, &Form1Captions::GddSaveYN, std::nullopt},
-    {&Form1Captions::GdxText, &Form1Captions::GdxSaveYN, std::nullopt},
-    {&Form1Captions::JzdText, &Form1Captions::JzdSaveYN, StaticParamsFile::Large},
-    {&Form1Captions::JzxText, &Form1Captions::JzxSaveYN, StaticParamsFile::Small},
+    {&State::GddText, &State::GddSaveYN, std::nullopt},
+    {&State::GdxText, &State::GdxSaveYN, std::nullopt},
+    {&State::JzdText, &State::JzdSaveYN, StaticParamsFile::Large},
+    {&State::JzxText, &State::JzxSaveYN, StaticParamsFile::Small},
 }};
 
 } // namespace
@@ -62,7 +64,7 @@ void Form1Captions::RichTextBox1_Change()
     const int mode = Combo8->currentIndex();
     if (mode < 0 || mode >= int(kModeTexts.size()))
         return;
-    this->*kModeTexts[std::size_t(mode)].text = richBoxText(RichTextBox1[0]);
+    m_state.*kModeTexts[std::size_t(mode)].text = richBoxText(RichTextBox1[0]);
 }
 
 void Form1Captions::Save_FszkAll()
@@ -72,9 +74,9 @@ void Form1Captions::Save_FszkAll()
     SettingsFiles &settings = m_main.settings();
     for (int m = 0; m < int(kModeTexts.size()); ++m) {
         const ModeText &mode = kModeTexts[std::size_t(m)];
-        if (!(this->*mode.saveFlag))
+        if (!(m_state.*mode.saveFlag))
             continue;
-        settings.writeCaption(m, this->*mode.text);
+        settings.writeCaption(m, m_state.*mode.text);
         if (mode.paramFile)
             settings.writeStaticParams(*mode.paramFile, staticParams());
     }

@@ -23,9 +23,9 @@ void Form1Captions::loadEntryPanel()
 
 void Form1Captions::loadDefaults()
 {
-    GddSaveYN = GdxSaveYN = JzdSaveYN = JzxSaveYN = false;
-    GddText.clear();
-    GdxText.clear();
+    m_state.GddSaveYN = m_state.GdxSaveYN = m_state.JzdSaveYN = m_state.JzxSaveYN = false;
+    m_state.GddText.clear();
+    m_state.GdxText.clear();
     setListIndex(Combo26, 0);
     Combo20->clear();
     Combo20->addItems(displayItemTexts());
@@ -40,7 +40,7 @@ void Form1Captions::loadCaption()
     const QString text = m_main.settings().readCaption(defaultCaptionText());
     RichTextBox1[0]->setPlainText(
         QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    GddText = text;
+    m_state.GddText = text;
 }
 
 void Form1Captions::loadSendMode()

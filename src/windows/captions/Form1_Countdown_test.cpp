@@ -1,5 +1,6 @@
 #include "testing/TimerTick.h"
 #include "testing/fixtures/FormFixture.h"
+#include "testing/fixtures/PartStateDoor.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -48,7 +49,7 @@ TEST_F(Countdown, CountsDownOncePerSecondAndPutsTheValueBack)
     EXPECT_EQ(timerControl("Timer4")->interval(), 1000);
     EXPECT_FALSE(timerControl("Timer4")->isActive());
     startWith(QStringLiteral("3"));
-    EXPECT_TRUE(form->captions().CountOnText15);
+    EXPECT_TRUE(form->captions().captionState().CountOnText15);
     EXPECT_EQ(background(text15), kCounting);
     tick();
     EXPECT_EQ(text15->text(), QStringLiteral("2"));
@@ -60,7 +61,7 @@ TEST_F(Countdown, CountsDownOncePerSecondAndPutsTheValueBack)
     EXPECT_EQ(shown, (QStringList{"2", "1", "0", "3"}));
     EXPECT_EQ(background(text15), normal(text15));
     EXPECT_FALSE(timerControl("Timer4")->isActive());
-    EXPECT_FALSE(form->captions().CountOnText15);
+    EXPECT_FALSE(form->captions().captionState().CountOnText15);
 }
 
 TEST_F(Countdown, OneSecond)
@@ -78,7 +79,7 @@ TEST_F(Countdown, NothingToCount)
         SCOPED_TRACE(value);
         startWith(QString::fromUtf8(value));
         EXPECT_FALSE(timerControl("Timer4")->isActive());
-        EXPECT_FALSE(form->captions().CountOnText15);
+        EXPECT_FALSE(form->captions().captionState().CountOnText15);
         EXPECT_EQ(background(text15), normal(text15));
         EXPECT_TRUE(shown.isEmpty());
     }
@@ -102,8 +103,8 @@ TEST_F(Countdown, SecondDownloadCountsTheEnteredValueAgain)
     tick();
     ASSERT_EQ(text15->text(), QStringLiteral("3"));
     form->captions().startText15Countdown(); // the box shows the remaining 3
-    EXPECT_EQ(form->captions().CountSecs, 5);
-    EXPECT_EQ(form->captions().CountTicks, 0);
+    EXPECT_EQ(form->captions().captionState().CountSecs, 5);
+    EXPECT_EQ(form->captions().captionState().CountTicks, 0);
     for (int i = 0; i < 5; ++i)
         tick();
     EXPECT_EQ(text15->text(), QStringLiteral("5"));
@@ -117,9 +118,11 @@ TEST_F(Countdown, CountInText18AndCountsAlreadyOver)
     QStringList seen;
     QObject::connect(ctl<QLineEdit>("Text18"), &QLineEdit::textChanged,
                      [&seen](const QString &text) { seen.append(text); });
-    form->captions().CountOnText15 = false;
-    form->captions().CountSecs = 2;
-    form->captions().CountTicks = 0;
+    // Nothing starts a count there: the state is put in.
+    Form1Captions::CaptionState &state = PartStateDoor::of(form->captions());
+    state.CountOnText15 = false;
+    state.CountSecs = 2;
+    state.CountTicks = 0;
     timerControl("Timer4")->start();
     tick();
     tick();
@@ -128,8 +131,8 @@ TEST_F(Countdown, CountInText18AndCountsAlreadyOver)
 
     for (int secs : {0, -3}) {
         SCOPED_TRACE(secs);
-        form->captions().CountSecs = secs;
-        form->captions().CountTicks = 0;
+        state.CountSecs = secs;
+        state.CountTicks = 0;
         timerControl("Timer4")->start();
         tick();
         EXPECT_FALSE(timerControl("Timer4")->isActive());

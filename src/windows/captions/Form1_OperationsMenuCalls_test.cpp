@@ -33,7 +33,7 @@ class RecordingLink : public LinkServices
 public:
     explicit RecordingLink(SerialControl &comm) : m_comm(comm), m_link(comm) {}
 
-    PortAccess port() override { return m_link; }
+    PortAccess port() override { return PortAccess(m_link); }
     std::uint8_t dbMode() const override { return 0; }
     void setDbMode(std::uint8_t) override {}
     std::optional<SendTarget> Get_FsDzM() override { return SendTarget{target, 0, {}}; }

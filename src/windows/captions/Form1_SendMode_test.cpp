@@ -1,5 +1,6 @@
 #include "platform/TextFile.h"
 #include "testing/fixtures/FormFixture.h"
+#include "testing/fixtures/PartStateDoor.h"
 #include "windows/captions/CaptionTexts.h"
 
 #include <QCheckBox>
@@ -121,24 +122,26 @@ TEST_F(SendMode, StartUpEndsInMode5)
     EXPECT_TRUE(ctl<QCheckBox>("Check5")->isHidden());
 
     ctl<QPlainTextEdit>("RichTextBox1(0)")->setPlainText(QStringLiteral("typed"));
-    EXPECT_EQ(form->captions().GddText, QStringLiteral("滚动字幕"));
-    EXPECT_TRUE(form->captions().GdxText.isEmpty());
-    EXPECT_TRUE(form->captions().JzdText.isEmpty());
-    EXPECT_TRUE(form->captions().JzxText.isEmpty());
+    EXPECT_EQ(form->captions().captionState().GddText, QStringLiteral("滚动字幕"));
+    EXPECT_TRUE(form->captions().captionState().GdxText.isEmpty());
+    EXPECT_TRUE(form->captions().captionState().JzdText.isEmpty());
+    EXPECT_TRUE(form->captions().captionState().JzxText.isEmpty());
 }
 
 TEST_F(SendMode, CaptionTextKeptPerTextMode)
 {
     load();
-    QString Form1Captions::*const texts[] = {&Form1Captions::GddText, &Form1Captions::GdxText,
-                                             &Form1Captions::JzdText, &Form1Captions::JzxText};
+    using State = Form1Captions::CaptionState;
+    QString State::*const texts[] = {&State::GddText, &State::GdxText, &State::JzdText,
+                                     &State::JzxText};
     for (int mode = 0; mode < 4; ++mode) {
         select(mode);
         ctl<QPlainTextEdit>("RichTextBox1(0)")
             ->setPlainText(QStringLiteral("第%1行\n下一行").arg(mode));
     }
     for (int mode = 0; mode < 4; ++mode)
-        EXPECT_EQ(form->captions().*texts[mode], QStringLiteral("第%1行\r\n下一行").arg(mode))
+        EXPECT_EQ(form->captions().captionState().*texts[mode],
+                  QStringLiteral("第%1行\r\n下一行").arg(mode))
             << mode;
 
     // The other modes keep no caption text.
@@ -147,14 +150,17 @@ TEST_F(SendMode, CaptionTextKeptPerTextMode)
         ctl<QPlainTextEdit>("RichTextBox1(0)")->setPlainText(QStringLiteral("ignored"));
     }
     for (int mode = 0; mode < 4; ++mode)
-        EXPECT_NE(form->captions().*texts[mode], QStringLiteral("ignored")) << mode;
+        EXPECT_NE(form->captions().captionState().*texts[mode], QStringLiteral("ignored")) << mode;
 }
 
 TEST_F(SendMode, ExitWritesOnlyCaptionTextsMarkedForSaving)
 {
     QDir(home.path()).mkpath(QStringLiteral("savefiles"));
-    form->captions().GddText = QStringLiteral("滚动大");
-    form->captions().JzdText = QStringLiteral("静止大");
+    // The operator types the texts of the large scroll and the large static mode.
+    select(0);
+    ctl<QPlainTextEdit>("RichTextBox1(0)")->setPlainText(QStringLiteral("滚动大"));
+    select(2);
+    ctl<QPlainTextEdit>("RichTextBox1(0)")->setPlainText(QStringLiteral("静止大"));
     form->captions().Save_FszkAll();
     EXPECT_TRUE(QDir(savefilesPath({})).entryList(QDir::Files).isEmpty());
 
@@ -163,7 +169,9 @@ TEST_F(SendMode, ExitWritesOnlyCaptionTextsMarkedForSaving)
     ctl<QComboBox>("Combo5")->setCurrentIndex(5);
     ctl<QComboBox>("Combo26")->setCurrentIndex(0);
     ctl<QComboBox>("Combo21")->setCurrentIndex(6);
-    form->captions().GddSaveYN = form->captions().JzdSaveYN = form->captions().JzxSaveYN = true;
+    // Nothing in the program marks a text for saving: the flags are put in.
+    Form1Captions::CaptionState &state = PartStateDoor::of(form->captions());
+    state.GddSaveYN = state.JzdSaveYN = state.JzxSaveYN = true;
     form->captions().Save_FszkAll();
     EXPECT_EQ(readSavefile("Fszk_Gdd.TXT"), QByteArray::fromHex("b9f6b6afb4f3")); // in GBK
     EXPECT_EQ(readSavefile("Fszk_jzd.TXT"), QByteArray::fromHex("beb2d6b9b4f3"));

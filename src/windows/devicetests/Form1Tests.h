@@ -56,10 +56,19 @@ public:
     void Fs_LineFill();
 
     // The test menu's state.
-    std::int16_t TestMode = 0; // the chosen item, 0 to 13
-    QString TestHelpText;      // the help of the chosen item, built at each press
+    struct TestState
+    {
+        std::int16_t TestMode = 0; // the chosen item, 0 to 13
+        QString TestHelpText;      // the help of the chosen item, built at each press
+    };
+    TestState testState() const { return m_state; }
 
 private:
+    // A state that neither the operator nor the program reaches (an item outside the
+    // menu) is put in by the tests through this one door.
+    friend struct PartStateDoor;
+    TestState m_state;
+
     // The control tables; their rows bind these members.
     static const ControlSpec kTopRows[], kTestMenu[], kCharOverlay[];
     void setupTests(QWidget *window, ControlMap &controls);

@@ -24,10 +24,10 @@ void Form1Tests::Option4_Click(int index)
     if (index < 0 || index >= kTestItemCount)
         return;
     const TestItem &item = kTestItems[index];
-    TestMode = std::int16_t(index);
+    m_state.TestMode = std::int16_t(index);
     Label24->setText(QString::fromUtf8(item.caption));
     if (index == 0)
-        TestHelpText.clear();
+        m_state.TestHelpText.clear();
 
     // The item's layout; the boxes keep their texts and the option pair its choice.
     Label40->setText(QString::fromUtf8(item.label40));
@@ -85,18 +85,19 @@ void Form1Tests::Command42_Click()
         nullptr,
         &Form1Tests::Fs_PointLine,
     };
-    if (TestMode >= 9 && TestMode <= 12)
-        Fs_CharTest(TestMode - 9);
-    else if (TestMode >= 0 && TestMode < kTestItemCount && senders[TestMode])
-        (this->*senders[TestMode])();
+    const int mode = m_state.TestMode;
+    if (mode >= 9 && mode <= 12)
+        Fs_CharTest(mode - 9);
+    else if (mode >= 0 && mode < kTestItemCount && senders[mode])
+        (this->*senders[mode])();
     // Always echoed: after a refusal the box shows the last frame built before.
     m_link.TX_msgbox();
 }
 
 void Form1Tests::Command6_Click()
 {
-    TestHelpText = testHelpText(TestMode);
-    MsgBox(TestHelpText);
+    m_state.TestHelpText = testHelpText(m_state.TestMode);
+    MsgBox(m_state.TestHelpText);
 }
 
 void Form1Tests::Label42_Click(int index)

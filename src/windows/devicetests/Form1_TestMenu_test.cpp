@@ -1,3 +1,4 @@
+#include "testing/fixtures/PartStateDoor.h"
 #include "windows/devicetests/TestPanelFixture.h"
 
 #include "core/devicetests/TestItems.h"
@@ -47,7 +48,7 @@ TEST_F(TestMenu, ChoosingAnItemLaysOutThePanel)
         SCOPED_TRACE(c.item);
         // An enabled item by the operator's click; the two disabled ones from code.
         chooseItem(f, c.item);
-        EXPECT_EQ(f.tests().TestMode, c.item);
+        EXPECT_EQ(f.tests().testState().TestMode, c.item);
         EXPECT_EQ(panel<QLabel>(f, "Label24")->text().toStdString(), kTestItems[c.item].caption);
         const QLineEdit *boxes[] = {panel<QLineEdit>(f, "Text34"), panel<QLineEdit>(f, "Text35"),
                                     panel<QLineEdit>(f, "Text36"), panel<QLineEdit>(f, "Text37")};
@@ -130,7 +131,7 @@ TEST_F(TestMenu, EachItemRunsItsSender)
     // Outside 0 to 13 nothing is sent, and the echo shows the last frame again.
     comm.forgetWrites();
     const QString last = echo();
-    form->tests().TestMode = 14;
+    PartStateDoor::of(form->tests()).TestMode = 14; // no item the operator can choose
     ctl<QPushButton>("Command42")->click();
     EXPECT_TRUE(comm.writes.isEmpty());
     EXPECT_EQ(echo(), last);
@@ -183,10 +184,10 @@ TEST_F(TestMenu, HelpTexts)
         QStringLiteral("当选择\"并保存为开机信息\"时，下次开机将自动调用该截屏编号的叠加信息。"));
     EXPECT_EQ(help(0).size(), 5);
     EXPECT_EQ(help(2).size(), 4);
-    EXPECT_EQ(form->tests().TestHelpText, messages.shown.value(0).text);
+    EXPECT_EQ(form->tests().testState().TestHelpText, messages.shown.value(0).text);
     // Choosing item 0 clears the kept text.
     chooseItem(*form, 0);
-    EXPECT_TRUE(form->tests().TestHelpText.isEmpty());
+    EXPECT_TRUE(form->tests().testState().TestHelpText.isEmpty());
 }
 
 TEST_F(TestMenu, ClickOnACoordinateLabel)

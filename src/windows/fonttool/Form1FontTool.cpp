@@ -27,7 +27,7 @@ const char kZkFileFilter[] = "All files (*.bin)";
 
 // "生成字库" is hidden by the design and never shown; "下载字库" lies beyond the right
 // edge of the start-up window.
-const std::array<ControlSpec, 2> Form1FontTool::kFontToolButtons{{
+const ControlSpec Form1FontTool::kFontToolButtons[] = {
     {.BIND_NAMED(Command3),
      .kind = ControlKind::Button,
      .left = 11160,
@@ -43,7 +43,7 @@ const std::array<ControlSpec, 2> Form1FontTool::kFontToolButtons{{
      .width = 1095,
      .height = 375,
      .caption = "下载字库"},
-}};
+};
 
 Form1FontTool::Form1FontTool(QWidget *window, LinkServices &link, MainServices &main,
                              ControlMap &controls)

@@ -28,7 +28,7 @@ public:
     QByteArray zkFileBuf() const { return ZkFileBuf; }
 
 private:
-    static const std::array<ControlSpec, 2> kFontToolButtons;
+    static const ControlSpec kFontToolButtons[];
 
     QPushButton *Command3 = nullptr;  // "生成字库": opens the font library tool
     QPushButton *Command18 = nullptr; // "下载字库", beyond the right edge

@@ -15,7 +15,7 @@ using Self = Form2;
 
 } // namespace
 
-const std::array<ControlSpec, 5> Form2::kForm2Controls{{
+const ControlSpec Form2::kForm2Controls[] = {
     {.BIND_NAMED(RichTextBox1),
      .kind = ControlKind::RichText,
      .left = 120,
@@ -55,7 +55,7 @@ const std::array<ControlSpec, 5> Form2::kForm2Controls{{
      .width = 4215,
      .height = 255,
      .visible = false},
-}};
+};
 
 Form2::Form2(QWidget *main, std::function<void(Form2 *)> unloaded)
     : QWidget(nullptr, Qt::Window), m_main(main), m_unloaded(std::move(unloaded))

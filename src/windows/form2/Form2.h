@@ -64,8 +64,8 @@ protected:
 
 private:
     // The control tables; their rows bind these members.
-    static const std::array<ControlSpec, 5> kForm2Controls;
-    static const std::array<ControlSpec, 9> kForm2DialogControls;
+    static const ControlSpec kForm2Controls[];
+    static const ControlSpec kForm2DialogControls[];
     void setupDialogs();
     void Form_Unload();
     void showAddressRow();

@@ -19,7 +19,7 @@ const char kDialogRates[] = "1200\n2400\n4800\n9600\n19200\n38400\n57600\n115200
 
 // The address row beside Label3, and the factory-reset options below it. All hidden
 // until the operations menu opens one of the dialogs.
-const std::array<ControlSpec, 9> Form2::kForm2DialogControls{{
+const ControlSpec Form2::kForm2DialogControls[] = {
     {.BIND_NAMED(Text1),
      .kind = ControlKind::TextBox,
      .left = 2820,
@@ -93,7 +93,7 @@ const std::array<ControlSpec, 9> Form2::kForm2DialogControls{{
      .width = 1095,
      .height = 375,
      .caption = "确定"},
-}};
+};
 
 void Form2::setupDialogs()
 {

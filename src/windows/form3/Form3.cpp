@@ -34,7 +34,7 @@ constexpr int kWindowHeightTwips = 9165;
 // Every control of the window. Check1, Text4, Text5, Command10, Command13 and Label2
 // have no place of their own in the design; they sit in the free band under the
 // character set.
-const std::array<ControlSpec, 36> Form3::kForm3Controls{{
+const ControlSpec Form3::kForm3Controls[] = {
     {.BIND_NAMED(Label3),
      .kind = K::Label,
      .left = 120,
@@ -292,7 +292,7 @@ const std::array<ControlSpec, 36> Form3::kForm3Controls{{
      .width = 1215,
      .height = 1095,
      .caption = "Command12"},
-}};
+};
 
 Form3::Form3(PortServices &link, QWidget *parent) : QWidget(parent, Qt::Window), m_link(link)
 {

@@ -64,7 +64,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static const std::array<ControlSpec, 36> kForm3Controls;
+    static const ControlSpec kForm3Controls[];
 
     // Runs when the window is created: the font list, the grid, the character set.
     void Form_Load();

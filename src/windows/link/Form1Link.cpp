@@ -32,7 +32,7 @@ const char kRateItems[] = "1200\n2400\n4800\n9600\n19200\n38400\n57600\n115200";
 } // namespace
 
 // The serial link's controls of the main window.
-const std::array<ControlSpec, 31> Form1Link::kLinkControls{{
+const ControlSpec Form1Link::kLinkControls[] = {
     {.BIND_NAMED_AT(Command11, 0),
      .kind = ControlKind::Button,
      .left = 120,
@@ -245,7 +245,7 @@ const std::array<ControlSpec, 31> Form1Link::kLinkControls{{
      .width = 1095,
      .height = 435,
      .caption = "帮助"},
-}};
+};
 
 namespace {
 

@@ -36,7 +36,7 @@ public:
     Form1Link(QWidget *window, SerialControl &comm, MainServices &main, ControlMap &controls);
 
     // LinkServices.
-    PortAccess port() override { return Link; }
+    PortAccess port() override { return PortAccess(Link); }
     std::uint8_t dbMode() const override { return DbMode; }
     void setDbMode(std::uint8_t mode) override { DbMode = mode; }
     std::optional<SendTarget> Get_FsDzM() override;
@@ -133,8 +133,8 @@ private:
 
     void setupLink(QWidget *window, ControlMap &controls);
     void setupNetwork(QWidget *window, ControlMap &controls);
-    static const std::array<ControlSpec, 31> kLinkControls;
-    static const std::array<ControlSpec, 2> kNetworkControls;
+    static const ControlSpec kLinkControls[];
+    static const ControlSpec kNetworkControls[];
 
     void keepTxBuf(const QByteArray &frame) override { TxBuf = frame; }
 

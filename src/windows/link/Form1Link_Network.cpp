@@ -49,7 +49,7 @@ QString Form1Link::TestOK()
             return {};
         addresses = QByteArray(1, char(*address));
     }
-    const auto fails = runSendCheck(Link, addresses);
+    const auto fails = runSendCheck(port(), addresses);
     if (!fails)
         return {}; // the port could not be opened; its error has been shown
     if (!fails->isEmpty())
@@ -63,7 +63,7 @@ QString Form1Link::Get_BtlDzMVer(int)
         MsgBox(QString::fromUtf8(kNoPortChosen), MsgButtons::Ok, MsgIcon::Critical);
         return {};
     }
-    const ReadOutResult result = readDeviceParams(Link);
+    const ReadOutResult result = readDeviceParams(port());
     if (result.lastAddress)
         Text1->setText(QString::number(*result.lastAddress));
     if (!result.found)
@@ -90,7 +90,7 @@ void Form1Link::Read_ZmInfo()
         return;
     }
     m_main.Show_Busy(QStringLiteral("正在读取..."));
-    const ZmInfoReply reply = readZmInfo(Link, *address);
+    const ZmInfoReply reply = readZmInfo(port(), *address);
     SecondaryWindow &f = m_main.secondaryWindow();
     switch (reply.outcome) {
     case ZmInfoReply::PortFailed:
@@ -122,7 +122,7 @@ void Form1Link::Read_ZmInfo()
 
 QString Form1Link::Get_JzZm(std::uint8_t Dzm)
 {
-    return ::Get_JzZm(Link, Dzm);
+    return ::Get_JzZm(port(), Dzm);
 }
 
 QString Form1Link::Get_ZmRecord(std::uint8_t p)
@@ -133,7 +133,7 @@ QString Form1Link::Get_ZmRecord(std::uint8_t p)
     const auto address = Text1_Byte();
     if (!address)
         return {};
-    return ::Get_ZmRecord(Link, *address, p);
+    return ::Get_ZmRecord(port(), *address, p);
 }
 
 void Form1Link::openAddressDialog()

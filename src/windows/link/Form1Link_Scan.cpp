@@ -17,7 +17,7 @@ using Self = Form1Link;
 
 // The scan button below the device list's editor, and the hidden switch of the verify
 // operations beside "发送后校验是否成功".
-const std::array<ControlSpec, 2> Form1Link::kNetworkControls{{
+const ControlSpec Form1Link::kNetworkControls[] = {
     {.BIND_NAMED(Command28),
      .kind = ControlKind::Button,
      .parent = "Frame13",
@@ -34,7 +34,7 @@ const std::array<ControlSpec, 2> Form1Link::kNetworkControls{{
      .height = 255,
      .caption = "校验发送是否正确",
      .visible = false},
-}};
+};
 
 void Form1Link::setupNetwork(QWidget *window, ControlMap &controls)
 {
@@ -65,7 +65,7 @@ void Form1Link::Scan_DzM()
         restoreMode(); // the queue message has been shown
         return;
     }
-    const auto result = scanDevices(Link, target->queue);
+    const auto result = scanDevices(port(), target->queue);
     restoreMode();
     if (result)
         m_main.Show_Form2Msg(scanReport(target->count, *result));

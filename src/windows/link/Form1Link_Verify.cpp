@@ -58,7 +58,7 @@ std::optional<QString> Form1Link::runVerify(std::uint8_t type,
         }
         targets = QByteArray(1, char(address));
     }
-    return runJiaoYan(Link, type, expected, targets, queue, pauseMs, name);
+    return runJiaoYan(port(), type, expected, targets, queue, pauseMs, name);
 }
 
 void Form1Link::endVerify(const QString &report)
@@ -152,7 +152,7 @@ void Form1Link::Make_FailList()
     QStringList addresses;
     for (const DzMEntry &entry : entriesOf(ListView1))
         addresses.append(entry.address);
-    ::Make_FailList(Link, addresses, FailList);
+    ::Make_FailList(port(), addresses, FailList);
 }
 
 void Form1Link::Check_InFailList(const QString &text, bool &found) const

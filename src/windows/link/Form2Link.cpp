@@ -83,10 +83,10 @@ bool Form2Link::Write_DzM(std::uint8_t n)
     if (MsgBox(writeDzMQuestion(), MsgButtons::YesNo, MsgIcon::None,
                QString::fromUtf8(kWriteDzMTitle)) != MsgAnswer::Yes)
         return false;
-    ComLink &link = m_link.Link;
-    PortSession port(link);
+    PortSession port(m_link.port());
     if (!port.isOpen())
         return false; // the error has been shown; nothing is written
+    ComLink &link = port.transport();
     link.write(writeDzMFrame(n));
     link.Wait_TxEnd();
     port.close();
@@ -132,7 +132,7 @@ void Form2Link::Command2_Click(int index)
         const QString rate = rateText(code);
         // Each device listens at one of the eight rates: the change goes out at each.
         const SweepResult sweep =
-            rate.isEmpty() ? SweepResult{} : sweepRates(link, std::uint8_t(code));
+            rate.isEmpty() ? SweepResult{} : sweepRates(m_link.port(), std::uint8_t(code));
         if (!sweep.complete) {
             // The port is back at its rate; BTL.TXT and the rate list keep theirs.
             m_main.hideTip();

@@ -35,7 +35,7 @@ const char kDefaultQrText[] = "http://www.temvane.com";
 } // namespace
 
 // clang-format off
-const std::array<ControlSpec, 74> Form1Pictures::kReticleControls{{
+const ControlSpec Form1Pictures::kReticleControls[] = {
     {BIND(Command27), Button, "Frame10", 7320, 240, 1695, 420, "下载图形"},
     {BIND(Command31), Button, "Frame10", 9120, 240, 1695, 420, "内置图形"},
     {BIND(Frame12), Frame, "Frame10", 5520, 720, 5295, 4815, "画图"},
@@ -114,7 +114,7 @@ const std::array<ControlSpec, 74> Form1Pictures::kReticleControls{{
     {BIND(Command39), Button, "Frame23", 120, 3240, 4215, 375, "读取当前叠加信息并保存为图片",
      nullptr, false},
     {BIND(Text45), TextBox, "Frame23", 4440, 3270, 615, 285, "N1", nullptr, false},
-}};
+};
 // clang-format on
 
 Form1Pictures::Form1Pictures(QWidget *window, LinkServices &link, MainServices &main,
@@ -205,7 +205,7 @@ void Form1Pictures::hideLogoPanel()
 void Form1Pictures::setupPictures(QWidget *window, ControlMap &controls)
 {
     buildControls(window, kReticleControls, controls, this);
-    buildControls(window, kPictureDownloadControls, controls, this);
+    buildPictureDownloadControls(window, controls);
 
     // Chosen in the design.
     Option5[0]->setChecked(true);

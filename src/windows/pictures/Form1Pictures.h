@@ -90,17 +90,21 @@ public:
         QString blockNote; // the block note of the hidden panel "操作提示" (RichTextBox2)
     };
     OlderPicForms olderForms() const { return m_olderForms; }
-    void setOlderForms(const OlderPicForms &values) { m_olderForms = values; }
 
 private:
+    // The values the older forms read are put in by the tests through this one door.
+    friend struct PartStateDoor;
+
     // The declared controls, container before content: the reticle panel Frame12 in
     // Frame10 with its move and zoom frame Frame11, the parameters Frame24, the
     // measurement panel Frame26 and the graphic slots Frame27, the buttons above it and
     // the hidden read-back controls of Frame23 (Form1Pictures.cpp); the logo and QR code
     // panel Frame8 and the picture download panel Frame14, both below the bottom edge of
     // the start-up window, and the controls beyond its right edge (PictureControls.cpp).
-    static const std::array<ControlSpec, 74> kReticleControls;
-    static const std::array<ControlSpec, 49> kPictureDownloadControls;
+    static const ControlSpec kReticleControls[];
+    static const ControlSpec kPictureDownloadControls[];
+    // Builds the second table where its rows are, which gives its size.
+    void buildPictureDownloadControls(QWidget *window, ControlMap &controls);
 
     QGroupBox *Frame12 = nullptr; // "画图": the reticle panel
     QGroupBox *Frame11 = nullptr, *Frame24 = nullptr, *Frame26 = nullptr, *Frame27 = nullptr;

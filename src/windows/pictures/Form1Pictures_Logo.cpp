@@ -13,7 +13,6 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
-#include "port/PortSession.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -140,24 +139,23 @@ void Form1Pictures::Command1_Click(int index)
     const QByteArray queue = target->queued();
     // The port stays open through the note and the countdown's start, and is closed
     // before the verify and the restart.
-    PortSession port(m_link.port());
-    if (!sendLogoPicture(port, logoPicFrame(fields, queue), PicBuf)) {
+    const bool sent = sendLogoPicture(m_link.port(), logoPicFrame(fields, queue), PicBuf, [&] {
+        m_main.secondaryWindow().hideWindow();
+        processPendingEvents();
+        if (window)
+            window->setEnabled(false);
+        captions.startText15Countdown();
+        m_main.Show_TipMs(QStringLiteral("操作完成"), 2000);
+        if (window)
+            window->setEnabled(true);
+        setStateNormal(window);
+
+        processPendingEvents();
+    });
+    if (!sent) {
         m_main.hideTip();
         return;
     }
-
-    m_main.secondaryWindow().hideWindow();
-    processPendingEvents();
-    if (window)
-        window->setEnabled(false);
-    captions.startText15Countdown();
-    m_main.Show_TipMs(QStringLiteral("操作完成"), 2000);
-    if (window)
-        window->setEnabled(true);
-    setStateNormal(window);
-
-    processPendingEvents();
-    port.close();
     m_link.TestOK(); // it reports the devices that failed itself
     captions.Reset();
     setStateNormal(window);

@@ -10,7 +10,6 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
-#include "port/PortSession.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -60,16 +59,15 @@ void Form1Pictures::Command30_Click()
     const QByteArray header =
         picHeadFrame(std::uint8_t(sampled / 8), std::uint16_t(H), inputs, target->count);
     // The port stays open through the restart, which closes it at its end; it is closed
-    // again once the outcome has been told.
-    PortSession port(m_link.port());
-    const auto reply = picDownloadTransfer(port, header, PicBuf);
-    if (!reply)
-        return; // the port could not be opened; its error has been shown
-    const bool taken = picDownloadSucceeded(*reply, std::uint8_t(PicBuf.back()));
-    // The device restarts whatever it answered, before the outcome is told.
-    m_link.Command26_Click();
-    MsgBox(QString::fromUtf8(taken ? kPicDownloadOk : kPicDownloadFailed));
-    port.close();
+    // again once the outcome has been told. When it could not be opened its error has
+    // been shown, and nothing more happens.
+    const std::uint8_t checkByte = std::uint8_t(PicBuf.back());
+    picDownloadTransfer(m_link.port(), header, PicBuf, [&](const QString &reply) {
+        const bool taken = picDownloadSucceeded(reply, checkByte);
+        // The device restarts whatever it answered, before the outcome is told.
+        m_link.Command26_Click();
+        MsgBox(QString::fromUtf8(taken ? kPicDownloadOk : kPicDownloadFailed));
+    });
 }
 
 QString Form1Pictures::pictureFileName()

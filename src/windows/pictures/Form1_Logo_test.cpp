@@ -101,7 +101,7 @@ TEST_F(LogoPanel, LogoToAQueueOfThree)
               QByteArray("5a5bff15050303070c"));
 
     EXPECT_TRUE(timerControl("Timer4")->isActive());
-    EXPECT_TRUE(form->captions().CountOnText15);
+    EXPECT_TRUE(form->captions().captionState().CountOnText15);
     EXPECT_TRUE(form->isEnabled());
     EXPECT_FALSE(comm.PortOpen());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(u'|').toStdString();
@@ -230,8 +230,8 @@ TEST_F(LogoPanel, DownloadDuringACountdownSendsTheOperatorsValue)
     const QByteArray request = comm.writes[0].bytes;
     EXPECT_EQ(request.mid(15, 2).toHex(), QByteArray("0014"));
     EXPECT_EQ(request.at(21), xorOf(request.mid(4, 17)).at(0));
-    EXPECT_EQ(form->captions().CountSecs, 20);
-    EXPECT_EQ(form->captions().CountTicks, 0);
+    EXPECT_EQ(form->captions().captionState().CountSecs, 20);
+    EXPECT_EQ(form->captions().captionState().CountTicks, 0);
     for (int i = 0; i < 20 && timer4->isActive(); ++i)
         timerTick(timer4);
     EXPECT_FALSE(timer4->isActive());

@@ -1,3 +1,4 @@
+#include "testing/fixtures/PartStateDoor.h"
 #include "windows/pictures/PictureSendersFixture.h"
 
 #include <QComboBox>
@@ -103,7 +104,7 @@ TEST_F(OlderPicForms, PicHead88ToOneAddress)
     older.background = 2;
     older.modeValue = 3;
     older.Check7 = true;
-    p().setOlderForms(older);
+    PartStateDoor::of(p()) = older;
     p().setPicBuf(QByteArray::fromHex("ff0180"));
     p().Fs_PicHead88(16, 3);
 
@@ -130,7 +131,7 @@ TEST_F(OlderPicForms, PicBlocks)
     Form1Pictures::OlderPicForms blocks = p().olderForms();
     blocks.blockBuf = buffer;
     blocks.blockSizes = {5, 7, 2}; // 70 × 32 = 2240 bytes
-    p().setOlderForms(blocks);
+    PartStateDoor::of(p()) = blocks;
     p().Fs_PicBlocks();
 
     ASSERT_EQ(comm.writes.size(), 4);
@@ -146,7 +147,7 @@ TEST_F(OlderPicForms, PicBlocks)
 
     forget();
     blocks.blockSizes = {12, 12, 13}; // 1872 × 32 = 59904 bytes
-    p().setOlderForms(blocks);
+    PartStateDoor::of(p()) = blocks;
     p().Fs_PicBlocks();
     EXPECT_EQ(comm.opens, 0);
     ASSERT_EQ(messages.texts(),

@@ -24,7 +24,7 @@ const char kLogoBackground[] = "⒈灰透明背景A\n⒉灰透明背景B\n⒊灰
 } // namespace
 
 // clang-format off
-const std::array<ControlSpec, 49> Form1Pictures::kPictureDownloadControls{{
+const ControlSpec Form1Pictures::kPictureDownloadControls[] = {
     // Logo and QR code: position, brightness and background in Frame16, the QR caption
     // and text in Frame18.
     {BIND(Frame8), Frame, nullptr, 3600, 9000, 9495, 3675, "二维码/台标"},
@@ -80,5 +80,10 @@ const std::array<ControlSpec, 49> Form1Pictures::kPictureDownloadControls{{
     {BIND(Picture3), Picture, nullptr, 12720, 8160, 1215, 1215},
     // Its member is Picture1View: Picture1 names the drawing box that it shows.
     {"Picture1", &ControlBind<&Self::Picture1View>::to, Picture, nullptr, 11280, 9000, 1215, 1215, nullptr, nullptr, false},
-}};
+};
 // clang-format on
+
+void Form1Pictures::buildPictureDownloadControls(QWidget *window, ControlMap &controls)
+{
+    buildControls(window, kPictureDownloadControls, controls, this);
+}
