@@ -201,7 +201,7 @@ TEST_F(NetworkPorts, ServerEndedDuringATransferIsALineThatHangsUp)
     ComLink link(*comm);
     QList<int> shown;
     link.showComErr = [&shown](int error) { shown.append(error); };
-    const ZkDownload download = downloadZkFile(link, QByteArray(kZkDownloadBytes, '\x11'));
+    const ZkDownload download = downloadZkFile(PortAccess(link), QByteArray(kZkDownloadBytes, '\x11'));
     EXPECT_EQ(download.result, ZkDownloadResult::PortFailed);
     EXPECT_EQ(shown, QList<int>{ComError::ReadFailed});
     EXPECT_LE(blocks, 4);
