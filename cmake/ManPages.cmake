@@ -11,6 +11,7 @@ if(NOT HELP2MAN OR NOT GZIP)
 endif()
 
 set(TEMVANE_MAN_PAGES "")
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man)
 # temvane_man_page(TARGET NAME_LINE): man/TARGET.1 and man/TARGET.1.gz in the build tree.
 function(temvane_man_page target name_line)
     set(page ${PROJECT_BINARY_DIR}/man/${target}.1)
