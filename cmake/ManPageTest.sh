@@ -23,6 +23,12 @@ page_options() {
 }
 
 [ -s "$page" ] || { echo "FAIL: no manual page $page" >&2; exit 1; }
+# The program's own texts reach the page as they are (the Chinese name, in UTF-8).
+name="$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help | sed -n 2p)"
+if [ -n "$name" ] && ! grep -qF -- "$name" <(zcat "$page" | sed 's/\\-/-/g'); then
+    echo "FAIL: $page lacks the help's second line, \"$name\"" >&2
+    exit 1
+fi
 from_help="$(help_options)"
 from_page="$(page_options)"
 [ -n "$from_help" ] || { echo "FAIL: no options in $program --help" >&2; exit 1; }

@@ -21,7 +21,7 @@ function(temvane_man_page target name_line)
         # Without a display: the programs answer --help and --version before any window.
         COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
                 LC_ALL=C.UTF-8 SOURCE_DATE_EPOCH=${TEMVANE_RELEASE_EPOCH}
-                ${HELP2MAN} --no-info --section=1 --name=${name_line}
+                ${HELP2MAN} --no-info --locale=C.UTF-8 --section=1 --name=${name_line}
                 --include=${include} --output=${page} $<TARGET_FILE:${target}>
         COMMAND ${GZIP} -9nf -k ${page}
         DEPENDS ${target} ${include}
