@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # The Debian package as a user gets it: built with cpack from the build folder, unpacked
 # with dpkg-deb into a temporary root (where it counts as installed as under /usr), its
-# files checked, and its program started there on the offscreen platform with a fresh
-# HOME and XDG_DATA_HOME, COM1 on the package's own simulated device.
+# files checked, lintian run on it when it is installed (no error, no warning), and its
+# program started there on the offscreen platform with a fresh HOME and XDG_DATA_HOME,
+# COM1 on the package's own simulated device. Then the build installed as the README
+# says, `cmake --install BUILD --prefix ~/.local --strip` into a fresh HOME, started from
+# there and uninstalled with the install manifest.
 #
-#   PackageTest.sh BUILD_DIR SOURCE_DIR [CPACK]
+#   PackageTest.sh BUILD_DIR SOURCE_DIR CPACK CMAKE APP_ID TITLE
+# APP_ID and TITLE as the top CMakeLists.txt sets them.
 set -euo pipefail
 build="$1"
 source="$2"
-cpack="${3:-cpack}"
-id=io.github.temvane.temvane
+cpack="$3"
+cmake="$4"
+id="$5"
+title="$6"
 
 work="$(mktemp -d -t temvane-package.XXXXXX)"
 pids=()
@@ -50,6 +56,22 @@ for lib in libqt6core6 libqt6widgets6 libqt6serialport6 libc6; do
     grep -q "\b$lib\b" <<<"$depends" || fail "no $lib in Depends: $depends"
 done
 
+# Debian's package checker, where it is installed: no error and no warning (the
+# information tags are printed).
+if command -v lintian >/dev/null; then
+    lintian_status=0
+    lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || lintian_status=$?
+    grep -v 'running with root privileges' "$work/lintian.log" || true
+    [ "$lintian_status" -eq 0 ] || fail "lintian reports errors or warnings (exit $lintian_status)"
+    echo "lintian: no error, no warning"
+else
+    echo "lintian is not installed: the package is not checked with it"
+fi
+# The description's lines fit in 80 columns.
+if dpkg-deb -f "$deb" Description | awk 'length > 80 { bad = 1 } END { exit !bad }'; then
+    fail "a line of the description is longer than 80 characters"
+fi
+
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 usr="$root/usr"
@@ -69,8 +91,24 @@ desktop-file-validate "$desktop" || fail "desktop entry"
 [ -f "$metainfo" ] || fail "no metainfo"
 appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
     { cat "$work/appstream.log" >&2; fail "metainfo"; }
-[ -s "$usr/share/icons/hicolor/scalable/apps/temvane.svg" ] || fail "no icon"
-grep -qx 'Icon=temvane' "$desktop" || fail "the desktop entry names another icon"
+[ -s "$usr/share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no icon named $id"
+grep -qxF "Icon=$id" "$desktop" || fail "the desktop entry names another icon"
+grep -qF "<id>$id</id>" "$metainfo" || fail "the metainfo's id"
+grep -qF '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo's licence"
+# The licence, the changelog (its first entry the package's version) and the manual
+# pages, compressed as Debian wants them.
+doc="$usr/share/doc/temvane"
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$doc/copyright" || fail "the copyright file is not in the machine-readable format"
+grep -qF "$(sed -n 's/^Copyright (c) //p' "$source/LICENSE")" "$doc/copyright" ||
+    fail "the copyright file lacks the copyright line of LICENSE"
+[ "$(zcat "$doc/changelog.gz" | head -n 1)" = "temvane ($version) unstable; urgency=medium" ] ||
+    fail "the changelog's first entry: $(zcat "$doc/changelog.gz" | head -n 1)"
+for program in temvane temvane-simdevice; do
+    page="$usr/share/man/man1/$program.1.gz"
+    gzip -t "$page" 2>/dev/null || fail "no manual page $program.1.gz"
+    grep -q "^\.SH NAME" <(zcat "$page") || fail "$program.1.gz is not a manual page"
+done
 for text in edit_addr_readme.txt other_readme.txt; do
     cmp -s "$source/help/$text" "$usr/share/temvane/help/$text" || fail "help text $text"
 done
@@ -79,9 +117,12 @@ done
 run_env=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u TEMVANE_HOME)
 answer="$("${run_env[@]}" "$usr/bin/temvane" --version)"
 [ "$answer" = "temvane Kesh-V$version" ] || fail "--version says '$answer', the package $version"
-# The desktop entry's name is the window title: the program's name and its version.
+# The desktop entry's and the metainfo's name is the window title: the program's name
+# and its version.
 name="$("${run_env[@]}" "$usr/bin/temvane" --help | sed -n 2p)"
-grep -qxF "Name=${name}Kesh-V$version" "$desktop" || fail "the desktop entry's name"
+[ "${name}Kesh-V$version" = "$title" ] || fail "the program's title '${name}Kesh-V$version'"
+grep -qxF "Name=$title" "$desktop" || fail "the desktop entry's name"
+grep -qF "<name>$title</name>" "$metainfo" || fail "the metainfo's name"
 grep -qx 'Exec=temvane' "$desktop" || fail "the desktop entry's command"
 
 # The simulated device, from the package, for COM1.
@@ -100,8 +141,11 @@ before="$(listing "$root")"
 start_program() {
     local closes="$1"
     shift
-    "${run_env[@]}" HOME="$home" XDG_DATA_HOME="$data" QT_QPA_PLATFORM=offscreen "$@" \
-        "$usr/bin/temvane" >>"$work/program.log" 2>&1 &
+    # An empty $data: XDG_DATA_HOME not set at all.
+    local data_env=(XDG_DATA_HOME="$data")
+    [ -n "$data" ] || data_env=(-u XDG_DATA_HOME)
+    "${run_env[@]}" "${data_env[@]}" HOME="$home" QT_QPA_PLATFORM=offscreen "$@" \
+        "$program_path" >>"$work/program.log" 2>&1 &
     local program=$!
     pids+=("$program")
     local seen=0
@@ -117,6 +161,7 @@ start_program() {
     wait "$program" 2>/dev/null || true
 }
 
+program_path="$usr/bin/temvane"
 # First start, COM1 from the environment: the user's folder is made, with the settings.
 start_program 1 TEMVANE_COM1="$pty"
 folder="$data/temvane"
@@ -129,4 +174,29 @@ folder="$data/temvane"
 printf 'COM1=%s\n' "$pty" >"$folder/ports.txt"
 start_program 2
 [ "$(listing "$root")" = "$before" ] || fail "files were written beside the program"
+
+# Installed into ~/.local (XDG_DATA_HOME not set): the installed share folder
+# ~/.local/share/temvane is the user's data folder too, so the user's files are
+# written beside the installed help texts; uninstalling leaves them.
+user="$work/user"
+mkdir -p "$user"
+manifest="$build/install_manifest.txt"
+"$cmake" --install "$build" --prefix "$user/.local" --strip >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log" >&2; fail "cmake --install --prefix ~/.local"; }
+for file in bin/temvane bin/temvane-simdevice share/temvane/help/other_readme.txt \
+    "share/applications/$id.desktop" share/man/man1/temvane.1.gz; do
+    [ -e "$user/.local/$file" ] || fail "not installed: ~/.local/$file"
+done
+home="$user"
+data=""
+program_path="$user/.local/bin/temvane"
+start_program 3 TEMVANE_COM1="$pty"
+folder="$user/.local/share/temvane"
+[ "$(cat "$folder/savefiles/COM.TXT")" = 1 ] || fail "COM.TXT in ~/.local/share/temvane"
+[ -f "$folder/help/other_readme.txt" ] || fail "the installed help texts are gone"
+xargs rm -f <"$manifest"
+for file in bin/temvane share/temvane/help/other_readme.txt share/man/man1/temvane.1.gz; do
+    [ ! -e "$user/.local/$file" ] || fail "left after the uninstall: ~/.local/$file"
+done
+[ -f "$folder/savefiles/COM.TXT" ] || fail "the uninstall removed the user's settings"
 echo "package test passed"

@@ -1,7 +1,8 @@
 # temvane_library(NAME SOURCES files... DEPS targets...) builds the listed files of the
 # calling folder into the static library NAME; DEPS are the targets below it.
 # temvane_test(NAME SOURCES files... DEPS targets...) builds a unit test program that
-# links only the listed targets, and registers its tests with CTest.
+# links only the listed targets, and registers its tests with CTest; with
+# -DBUILD_TESTING=OFF it defines nothing.
 # To add a file, add it to the list of its target, in alphabetical order.
 function(temvane_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
@@ -13,6 +14,9 @@ endfunction()
 # SERIAL: the tests run while no other test runs (a line the simulated device drops
 # frees its pseudo-terminal, which a test running beside it may be given at once).
 function(temvane_test name)
+    if(NOT BUILD_TESTING)
+        return()
+    endif()
     cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)

@@ -12,6 +12,7 @@ packages=(
     fonts-wqy-zenhei fonts-arphic-uming fonts-liberation2
     dpkg-dev desktop-file-utils appstream
     libgensio-dev ser2net
+    help2man lintian
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -19,7 +20,15 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
     sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    if [ "$(id -u)" -ne 0 ]; then
+        # Without root the packages come through sudo; a user who may not use it is told
+        # what to have installed, before anything is done.
+        if ! command -v sudo >/dev/null || ! sudo -v 2>/dev/null; then
+            echo "$(basename "$0"): missing Debian packages; as root run: apt-get install ${missing[*]}" >&2
+            exit 1
+        fi
+        sudo="sudo"
+    fi
     echo "Installing: ${missing[*]}"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

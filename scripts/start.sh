@@ -16,16 +16,18 @@ else
     index="$( [ -n "$btl" ] && head -c 3 "$btl" | tr -dc '0-9' || true)"
     rate=9600
     if [ -n "$index" ] && [ "$index" -le 7 ]; then rate="${rates[$index]}"; fi
-    log="$(mktemp -t temvane-simdevice.XXXXXX)"
-    "$top/build/src/testing/temvane-simdevice" --rate "$rate" >"$log" 2>"$log.err" &
+    # Its log (every request and reply) stays after the program ends, for reading.
+    out="$(mktemp -t temvane-simdevice-path.XXXXXX)"
+    log="$(mktemp -t temvane-simdevice-log.XXXXXX)"
+    "$top/build/src/testing/temvane-simdevice" --rate "$rate" >"$out" 2>"$log" &
     sim=$!
-    trap 'kill "$sim" 2>/dev/null || true; rm -f "$log" "$log.err"' EXIT
+    trap 'kill "$sim" 2>/dev/null || true; rm -f "$out"' EXIT
     for _ in $(seq 100); do
-        [ -s "$log" ] && break
+        [ -s "$out" ] && break
         sleep 0.05
     done
-    TEMVANE_COM1="$(head -n 1 "$log")"
+    TEMVANE_COM1="$(head -n 1 "$out")"
     export TEMVANE_COM1
-    echo "Simulated device on $TEMVANE_COM1 (COM1); its log: $log.err"
+    echo "Simulated device on $TEMVANE_COM1 (COM1); its log: $log (kept)"
 fi
 "$top/build/src/app/temvane"

@@ -1,6 +1,7 @@
 #include "main/AppSetup.h"
 #include "main/CommandLine.h"
 #include "main/Form1.h"
+#include "main/ProgramName.h"
 #include "platform/ComPortPath.h"
 #include "platform/QtSerialControl.h"
 #include "platform/SessionEnd.h"
@@ -20,7 +21,7 @@ int main(int argc, char **argv)
     setCommandLinePorts(options.ports());
     QApplication app(argc, argv);
     // The desktop entry that an installed program is started from.
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.temvane.temvane"));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(kApplicationId));
     options.process(app);
 
     installFontSubstitutes();

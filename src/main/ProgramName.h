@@ -1,12 +1,17 @@
 #pragma once
 
+#include "TemvaneIdentity.h"
+
 #include <QString>
 
 // The program's name and version: the window title is the two together
-// ("Temvane 视频字符图形叠加器测试软件Kesh-V1.1"), and the command line prints them.
-inline constexpr char kProgramName[] = "Temvane 视频字符图形叠加器测试软件";
-// TEMVANE_VERSION is the project's version (CMakeLists.txt), which the package carries.
-inline constexpr char kProgramVersion[] = "Kesh-V" TEMVANE_VERSION;
+// ("Temvane 视频字符图形叠加器测试软件Kesh-V1.1"), and the command line prints them. Both,
+// and the application id, come from the top CMakeLists.txt (TemvaneIdentity.h), which
+// also puts them into the desktop entry, the AppStream description and the package.
+inline constexpr char kProgramName[] = TEMVANE_NAME;
+inline constexpr char kProgramVersion[] = TEMVANE_VERSION_TEXT;
+// The application id: the desktop entry's name (without .desktop) and the icon's.
+inline constexpr char kApplicationId[] = TEMVANE_APP_ID;
 
 inline QString programTitle()
 {
