@@ -10,6 +10,7 @@
 //   temvane_program_close_tests --spin SECONDS   one busy loop (the test starts them)
 #include "testing/PrivateXServer.h"
 #include "testing/SimDevice.h"
+#include "testing/X11Watcher.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -100,60 +101,18 @@ private:
 
 // The test's own connection to the X server: it watches the top-level windows map and
 // sends the close requests a window manager sends.
-class WindowManagerSide
+class WindowManagerSide : public X11Watcher
 {
 public:
-    WindowManagerSide() : m_connection(xcb_connect(g_display.constData(), nullptr))
+    WindowManagerSide() : X11Watcher(g_display)
     {
-        if (xcb_connection_has_error(m_connection))
+        if (!X11Watcher::ok())
             return;
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &mask);
         m_protocols = atom("WM_PROTOCOLS");
         m_deleteWindow = atom("WM_DELETE_WINDOW");
-        m_netWmName = atom("_NET_WM_NAME");
-        m_utf8 = atom("UTF8_STRING");
-        xcb_flush(m_connection);
-    }
-    ~WindowManagerSide() { xcb_disconnect(m_connection); }
-    WindowManagerSide(const WindowManagerSide &) = delete;
-    WindowManagerSide &operator=(const WindowManagerSide &) = delete;
-
-    bool ok() const
-    {
-        return !xcb_connection_has_error(m_connection) && m_deleteWindow != XCB_ATOM_NONE;
     }
 
-    // Drops the notifications of earlier starts.
-    void forgetEvents()
-    {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
-            std::free(event);
-    }
-
-    // Waits until a top-level window titled `title` maps; returns it, or XCB_WINDOW_NONE.
-    xcb_window_t waitForMap(const QByteArray &title, int ms)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!deadline.hasExpired()) {
-            xcb_generic_event_t *event = xcb_poll_for_event(m_connection);
-            if (!event) {
-                if (xcb_connection_has_error(m_connection))
-                    return XCB_WINDOW_NONE;
-                pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-                poll(&fd, 1, int(qMax<qint64>(1, deadline.remainingTime())));
-                continue;
-            }
-            xcb_window_t mapped = XCB_WINDOW_NONE;
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
-                mapped = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
-            std::free(event);
-            if (mapped != XCB_WINDOW_NONE && name(mapped) == title)
-                return mapped;
-        }
-        return XCB_WINDOW_NONE;
-    }
+    bool ok() const { return X11Watcher::ok() && m_deleteWindow != XCB_ATOM_NONE; }
 
     // The window manager's close request, as the title bar's close button sends it.
     // Returns once the server has delivered it (false: it refused it). The request goes
@@ -169,54 +128,18 @@ public:
         event.data.data32[0] = m_deleteWindow;
         event.data.data32[1] = XCB_CURRENT_TIME;
         const xcb_void_cookie_t cookie =
-            xcb_send_event_checked(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+            xcb_send_event_checked(connection(), 0, window, XCB_EVENT_MASK_NO_EVENT,
                                    reinterpret_cast<const char *>(&event));
-        xcb_generic_error_t *error = xcb_request_check(m_connection, cookie);
+        xcb_generic_error_t *error = xcb_request_check(connection(), cookie);
         std::free(error);
-        return error == nullptr && !xcb_connection_has_error(m_connection);
+        return error == nullptr && !xcb_connection_has_error(connection());
     }
 
 private:
-    xcb_atom_t atom(const char *atomName)
-    {
-        const auto cookie =
-            xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(atomName)), atomName);
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return result;
-    }
-
-    QByteArray name(xcb_window_t window)
-    {
-        const auto cookie =
-            xcb_get_property(m_connection, 0, window, m_netWmName, m_utf8, 0, 1024);
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(m_connection, cookie, nullptr);
-        QByteArray result;
-        if (reply && reply->format == 8) {
-            result = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
-                                xcb_get_property_value_length(reply));
-        }
-        std::free(reply);
-        return result;
-    }
-
-    xcb_connection_t *m_connection;
     xcb_atom_t m_protocols = XCB_ATOM_NONE;
     xcb_atom_t m_deleteWindow = XCB_ATOM_NONE;
-    xcb_atom_t m_netWmName = XCB_ATOM_NONE;
-    xcb_atom_t m_utf8 = XCB_ATOM_NONE;
 };
 
-std::string tail(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    if (file.size() > 2000)
-        file.seek(file.size() - 2000);
-    return file.readAll().toStdString();
-}
 
 } // namespace
 
@@ -257,12 +180,12 @@ TEST(ProgramCloseOnX11, EveryCloseRequestEndsTheProgram)
         if (window == XCB_WINDOW_NONE) {
             program.kill();
             program.waitForFinished(3000);
-            FAIL() << "the main window did not map\n" << tail(log);
+            FAIL() << "the main window did not map\n" << logTail(log);
         }
 
         const int delay = QRandomGenerator::global()->bounded(kEarliestCloseMs, kLatestCloseMs + 1);
         QThread::msleep(ulong(delay));
-        ASSERT_EQ(program.state(), QProcess::Running) << tail(log);
+        ASSERT_EQ(program.state(), QProcess::Running) << logTail(log);
         ASSERT_TRUE(windowManager.sendClose(window));
         QElapsedTimer sinceClose;
         sinceClose.start();
@@ -278,12 +201,12 @@ TEST(ProgramCloseOnX11, EveryCloseRequestEndsTheProgram)
                 program.waitForFinished(3000);
             }
             ADD_FAILURE() << "the close " << delay << " ms after the map did not end the program\n"
-                          << tail(log);
+                          << logTail(log);
             continue;
         }
         const qint64 endedAfter = sinceClose.elapsed();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0) << tail(log);
+        EXPECT_EQ(program.exitCode(), 0) << logTail(log);
         for (const char *file : kClosingFiles) {
             EXPECT_TRUE(savefiles.exists(QString::fromLatin1(file)))
                 << file << " (close " << delay << " ms after the map, ended in " << endedAfter

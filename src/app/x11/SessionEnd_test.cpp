@@ -8,6 +8,7 @@
 #include "platform/TextFile.h"
 #include "testing/PrivateXServer.h"
 #include "testing/SimDevice.h"
+#include "testing/X11Watcher.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -44,108 +45,40 @@ constexpr int kWideWindow = 1200;
 
 // The test's own connection to the X server: it sees the program's windows map, widens
 // the main window and types as the keyboard and the mouse do.
-class Desktop
+class Desktop : public X11Watcher
 {
 public:
-    Desktop() : m_connection(xcb_connect(g_display.constData(), nullptr))
+    Desktop() : X11Watcher(g_display)
     {
-        if (xcb_connection_has_error(m_connection))
+        if (!X11Watcher::ok())
             return;
-        const xcb_setup_t *setup = xcb_get_setup(m_connection);
-        m_root = xcb_setup_roots_iterator(setup).data->root;
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
-        m_netWmName = atom("_NET_WM_NAME");
-        m_utf8 = atom("UTF8_STRING");
-        loadKeyboard(setup);
-        const auto cookie = xcb_test_get_version(m_connection, 2, 2);
+        loadKeyboard(xcb_get_setup(connection()));
+        const auto cookie = xcb_test_get_version(connection(), 2, 2);
         xcb_test_get_version_reply_t *version =
-            xcb_test_get_version_reply(m_connection, cookie, nullptr);
+            xcb_test_get_version_reply(connection(), cookie, nullptr);
         m_xtest = version != nullptr;
         std::free(version);
     }
-    ~Desktop()
-    {
-        std::free(m_keyboard);
-        xcb_disconnect(m_connection);
-    }
-    Desktop(const Desktop &) = delete;
-    Desktop &operator=(const Desktop &) = delete;
+    ~Desktop() { std::free(m_keyboard); }
 
-    bool ok() const { return !xcb_connection_has_error(m_connection) && m_xtest && m_keyboard; }
-
-    void forgetEvents()
-    {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
-            std::free(event);
-    }
-
-    // Waits until a top-level window titled `title` maps; returns it, or XCB_WINDOW_NONE.
-    xcb_window_t waitForMap(const QByteArray &title, int ms)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!deadline.hasExpired()) {
-            xcb_generic_event_t *event = xcb_poll_for_event(m_connection);
-            if (!event) {
-                if (xcb_connection_has_error(m_connection))
-                    return XCB_WINDOW_NONE;
-                pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-                poll(&fd, 1, int(qMax<qint64>(1, deadline.remainingTime())));
-                continue;
-            }
-            xcb_window_t mapped = XCB_WINDOW_NONE;
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
-                mapped = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
-            std::free(event);
-            if (mapped != XCB_WINDOW_NONE && name(mapped) == title)
-                return mapped;
-        }
-        return XCB_WINDOW_NONE;
-    }
-
-    // Waits until a top-level window other than `other` maps (a box over it); returns it,
-    // or XCB_WINDOW_NONE.
-    xcb_window_t waitForMapOtherThan(xcb_window_t other, int ms)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!deadline.hasExpired()) {
-            xcb_generic_event_t *event = xcb_poll_for_event(m_connection);
-            if (!event) {
-                if (xcb_connection_has_error(m_connection))
-                    return XCB_WINDOW_NONE;
-                pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-                poll(&fd, 1, int(qMax<qint64>(1, deadline.remainingTime())));
-                continue;
-            }
-            xcb_window_t mapped = XCB_WINDOW_NONE;
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-                const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
-                if (!map->override_redirect)
-                    mapped = map->window;
-            }
-            std::free(event);
-            if (mapped != XCB_WINDOW_NONE && mapped != other)
-                return mapped;
-        }
-        return XCB_WINDOW_NONE;
-    }
+    bool ok() const { return X11Watcher::ok() && m_xtest && m_keyboard; }
 
     // Widens the window, as dragging its edge does, and gives it the keyboard.
     void widen(xcb_window_t window, int width)
     {
         const std::uint32_t value = std::uint32_t(width);
-        xcb_configure_window(m_connection, window, XCB_CONFIG_WINDOW_WIDTH, &value);
-        xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        xcb_configure_window(connection(), window, XCB_CONFIG_WINDOW_WIDTH, &value);
+        xcb_set_input_focus(connection(), XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
         sync();
     }
 
     // A click of the left button at (x, y) in the window.
     void click(xcb_window_t window, int x, int y)
     {
-        const auto cookie = xcb_translate_coordinates(m_connection, window, m_root, std::int16_t(x),
-                                                      std::int16_t(y));
+        const auto cookie = xcb_translate_coordinates(connection(), window, root(),
+                                                      std::int16_t(x), std::int16_t(y));
         xcb_translate_coordinates_reply_t *place =
-            xcb_translate_coordinates_reply(m_connection, cookie, nullptr);
+            xcb_translate_coordinates_reply(connection(), cookie, nullptr);
         if (!place)
             return;
         fake(XCB_MOTION_NOTIFY, 0, place->dst_x, place->dst_y);
@@ -178,24 +111,17 @@ private:
 
     void fake(std::uint8_t type, std::uint8_t detail, std::int16_t x = 0, std::int16_t y = 0)
     {
-        xcb_test_fake_input(m_connection, type, detail, XCB_CURRENT_TIME,
-                            type == XCB_MOTION_NOTIFY ? m_root : xcb_window_t(XCB_WINDOW_NONE), x,
+        xcb_test_fake_input(connection(), type, detail, XCB_CURRENT_TIME,
+                            type == XCB_MOTION_NOTIFY ? root() : xcb_window_t(XCB_WINDOW_NONE), x,
                             y, 0);
-    }
-
-    // Every request so far has reached the server.
-    void sync()
-    {
-        std::free(
-            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     }
 
     void loadKeyboard(const xcb_setup_t *setup)
     {
         m_minKeycode = setup->min_keycode;
         const auto cookie = xcb_get_keyboard_mapping(
-            m_connection, m_minKeycode, std::uint8_t(setup->max_keycode - m_minKeycode + 1));
-        m_keyboard = xcb_get_keyboard_mapping_reply(m_connection, cookie, nullptr);
+            connection(), m_minKeycode, std::uint8_t(setup->max_keycode - m_minKeycode + 1));
+        m_keyboard = xcb_get_keyboard_mapping_reply(connection(), cookie, nullptr);
     }
 
     // The key whose first symbol is `keysym`.
@@ -210,47 +136,10 @@ private:
         return 0;
     }
 
-    xcb_atom_t atom(const char *atomName)
-    {
-        const auto cookie =
-            xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(atomName)), atomName);
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return result;
-    }
-
-    QByteArray name(xcb_window_t window)
-    {
-        const auto cookie = xcb_get_property(m_connection, 0, window, m_netWmName, m_utf8, 0, 1024);
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(m_connection, cookie, nullptr);
-        QByteArray result;
-        if (reply && reply->format == 8) {
-            result = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
-                                xcb_get_property_value_length(reply));
-        }
-        std::free(reply);
-        return result;
-    }
-
-    xcb_connection_t *m_connection;
-    xcb_window_t m_root = XCB_WINDOW_NONE;
-    xcb_atom_t m_netWmName = XCB_ATOM_NONE;
-    xcb_atom_t m_utf8 = XCB_ATOM_NONE;
     xcb_get_keyboard_mapping_reply_t *m_keyboard = nullptr;
     xcb_keycode_t m_minKeycode = 0;
     bool m_xtest = false;
 };
-
-std::string tail(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    if (file.size() > 2000)
-        file.seek(file.size() - 2000);
-    return file.readAll().toStdString();
-}
 
 // One start of the program in a fresh program folder.
 class SessionEnd : public ::testing::Test
@@ -369,13 +258,13 @@ TEST_F(SessionEnd, EachSignalClosesAsTheWindowDoesAfterATypedPictureText)
         for (const char *file : {"pic_char.txt", "jz_char_cs.txt", "end_fs_mode.txt"})
             QFile::remove(QDir(home.path()).filePath(QStringLiteral("savefiles/") + file));
         const xcb_window_t window = start();
-        ASSERT_NE(window, XCB_WINDOW_NONE) << tail(log);
+        ASSERT_NE(window, XCB_WINDOW_NONE) << logTail(log);
         QThread::msleep(2500); // start-up's last steps and timers
         typePictureText(window, s.text);
         signal(s.number);
-        ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << tail(log);
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << tail(log);
-        EXPECT_EQ(program.exitCode(), 0) << tail(log);
+        ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << logTail(log);
+        EXPECT_EQ(program.exitCode(), 0) << logTail(log);
         EXPECT_EQ(savefile("pic_char.txt"), QByteArray(s.text));
         EXPECT_EQ(savefile("jz_char_cs.txt"), QByteArray("5\r\n5\r\n150\r\n0\r\n6"));
         EXPECT_EQ(savefile("end_fs_mode.txt"), QByteArray("5"));
@@ -386,11 +275,11 @@ TEST_F(SessionEnd, ASignalDuringStartUpWaitsForItsEnd)
 {
     // At the map, start-up is still running (it waits for the port, shows the window
     // again): the close comes once it is over, and writes what the close writes.
-    ASSERT_NE(start(), XCB_WINDOW_NONE) << tail(log);
+    ASSERT_NE(start(), XCB_WINDOW_NONE) << logTail(log);
     signal(SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << tail(log);
+    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << tail(log);
+    EXPECT_EQ(program.exitCode(), 0) << logTail(log);
     EXPECT_EQ(savefile("jz_char_cs.txt"), QByteArray("5\r\n5\r\n150\r\n0\r\n6"));
     EXPECT_EQ(savefile("end_fs_mode.txt"), QByteArray("5"));
     EXPECT_EQ(savefile("pic_char.txt"), encodeCp936(QStringLiteral("在这里输入图文字符信息")));
@@ -401,14 +290,14 @@ TEST_F(SessionEnd, AModalBoxLeftOpenDoesNotKeepTheProgram)
     // The start-up test of a COM1 that cannot be opened ends in a box; nobody answers it.
     const QString missing = QDir(home.path()).filePath(QStringLiteral("no-such-device"));
     const xcb_window_t window = start(missing);
-    ASSERT_NE(window, XCB_WINDOW_NONE) << tail(log);
-    ASSERT_NE(desktop.waitForMapOtherThan(window, kMapWithinMs), XCB_WINDOW_NONE) << tail(log);
+    ASSERT_NE(window, XCB_WINDOW_NONE) << logTail(log);
+    ASSERT_NE(desktop.waitForMapOtherThan(window, kMapWithinMs), XCB_WINDOW_NONE) << logTail(log);
     QThread::msleep(300);
     ASSERT_EQ(program.state(), QProcess::Running);
     signal(SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << tail(log);
+    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << tail(log);
+    EXPECT_EQ(program.exitCode(), 0) << logTail(log);
     // Start-up was over: the close's writes happened.
     EXPECT_EQ(savefile("jz_char_cs.txt"), QByteArray("5\r\n5\r\n150\r\n0\r\n6"));
     EXPECT_EQ(savefile("end_fs_mode.txt"), QByteArray("5"));
@@ -422,12 +311,12 @@ TEST_F(SessionEnd, ABoxOfStartUpEndsTheProgramWithTheFilesAsTheyWere)
     QByteArray picChar(256 * 1024 + 1, 'p');
     writeSavefile("pic_char.TXT", picChar);
     writeSavefile("jz_char_cs.txt", "16\r\n860\r\n150\r\n0\r\n-1");
-    ASSERT_NE(start(QString(), "警告！"), XCB_WINDOW_NONE) << tail(log);
+    ASSERT_NE(start(QString(), "警告！"), XCB_WINDOW_NONE) << logTail(log);
     QThread::msleep(300);
     signal(SIGHUP);
-    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << tail(log);
+    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << tail(log);
+    EXPECT_EQ(program.exitCode(), 0) << logTail(log);
     EXPECT_EQ(savefile("pic_char.TXT"), picChar);
     EXPECT_EQ(savefile("jz_char_cs.txt"), QByteArray("16\r\n860\r\n150\r\n0\r\n-1"));
     EXPECT_EQ(savefile("end_fs_mode.txt"), QByteArray("(none)"));
@@ -438,15 +327,15 @@ TEST_F(SessionEnd, ASecondSignalEndsTheCloseAtOnce)
     // A signal early in start-up: its close waits for start-up's end. A second signal,
     // once the program has taken the first, does not wait.
     ASSERT_TRUE(launch());
-    ASSERT_TRUE(waitUntil([this] { return inSignalSet("SigCgt", SIGTERM); }, 20000)) << tail(log);
+    ASSERT_TRUE(waitUntil([this] { return inSignalSet("SigCgt", SIGTERM); }, 20000)) << logTail(log);
     signal(SIGTERM);
     ASSERT_TRUE(waitUntil(
         [this] { return !inSignalSet("SigPnd", SIGTERM) && !inSignalSet("ShdPnd", SIGTERM); },
         5000));
     ASSERT_EQ(program.state(), QProcess::Running);
     signal(SIGINT);
-    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << tail(log);
-    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << tail(log);
+    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << logTail(log);
     EXPECT_EQ(program.exitCode(), SIGINT);
 }
 
