@@ -14,11 +14,7 @@ namespace {
 
 using Outcome = PortAssignment::Outcome;
 
-SerialDevice adapter(const QString &serial, const QString &node)
-{
-    return {QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_%1-if00-port0").arg(serial),
-            node, QStringLiteral("FT232R USB UART"), QStringLiteral("FTDI"), serial};
-}
+const auto adapter = &FakeSerialDevices::ftdiAdapter;
 
 class Assignment : public ProgramFolderFixture
 {

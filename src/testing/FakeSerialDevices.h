@@ -24,6 +24,14 @@ public:
                !node.startsWith(QLatin1String("/dev/pts/"));
     }
 
+    // A USB adapter as the system lists it: its by-id link, its node, what it says.
+    static SerialDevice ftdiAdapter(const QString &serial, const QString &node)
+    {
+        return {QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_%1-if00-port0")
+                    .arg(serial),
+                node, QStringLiteral("FT232R USB UART"), QStringLiteral("FTDI"), serial};
+    }
+
     QList<SerialDevice> devices;
     int reads = 0;
 };
