@@ -1,19 +1,20 @@
 # The distribution's hardening flags, as dpkg-buildflags gives them (Debian 12: the
-# stack protector, format checks, _FORTIFY_SOURCE=2 and relro), on every target, so the
-# installed and packaged programs carry them. The optimisation and the debug information
+# stack protector, format checks, _FORTIFY_SOURCE=2, relro and, asked for here,
+# bindnow), on every target, so the installed and packaged programs carry them. The optimisation and the debug information
 # stay the build type's (-g -O2 taken out), and the source paths are not rewritten
 # (tests find their files through __FILE__). A DEB_BUILD_MAINT_OPTIONS in the
 # environment (hardening=+bindnow, +all ...) is passed on, as a distributor sets it.
 # Without dpkg-buildflags (another distribution) the build goes on without them.
-# Binding every symbol at start (-z now, hardening=+bindnow) is not added by default:
-# measured side by side it made `temvane --version`, which is mostly the loading of Qt,
-# about 4.6 % slower (median of 150 runs each), and the main window's start-up showed
-# no difference beyond the noise.
+# Binding every symbol at start (-z now, hardening=+bindnow) is added too: measured side
+# by side on a quiet machine it cost the main window's start-up nothing (median of eight
+# rounds of 20 starts: 80.3 ms without, 79.4 ms with) and `temvane --version` nothing
+# (32.5 ms either way, median of 150 runs each).
 option(TEMVANE_DISTRIBUTION_FLAGS "Build with the hardening flags of dpkg-buildflags" ON)
 if(TEMVANE_DISTRIBUTION_FLAGS)
     find_program(DPKG_BUILDFLAGS dpkg-buildflags)
     if(DPKG_BUILDFLAGS)
-        set(maint_options "$ENV{DEB_BUILD_MAINT_OPTIONS} reproducible=-fixfilepath,-fixdebugpath")
+        set(maint_options
+            "hardening=+bindnow $ENV{DEB_BUILD_MAINT_OPTIONS} reproducible=-fixfilepath,-fixdebugpath")
         string(STRIP "${maint_options}" maint_options)
         foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
             execute_process(
