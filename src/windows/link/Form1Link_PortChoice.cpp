@@ -11,10 +11,12 @@
 #include "platform/MessageBox.h"
 #include "platform/PortAssignment.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 
@@ -188,6 +190,15 @@ void Form1Link::showPresentDevices()
     }
     Combo1->addItem(QString::fromUtf8(kOtherDeviceEntry));
     Combo1->setItemData(Combo1->count() - 1, QString::fromUtf8(kOtherDeviceTip), Qt::ToolTipRole);
+    // The list drops down as wide as its longest entry, so that a device's whole name and
+    // what the system says of it can be read; it is never narrower than the button.
+    QAbstractItemView *view = Combo1->view();
+    int widest = 0;
+    for (int i = 0; i < Combo1->count(); ++i)
+        widest = qMax(widest, view->fontMetrics().horizontalAdvance(Combo1->itemText(i)));
+    const int margins = 2 * view->frameWidth() + 2 * view->fontMetrics().averageCharWidth() +
+                        view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    view->setMinimumWidth(widest + margins);
 }
 
 void Form1Link::chooseDevice(int entry)

@@ -4,9 +4,11 @@
 #include "testing/LargeFiles.h"
 #include "testing/fixtures/FormFixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 
 // The port list below COM18: the serial devices present, then "其它设备…". Choosing one
 // makes it a COM entry and then chooses that entry as the operator does.
@@ -138,6 +140,30 @@ TEST_F(PortList, EntriesAfterCom18)
     }
     EXPECT_EQ(present.reads, 3);
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// The dropped list is as wide as its longest entry beside its scroll bar, so a device's
+// whole name and what the system says of it can be read, and never narrower than the
+// button it drops from.
+TEST_F(PortList, DroppedListShowsWholeEntries)
+{
+    const QPushButton *button = ctl<QPushButton>("Command11(0)");
+    QAbstractItemView *view = list()->view();
+    const int scrollBar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    for (const QList<SerialDevice> &devices :
+         {QList<SerialDevice>{adapter(QStringLiteral("A10K1ABC"), QStringLiteral("/dev/ttyUSB0"))},
+          QList<SerialDevice>{}}) {
+        SCOPED_TRACE(devices.size());
+        present.devices = devices;
+        ctl<QPushButton>("Command11(0)")->click();
+        const int dropped = view->window()->width();
+        list()->hidePopup();
+        int widest = 0;
+        for (int i = 0; i < list()->count(); ++i)
+            widest = qMax(widest, view->fontMetrics().horizontalAdvance(list()->itemText(i)));
+        EXPECT_GE(dropped, widest + scrollBar);
+        EXPECT_GE(dropped, button->width());
+    }
 }
 
 TEST_F(PortList, PresentDeviceThatAnEntryOpens)
