@@ -28,15 +28,9 @@ protected:
     QString portsPath() const { return QDir(home.path()).filePath(QStringLiteral("ports.txt")); }
     void writePorts(const QByteArray &text) const
     {
-        QFile file(portsPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
+        writeProgramFile(QStringLiteral("ports.txt"), text);
     }
-    QByteArray ports() const
-    {
-        QFile file(portsPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("<missing>");
-    }
+    QByteArray ports() const { return readProgramFile(QStringLiteral("ports.txt")); }
     PortAssignment assign(const QString &device, const QStringList &aliases = {})
     {
         return assignPort(device, aliases, present.devices, present);

@@ -227,6 +227,15 @@ protected:
 
     void signal(int signalNumber) { ::kill(pid_t(program.processId()), signalNumber); }
 
+    // What the close writes: the picture text as `picChar`, the static caption parameters
+    // and the send mode as start-up set them.
+    void expectClosingFiles(const QByteArray &picChar) const
+    {
+        EXPECT_EQ(savefile("pic_char.txt"), picChar);
+        EXPECT_EQ(savefile("jz_char_cs.txt"), QByteArray("5\r\n5\r\n150\r\n0\r\n6"));
+        EXPECT_EQ(savefile("end_fs_mode.txt"), QByteArray("5"));
+    }
+
     QByteArray savefile(const char *name) const
     {
         QFile file(QDir(home.path()).filePath(QStringLiteral("savefiles/") + QLatin1String(name)));
@@ -265,9 +274,7 @@ TEST_F(SessionEnd, EachSignalClosesAsTheWindowDoesAfterATypedPictureText)
         ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << logTail(log);
         EXPECT_EQ(program.exitCode(), 0) << logTail(log);
-        EXPECT_EQ(savefile("pic_char.txt"), QByteArray(s.text));
-        EXPECT_EQ(savefile("jz_char_cs.txt"), QByteArray("5\r\n5\r\n150\r\n0\r\n6"));
-        EXPECT_EQ(savefile("end_fs_mode.txt"), QByteArray("5"));
+        expectClosingFiles(QByteArray(s.text));
     }
 }
 
@@ -280,9 +287,7 @@ TEST_F(SessionEnd, ASignalDuringStartUpWaitsForItsEnd)
     ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << logTail(log);
-    EXPECT_EQ(savefile("jz_char_cs.txt"), QByteArray("5\r\n5\r\n150\r\n0\r\n6"));
-    EXPECT_EQ(savefile("end_fs_mode.txt"), QByteArray("5"));
-    EXPECT_EQ(savefile("pic_char.txt"), encodeCp936(QStringLiteral("在这里输入图文字符信息")));
+    expectClosingFiles(encodeCp936(QStringLiteral("在这里输入图文字符信息")));
 }
 
 TEST_F(SessionEnd, AModalBoxLeftOpenDoesNotKeepTheProgram)
@@ -299,9 +304,7 @@ TEST_F(SessionEnd, AModalBoxLeftOpenDoesNotKeepTheProgram)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << logTail(log);
     // Start-up was over: the close's writes happened.
-    EXPECT_EQ(savefile("jz_char_cs.txt"), QByteArray("5\r\n5\r\n150\r\n0\r\n6"));
-    EXPECT_EQ(savefile("end_fs_mode.txt"), QByteArray("5"));
-    EXPECT_EQ(savefile("pic_char.txt"), encodeCp936(QStringLiteral("在这里输入图文字符信息")));
+    expectClosingFiles(encodeCp936(QStringLiteral("在这里输入图文字符信息")));
 }
 
 TEST_F(SessionEnd, ABoxOfStartUpEndsTheProgramWithTheFilesAsTheyWere)

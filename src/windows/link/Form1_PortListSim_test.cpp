@@ -31,9 +31,7 @@ protected:
     QComboBox *list() const { return ctl<QComboBox>("Combo1"); }
     void writePorts(const QByteArray &text) const
     {
-        QFile file(home.filePath(QStringLiteral("ports.txt")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
+        writeProgramFile(QStringLiteral("ports.txt"), text);
     }
     // "重启": one request, answered 88 by the device.
     void restart() { ctl<QPushButton>("Command26")->click(); }

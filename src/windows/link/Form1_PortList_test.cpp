@@ -32,15 +32,9 @@ protected:
     QString portsPath() const { return home.filePath(QStringLiteral("ports.txt")); }
     void writePorts(const QByteArray &text) const
     {
-        QFile file(portsPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
+        writeProgramFile(QStringLiteral("ports.txt"), text);
     }
-    QByteArray ports() const
-    {
-        QFile file(portsPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("<missing>");
-    }
+    QByteArray ports() const { return readProgramFile(QStringLiteral("ports.txt")); }
     void dropDown() const
     {
         ctl<QPushButton>("Command11(0)")->click();
