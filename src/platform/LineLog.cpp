@@ -46,13 +46,38 @@ QByteArray lineLogText(const QString &time, int port, const QString &device,
     return line;
 }
 
+QByteArray lineLogEventText(const QString &time, int port, const QString &device,
+                            const QString &text)
+{
+    return time.toUtf8() + " COM" + QByteArray::number(port) + ' ' + device.toUtf8() + ' ' +
+           text.toUtf8();
+}
+
+namespace {
+
+QString logTime()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+void writeLogLine(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), g_log);
+    std::fflush(g_log);
+}
+
+} // namespace
+
+void logEvent(int port, const QString &device, const QString &text)
+{
+    if (!g_log)
+        return;
+    writeLogLine(lineLogEventText(logTime(), port, device, text) + '\n');
+}
+
 void logLine(int port, const QString &device, LineDirection direction, const QByteArray &bytes)
 {
     if (!g_log || bytes.isEmpty())
         return;
-    const QString time =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    const QByteArray line = lineLogText(time, port, device, direction, bytes) + '\n';
-    std::fwrite(line.constData(), 1, size_t(line.size()), g_log);
-    std::fflush(g_log);
+    writeLogLine(lineLogText(logTime(), port, device, direction, bytes) + '\n');
 }

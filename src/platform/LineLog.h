@@ -17,6 +17,12 @@ void closeLineLog();
 
 enum class LineDirection { Written, Read };
 void logLine(int port, const QString &device, LineDirection direction, const QByteArray &bytes);
+// One line of what happened to the line, in the same form, the text in place of the
+// direction and the bytes:
+//   2026-12-16 11:03:15.100 COM1 rfc2217://192.168.1.50:4001 OPEN
+void logEvent(int port, const QString &device, const QString &text);
 // The line logLine writes, without its line end, for the given local time text.
 QByteArray lineLogText(const QString &time, int port, const QString &device,
                        LineDirection direction, const QByteArray &bytes);
+QByteArray lineLogEventText(const QString &time, int port, const QString &device,
+                            const QString &text);
