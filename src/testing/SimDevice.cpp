@@ -2,6 +2,7 @@
 
 #include "testing/SimDeviceCaptions.h"
 #include "testing/SimDeviceCodes.h"
+#include "testing/SimDeviceFontTool.h"
 #include "testing/SimDeviceLogo.h"
 #include "testing/SimDeviceNetwork.h"
 #include "testing/SimDevicePictures.h"
@@ -72,6 +73,7 @@ SimDevice::SimDevice(int rate)
     m_table += pictureCommands();
     m_table += logoCommands();
     m_table += captionCommands();
+    m_table += fontToolCommands();
     m_table += addressNetworkCommands();
 
     // posix_openpt rather than openpty: the device never opens the slave itself, so

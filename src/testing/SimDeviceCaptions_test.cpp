@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-// The device's caption requests: how it cuts them from the line and what it answers.
+// The device's caption and font tool requests: how it cuts them from the line and what it
+// answers.
 
 namespace {
 
@@ -72,6 +73,37 @@ TEST_F(SimDeviceCaptions, FramesAndAnswers)
         EXPECT_EQ(exchange(c.pieces, c.n, 200), QString::fromLatin1(c.reply));
         EXPECT_EQ(requestsSeen(), c.frames);
         EXPECT_EQ(sim->droppedBytes(), 0);
+    }
+}
+
+// The font tool's requests: the clear answered 88, each library block 55 once its 4096
+// bytes are in; a block number past the library, a block that stops short and a frame
+// for another address get no answer.
+TEST_F(SimDeviceCaptions, FontToolFramesAndAnswers)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QByteArray> pieces;
+        int ms;
+        const char *reply;
+        int requests; // the header and, when it came whole, the block
+    };
+    const QByteArray block(4096, char(0x5A));
+    const Case cases[] = {
+        {"clear the characters", {bytes("5A5BFFE7")}, 200, "88", 1},
+        {"clear for another address", {bytes("5A5B05E7")}, 200, "", 1},
+        {"first block", {bytes("5A5BFF9100"), block}, 1000, "55", 2},
+        {"last block", {bytes("5A5BFF9132"), block}, 1000, "55", 2},
+        {"no such block", {bytes("5A5BFF9133"), block.left(4)}, 400, "", 1},
+        {"a block cut short", {bytes("5A5BFF9107"), block.left(4095)}, 600, "", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        connectDevice();
+        EXPECT_EQ(exchange(c.pieces, 1, c.ms), QString::fromLatin1(c.reply));
+        EXPECT_EQ(sim->requests().size(), c.requests);
+        EXPECT_EQ(requestsSeen().value(0), c.pieces[0]);
     }
 }
 

@@ -63,6 +63,8 @@ constexpr std::uint8_t ReadZm = 0x84;    // record: a caption record
 constexpr std::uint8_t Verify = 0x90;    // 55 type: sum and count of what arrived
 constexpr std::uint8_t FsCheck = 0xD2;   // no parameters: 00 when the data arrived
 constexpr std::uint8_t CharRun = 0xE6;
+constexpr std::uint8_t ClearChars = 0xE7; // no parameters: 88
+constexpr std::uint8_t ZkBlock = 0x91;    // block number, then 4096 bytes: 55
 constexpr std::uint8_t PicHead = 0x88; // static picture: the header
 constexpr std::uint8_t LogoPic = 0x89;
 constexpr std::uint8_t LogoLook = 0x8B;
@@ -73,6 +75,9 @@ constexpr std::uint8_t CurrentScroll = 0xFE;
 // The verify type that reads back the static caption.
 constexpr std::uint8_t StaticCaption = 0x09;
 constexpr int ZmCsBlockSize = 39;
+// The font library download: 51 blocks of 4096 bytes.
+constexpr int ZkBlocks = 51;
+constexpr int ZkBlockBytes = 4096;
 
 // One-byte status replies.
 constexpr std::uint8_t Arrived = 0x00;
@@ -80,6 +85,7 @@ constexpr std::uint8_t Done = 0x88;
 constexpr std::uint8_t Limit = 0x77;
 constexpr std::uint8_t CommErr = 0x99;
 constexpr std::uint8_t Invalid = 0x55; // nothing to act on (no graphic shown)
+constexpr std::uint8_t Taken = 0x55;   // a font library block came whole
 
 // The rates of the baud change, by rate code.
 constexpr std::array<int, 8> Rates{1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
