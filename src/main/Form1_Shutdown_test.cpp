@@ -3,6 +3,7 @@
 #include "platform/TextFile.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/fixtures/FormFixture.h"
+#include "testing/fixtures/PartStateDoor.h"
 #include "windows/form2/Form2.h"
 
 #include <QComboBox>
@@ -140,6 +141,47 @@ TEST_F(Shutdown, AFullDiskKeepsTheOldFilesAndNamesThem)
     EXPECT_EQ(readSavefile("jz_char_cs.txt"), "16\r\n860\r\n150\r\n0\r\n-1");
     EXPECT_EQ(readSavefile("end_fs_mode.txt"), "2");
     EXPECT_EQ(readSavefile("pic_char.txt"), "old");
+}
+
+// A caption text marked for saving that cannot be written is named with the others,
+// in the order the close writes them; the texts that could be written are.
+TEST_F(Shutdown, CaptionTextsThatCannotBeWrittenAreNamed)
+{
+    load();
+    // Nothing in the program marks a text for saving: the flags are put in.
+    Form1Captions::CaptionState &state = PartStateDoor::of(form->captions());
+    state.GddText = QStringLiteral("滚动大");
+    state.JzdText = QStringLiteral("静止大");
+    state.GddSaveYN = state.JzdSaveYN = true;
+    // Fszk_jzd.TXT cannot be replaced: a folder of that name stands in its way.
+    ASSERT_TRUE(QDir().mkpath(savefilesPath(QStringLiteral("Fszk_jzd.TXT"))));
+    messages.clear();
+    form->close();
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("以下设置文件未能保存：Fszk_jzd.TXT")});
+    EXPECT_EQ(readSavefile("Fszk_Gdd.TXT"), encodeCp936(QStringLiteral("滚动大")));
+    EXPECT_EQ(readSavefile("jz_zkda_cs.txt"), "5\r\n5\r\n150\r\n0\r\n6\r\n");
+}
+
+TEST_F(Shutdown, AFullDiskNamesTheCaptionTextsToo)
+{
+    load();
+    Form1Captions::CaptionState &state = PartStateDoor::of(form->captions());
+    state.GdxText = QStringLiteral("滚动小");
+    state.JzxText = QStringLiteral("静止小");
+    state.GdxSaveYN = state.JzxSaveYN = true;
+    messages.clear();
+    {
+        const FileSizeLimit full(0);
+        ASSERT_TRUE(full.ok());
+        form->close();
+    }
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("以下设置文件未能保存：jz_char_cs.txt、end_fs_mode.txt、"
+                                         "Fszk_Gdx.TXT、Fszk_jzx.TXT、jz_zkxia_cs.txt、"
+                                         "pic_char.txt")});
+    EXPECT_EQ(readSavefile("Fszk_Gdx.TXT"), "<missing>");
+    EXPECT_EQ(readSavefile("Fszk_jzx.TXT"), "<missing>");
 }
 
 // The end of a session closes the window as its close does, but names the files it

@@ -75,8 +75,9 @@ public:
     bool Set_DisplaySwitch(int code);
     bool Fs_ZmOnOff(int p);
 
-    // The per-mode caption texts marked for saving, at exit.
-    void Save_FszkAll();
+    // The per-mode caption texts marked for saving, at exit; the names of the files
+    // that could not be written.
+    QStringList Save_FszkAll();
 
     // The part's state that no control shows.
     struct CaptionState

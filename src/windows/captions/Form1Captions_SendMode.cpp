@@ -18,18 +18,25 @@ namespace {
 
 using State = Form1Captions::CaptionState;
 
-// The caption text kept for each text mode (0-3), and what the exit saves of it.
+// The caption text kept for each text mode (0-3), and what the exit saves of it: the
+// text's file and, for a static mode, the file of the parameters saved with it.
 struct ModeText
 {
     QString State::*text;
     bool State::*saveFlag;
-    std::optional<StaticParamsFile> paramFile; // the static parameters saved with the text
+    SettingsFile textFile;
+    std::optional<StaticParamsFile> paramFile;
+    SettingsFile paramFileName;
 };
 const std::array<ModeText, 4> kModeTexts{{
-    {&State::GddText, &State::GddSaveYN, std::nullopt},
-    {&State::GdxText, &State::GdxSaveYN, std::nullopt},
-    {&State::JzdText, &State::JzdSaveYN, StaticParamsFile::Large},
-    {&State::JzxText, &State::JzxSaveYN, StaticParamsFile::Small},
+    {&State::GddText, &State::GddSaveYN, SettingsFile::CaptionGdBig, std::nullopt,
+     SettingsFile::StaticParams},
+    {&State::GdxText, &State::GdxSaveYN, SettingsFile::CaptionGdSmall, std::nullopt,
+     SettingsFile::StaticParams},
+    {&State::JzdText, &State::JzdSaveYN, SettingsFile::CaptionJzBig, StaticParamsFile::Large,
+     SettingsFile::LargeStaticParams},
+    {&State::JzxText, &State::JzxSaveYN, SettingsFile::CaptionJzSmall, StaticParamsFile::Small,
+     SettingsFile::SmallStaticParams},
 }};
 
 } // namespace
@@ -67,19 +74,23 @@ void Form1Captions::RichTextBox1_Change()
     m_state.*kModeTexts[std::size_t(mode)].text = richBoxText(RichTextBox1[0]);
 }
 
-void Form1Captions::Save_FszkAll()
+QStringList Form1Captions::Save_FszkAll()
 {
     // Only a text marked for saving is written (an empty one writes nothing), a static
-    // mode's text with its five parameter lines.
+    // mode's text with its five parameter lines. Each file is written whatever became of
+    // the one before; the names of those that could not be written are returned.
     SettingsFiles &settings = m_main.settings();
+    QStringList failed;
     for (int m = 0; m < int(kModeTexts.size()); ++m) {
         const ModeText &mode = kModeTexts[std::size_t(m)];
         if (!(m_state.*mode.saveFlag))
             continue;
-        settings.writeCaption(m, m_state.*mode.text);
-        if (mode.paramFile)
-            settings.writeStaticParams(*mode.paramFile, staticParams());
+        if (!settings.writeCaption(m, m_state.*mode.text))
+            failed.append(SettingsFiles::fileName(mode.textFile));
+        if (mode.paramFile && !settings.writeStaticParams(*mode.paramFile, staticParams()))
+            failed.append(SettingsFiles::fileName(mode.paramFileName));
     }
+    return failed;
 }
 
 int Form1Captions::Combo8_Index() const

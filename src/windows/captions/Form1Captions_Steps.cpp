@@ -96,7 +96,7 @@ QStringList Form1Captions::saveOnClose()
         failed.append(SettingsFiles::fileName(SettingsFile::StaticParams));
     if (!settings.writeSendMode(Combo8 ? Combo8->currentIndex() : -1))
         failed.append(SettingsFiles::fileName(SettingsFile::SendMode));
-    Save_FszkAll();
+    failed += Save_FszkAll();
     QString picChar = RichTextBox4->toPlainText();
     picChar.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     picChar.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
