@@ -163,7 +163,11 @@ void Form3::Command7_Click()
     // Without a buffer there is nothing to save; the file stays as it is.
     if (ZkBuf.isEmpty())
         return;
-    writeWholeFile(zk16xPath(), ZkBuf);
+    // The write is atomic: when it fails, the file on the disk stays as it was.
+    const QString path = zk16xPath();
+    if (!writeWholeFile(path, ZkBuf))
+        MsgBox(path + QStringLiteral("无法保存"), MsgButtons::Ok, MsgIcon::Critical,
+               QStringLiteral("错误"));
 }
 
 void Form3::Label26_DragOver(int Index)

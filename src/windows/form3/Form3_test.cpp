@@ -5,6 +5,7 @@
 #include "platform/TextFile.h"
 #include "port/ComLink.h"
 #include "testing/FakeSerialControl.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/LargeFiles.h"
 #include "testing/MessageRecorder.h"
 #include "testing/VirtualClock.h"
@@ -174,6 +175,34 @@ TEST_F(Form3Fixture, LoadStepPaintWriteBackAndSave)
     EXPECT_EQ(form->zkBuf().left(32), original.left(32));
     EXPECT_EQ(readZk(), original) << "the file changes only on saving";
 
+    click("Command7");
+    EXPECT_EQ(readZk(), form->zkBuf());
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// "保存字库" that cannot write the library says so, and the file keeps what it held.
+TEST_F(Form3Fixture, SaveThatCannotWriteIsNamed)
+{
+    const QByteArray original(64, char(0x0F));
+    writeZk(original);
+    click("Command4");
+    text3()->setText(QStringLiteral("1"));
+    click("Command5");
+    click("Command6");
+    ASSERT_NE(form->zkBuf(), original);
+    {
+        const FileSizeLimit full(0); // the disk is full
+        ASSERT_TRUE(full.ok());
+        click("Command7");
+    }
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, zkPath() + QStringLiteral("无法保存"));
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(messages.shown[0].title, QStringLiteral("错误"));
+    EXPECT_EQ(readZk(), original);
+
+    // With room again the save goes through in silence.
+    messages.clear();
     click("Command7");
     EXPECT_EQ(readZk(), form->zkBuf());
     EXPECT_TRUE(messages.shown.isEmpty());
