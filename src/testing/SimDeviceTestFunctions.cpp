@@ -61,12 +61,14 @@ QList<SimDevice::CommandRow> testFunctionCommands()
 
     return {
         {T, SimCode::SetVideoFmt, S::fixedParams(2), ok},
-        {T, SimCode::Char16Test, endsAtXor({80}), ok},
+        // X0 and Y0 (16-bit each), then the glyph codes: the first 80 of the 16-dot set,
+        // 38 of the 32-dot set, all 22 of the 48- and 64-dot sets.
+        {T, SimCode::Char16Test, endsAtXor({4 + 80}), ok},
         {T, SimCode::Char24, endsAtFirstXor(4), ok},
-        {T, SimCode::Char32Test, endsAtXor({38}), ok},
-        {T, SimCode::Char48Test, endsAtXor({22}), ok},
+        {T, SimCode::Char32Test, endsAtXor({4 + 38}), ok},
+        {T, SimCode::Char48Test, endsAtXor({4 + 22}), ok},
         // One glyph for the running digit, all 22 for the test.
-        {T, SimCode::Char64Test, endsAtXor({1, 22}), ok},
+        {T, SimCode::Char64Test, endsAtXor({4 + 1, 4 + 22}), ok},
         {T, SimCode::BlockFill, S::fixedParams(7), ok},
         {T, SimCode::LineFill, S::fixedParams(5), ok},
         {T, SimCode::LineBright, S::fixedParams(5), ok},
