@@ -111,4 +111,32 @@ TEST(PortOption, StartUpOpensThePortGiven)
     program.waitForFinished(20000);
 }
 
+// TEMVANE_COMn names its device as --port and ports.txt do: blanks around it do not
+// count and a name that is not a whole path is taken in /dev, so the start-up's test
+// open of the stored port COM2 reaches the simulated device.
+TEST(PortOption, StartUpOpensTheEnvironmentsDeviceAsNamed)
+{
+    SimDevice sim;
+    ASSERT_TRUE(sim.isRunning()) << sim.error().toStdString();
+    const QString slave = sim.slavePath();
+    ASSERT_TRUE(slave.startsWith(QStringLiteral("/dev/"))) << slave.toStdString();
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("savefiles"));
+    QFile com(home.filePath(QStringLiteral("savefiles/COM.TXT")));
+    ASSERT_TRUE(com.open(QIODevice::WriteOnly));
+    com.write("2");
+    com.close();
+
+    QProcessEnvironment env = environment(home, QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TEMVANE_COM2"),
+               QStringLiteral(" \t") + slave.mid(int(qstrlen("/dev/"))) + QStringLiteral("  "));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TEMVANE_EXE), QStringList{});
+    ASSERT_TRUE(program.waitForStarted(20000));
+    EXPECT_TRUE(sim.waitForCloses(1, 20000));
+    program.kill();
+    program.waitForFinished(20000);
+}
+
 } // namespace
