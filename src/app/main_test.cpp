@@ -133,8 +133,8 @@ TEST(CommandLine, WhatCannotBeUsedIsRefusedInOneLine)
     };
     for (const QString &platform : {QString(), QStringLiteral("offscreen")}) {
         for (const Case &c : cases) {
-            SCOPED_TRACE((platform + QLatin1Char(' ') + c.arguments.join(QLatin1Char(' ')))
-                             .toStdString());
+            SCOPED_TRACE(
+                (platform + QLatin1Char(' ') + c.arguments.join(QLatin1Char(' '))).toStdString());
             const ProgramRun run = runProgram(c.arguments, platform);
             ASSERT_EQ(run.status, QProcess::NormalExit);
             EXPECT_EQ(run.exitCode, 2);

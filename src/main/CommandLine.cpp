@@ -22,14 +22,18 @@ struct WindowSystemOption
     bool value;
 };
 constexpr WindowSystemOption kWindowSystemOptions[] = {
-    {"platform", true},      {"platformpluginpath", true}, {"platformtheme", true},
-    {"plugin", true},        {"qmljsdebugger", true},      {"qwindowgeometry", true},
-    {"qwindowicon", true},   {"qwindowtitle", true},       {"session", true},
-    {"style", true},         {"stylesheet", true},         {"display", true},
-    {"geometry", true},      {"title", true},              {"icon", true},
-    {"name", true},          {"visual", true},             {"reverse", false},
-    {"testability", false},  {"widgetcount", false},       {"qdevel", false},
-    {"qdebug", false},       {"nograb", false},            {"dograb", false},
+    {"platform", true},      {"platformpluginpath", true},
+    {"platformtheme", true}, {"plugin", true},
+    {"qmljsdebugger", true}, {"qwindowgeometry", true},
+    {"qwindowicon", true},   {"qwindowtitle", true},
+    {"session", true},       {"style", true},
+    {"stylesheet", true},    {"display", true},
+    {"geometry", true},      {"title", true},
+    {"icon", true},          {"name", true},
+    {"visual", true},        {"reverse", false},
+    {"testability", false},  {"widgetcount", false},
+    {"qdevel", false},       {"qdebug", false},
+    {"nograb", false},       {"dograb", false},
 };
 
 void declareOptions(QCommandLineParser &parser, const QCommandLineOption &fontTool,
@@ -139,8 +143,7 @@ std::optional<int> CommandLine::answerBeforeWindows(int &argc, char **argv)
     }
     const QString program = QFileInfo(arguments.value(0)).fileName();
     if (!fault.isEmpty()) {
-        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(program),
-                     qUtf8Printable(oneLine(fault)));
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(program), qUtf8Printable(oneLine(fault)));
         return 2;
     }
     for (const QString &value : first.values(m_port)) {

@@ -183,7 +183,7 @@ TEST_F(PortDevices, EnvironmentNamesADeviceAsTheFileDoes)
         {"", "/dev/ttyUSB1"},
         {" \t ", "/dev/ttyUSB1"},
         {"/dev/pts/7\x01", "/dev/ttyUSB1"},
-        {"pts/\x1b" "7", "/dev/ttyUSB1"},
+        {"pts/7\x1b", "/dev/ttyUSB1"},
         {" /dev/pts/7\x7f ", "/dev/ttyUSB1"},
     };
     for (const Case &c : cases) {
