@@ -1,6 +1,6 @@
-// temvane --port COMn=DEVICE through the built executable: a bad value is refused in one
-// line with exit code 2 before any window, with or without a display; a good one opens
-// the device as COMn for the run.
+// temvane --port COMn=DEVICE through the built executable: a bad value (a port the list
+// does not hold included) is refused in one line with exit code 2 before any window,
+// with or without a display; a good one opens the device as COMn for the run.
 #include "testing/SimDevice.h"
 
 #include <QDir>
@@ -30,6 +30,9 @@ TEST(PortOption, BadValuesAreRefusedBeforeAnyWindow)
     const QStringList bad = {
         QStringLiteral("COM0=/dev/ttyUSB0"),
         QStringLiteral("COM256=/dev/ttyUSB0"),
+        // The list ends at COM18: a higher port could never be chosen.
+        QStringLiteral("COM19=/dev/ttyUSB0"),
+        QStringLiteral("COM255=/dev/ttyUSB0"),
         QStringLiteral("COM3"),
         QStringLiteral("COM3="),
         QStringLiteral("=/dev/ttyUSB0"),
@@ -76,6 +79,9 @@ TEST(PortOption, HelpListsIt)
     EXPECT_EQ(program.exitCode(), 0);
     const QString out = QString::fromUtf8(program.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QStringLiteral("--port <COMn=DEVICE>"))) << out.toStdString();
+    // Both forms of a network address, and the ports it can name.
+    for (const char *text : {"tcp://HOST:PORT", "rfc2217://HOST:PORT", "1 to 18"})
+        EXPECT_TRUE(out.contains(QLatin1String(text))) << text;
 }
 
 // The stored port COM2 given on the command line: the start-up's test open reaches the
@@ -99,6 +105,34 @@ TEST(PortOption, StartUpOpensThePortGiven)
     program.setProcessEnvironment(environment(home, QStringLiteral("offscreen")));
     program.start(QStringLiteral(TEMVANE_EXE),
                   {QStringLiteral("--port"), QStringLiteral("COM2=") + sim.slavePath()});
+    ASSERT_TRUE(program.waitForStarted(20000));
+    EXPECT_TRUE(sim.waitForCloses(1, 20000));
+    program.kill();
+    program.waitForFinished(20000);
+}
+
+// TEMVANE_COMn names its device as --port and ports.txt do: blanks around it do not
+// count and a name that is not a whole path is taken in /dev, so the start-up's test
+// open of the stored port COM2 reaches the simulated device.
+TEST(PortOption, StartUpOpensTheEnvironmentsDeviceAsNamed)
+{
+    SimDevice sim;
+    ASSERT_TRUE(sim.isRunning()) << sim.error().toStdString();
+    const QString slave = sim.slavePath();
+    ASSERT_TRUE(slave.startsWith(QStringLiteral("/dev/"))) << slave.toStdString();
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("savefiles"));
+    QFile com(home.filePath(QStringLiteral("savefiles/COM.TXT")));
+    ASSERT_TRUE(com.open(QIODevice::WriteOnly));
+    com.write("2");
+    com.close();
+
+    QProcessEnvironment env = environment(home, QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TEMVANE_COM2"),
+               QStringLiteral(" \t") + slave.mid(int(qstrlen("/dev/"))) + QStringLiteral("  "));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TEMVANE_EXE), QStringList{});
     ASSERT_TRUE(program.waitForStarted(20000));
     EXPECT_TRUE(sim.waitForCloses(1, 20000));
     program.kill();

@@ -2,6 +2,7 @@
 // display (as over ssh, or before X starts) or on a platform chosen for it.
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -100,9 +101,96 @@ TEST(CommandLine, UnknownOptionRefusedOnAPlatform)
     const ProgramRun run =
         runProgram({QStringLiteral("--no-such-option")}, QStringLiteral("offscreen"));
     ASSERT_EQ(run.status, QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("Unknown option 'no-such-option'.")))
         << run.err.toStdString();
+}
+
+// What the program cannot use is refused by one rule, with or without a display: one
+// line on standard error naming it, exit code 2, no window.
+TEST(CommandLine, WhatCannotBeUsedIsRefusedInOneLine)
+{
+    struct Case
+    {
+        QStringList arguments;
+        QString named; // what the line names
+    };
+    const QList<Case> cases = {
+        {{QStringLiteral("--no-such-option")}, QStringLiteral("no-such-option")},
+        {{QStringLiteral("-x")}, QStringLiteral("'x'")},
+        {{QStringLiteral("--font-tool"), QStringLiteral("--fonttool")}, QStringLiteral("fonttool")},
+        // An argument that is no option, also after "--".
+        {{QStringLiteral("ports.txt")}, QStringLiteral("ports.txt")},
+        {{QStringLiteral("--font-tool"), QStringLiteral("--"), QStringLiteral("COM3")},
+         QStringLiteral("COM3")},
+        // An option without its value, or with one it does not take.
+        {{QStringLiteral("--log")}, QStringLiteral("--log")},
+        {{QStringLiteral("--font-tool"), QStringLiteral("--port")}, QStringLiteral("--port")},
+        {{QStringLiteral("-platform")}, QStringLiteral("-platform")},
+        {{QStringLiteral("--font-tool=yes")}, QStringLiteral("--font-tool")},
+        // One line whatever the argument holds.
+        {{QStringLiteral("a\nb")}, QStringLiteral("a?b")},
+    };
+    for (const QString &platform : {QString(), QStringLiteral("offscreen")}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(
+                (platform + QLatin1Char(' ') + c.arguments.join(QLatin1Char(' '))).toStdString());
+            const ProgramRun run = runProgram(c.arguments, platform);
+            ASSERT_EQ(run.status, QProcess::NormalExit);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_TRUE(run.out.isEmpty());
+            EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+            EXPECT_TRUE(run.err.startsWith(QStringLiteral("temvane: "))) << run.err.toStdString();
+            EXPECT_TRUE(run.err.endsWith(QLatin1Char('\n')));
+            EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains(QStringLiteral("display"))) << run.err.toStdString();
+        }
+    }
+}
+
+// The window system's own options pass to Qt, none is refused as unknown: those that
+// --help-all lists (on a platform, where Qt adds them), and those of the widgets and of
+// the X11 platform, which it does not list. Without a display the program then says
+// that there is none. (-platform and -display choose where the window opens, so they
+// are the ones that reach the window system.)
+TEST(CommandLine, WindowSystemOptionsPassToQt)
+{
+    const ProgramRun all = runProgram({QStringLiteral("--help-all")}, QStringLiteral("offscreen"));
+    ASSERT_EQ(all.status, QProcess::NormalExit);
+    ASSERT_EQ(all.exitCode, 0);
+    const ProgramRun own = runProgram({QStringLiteral("--help")});
+    QList<QStringList> options;
+    static const QRegularExpression optionLine(QStringLiteral("^  --([a-z-]+)( <[^>]+>)?"));
+    for (const QString &line : all.out.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = optionLine.match(line);
+        if (!m.hasMatch() || own.out.contains(QStringLiteral("--") + m.captured(1) + u' '))
+            continue;
+        QStringList arguments = {QLatin1Char('-') + m.captured(1)};
+        if (m.hasCaptured(2))
+            arguments << QStringLiteral("x");
+        options << arguments;
+    }
+    ASSERT_GE(options.size(), 8) << all.out.toStdString(); // -platform, -reverse ...
+    options << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")}
+            << QStringList{QStringLiteral("-style=fusion")}
+            << QStringList{QStringLiteral("--stylesheet"), QStringLiteral("a.qss")}
+            << QStringList{QStringLiteral("-widgetcount")}
+            << QStringList{QStringLiteral("-geometry"), QStringLiteral("640x480+0+0")}
+            << QStringList{QStringLiteral("-title"), QStringLiteral("t")}
+            << QStringList{QStringLiteral("-icon"), QStringLiteral("i")}
+            << QStringList{QStringLiteral("-name"), QStringLiteral("n")}
+            << QStringList{QStringLiteral("-visual"), QStringLiteral("33")}
+            << QStringList{QStringLiteral("-nograb")} << QStringList{QStringLiteral("-dograb")}
+            << QStringList{QStringLiteral("-testability")};
+    for (const QStringList &arguments : std::as_const(options)) {
+        if (arguments.first() == QLatin1String("-platform"))
+            continue;
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const ProgramRun run = runProgram(arguments + QStringList{QStringLiteral("--font-tool")});
+        ASSERT_EQ(run.status, QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("no display"))) << run.err.toStdString();
+    }
 }
 
 } // namespace

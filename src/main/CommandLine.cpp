@@ -8,8 +8,33 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
+
+// The window system's own options, as Qt takes them from the command line on Linux
+// (QGuiApplication and QApplication, the xcb platform's too), with a value or without.
+// Known to the program's parsers, so that they pass them to Qt instead of refusing
+// them; hidden from --help (--help-all lists the first of them).
+struct WindowSystemOption
+{
+    const char *name;
+    bool value;
+};
+constexpr WindowSystemOption kWindowSystemOptions[] = {
+    {"platform", true},      {"platformpluginpath", true},
+    {"platformtheme", true}, {"plugin", true},
+    {"qmljsdebugger", true}, {"qwindowgeometry", true},
+    {"qwindowicon", true},   {"qwindowtitle", true},
+    {"session", true},       {"style", true},
+    {"stylesheet", true},    {"display", true},
+    {"geometry", true},      {"title", true},
+    {"icon", true},          {"name", true},
+    {"visual", true},        {"reverse", false},
+    {"testability", false},  {"widgetcount", false},
+    {"qdevel", false},       {"qdebug", false},
+    {"nograb", false},       {"dograb", false},
+};
 
 void declareOptions(QCommandLineParser &parser, const QCommandLineOption &fontTool,
                     const QCommandLineOption &port, const QCommandLineOption &log)
@@ -20,13 +45,37 @@ void declareOptions(QCommandLineParser &parser, const QCommandLineOption &fontTo
     parser.addOption(fontTool);
     parser.addOption(port);
     parser.addOption(log);
+    for (const WindowSystemOption &qt : kWindowSystemOptions) {
+        QCommandLineOption option(QString::fromLatin1(qt.name));
+        if (qt.value)
+            option.setValueName(QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    // Qt's options are words after one dash ("-platform", "-reverse"), so no run of
+    // one-letter options can be read out of them.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
 }
 
-// A --port with no value after it: the last argument.
-bool portWithoutValue(const QStringList &arguments)
+// A text as one line: a control character shows as "?".
+QString oneLine(QString text)
 {
-    const QString last = arguments.size() > 1 ? arguments.last() : QString();
-    return last == QLatin1String("--port") || last == QLatin1String("-port");
+    for (QChar &c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char('?');
+    return text;
+}
+
+// What is wrong with the command line, as one line naming it; empty when nothing is:
+// an unknown option, an option without its value, an argument that is no option.
+QString commandLineFault(QCommandLineParser &parser, const QStringList &arguments)
+{
+    if (!parser.parse(arguments))
+        return parser.errorText();
+    const QStringList positional = parser.positionalArguments();
+    if (!positional.isEmpty())
+        return QStringLiteral("Unexpected argument '%1'.").arg(positional.first());
+    return {};
 }
 
 // Whether the window system has something to open the windows on: a display named in
@@ -56,9 +105,10 @@ CommandLine::CommandLine()
                  QStringLiteral("Also opens the font library tool once the main window is up "
                                 "(its button \"生成字库\" is hidden in the main window).")),
       m_port(QStringLiteral("port"),
-             QStringLiteral("Opens DEVICE as port COMn (n from 1 to 255) for this run, over "
+             QStringLiteral("Opens DEVICE as port COMn (n from 1 to 18) for this run, over "
                             "ports.txt and TEMVANE_COMn: a path, a name in /dev or a network "
-                            "address (tcp://HOST:PORT). May be given more than once."),
+                            "address (tcp://HOST:PORT or rfc2217://HOST:PORT). May be given "
+                            "more than once."),
              QStringLiteral("COMn=DEVICE")),
       m_log(QStringLiteral("log"),
             QStringLiteral("Appends a line to FILE for every write to the port and every read "
@@ -78,11 +128,8 @@ std::optional<int> CommandLine::answerBeforeWindows(int &argc, char **argv)
 
     QCommandLineParser first;
     declareOptions(first, m_fontTool, m_port, m_log);
-    // The window system's options are unknown here and refused only later, by
-    // process(). Read as words, -reverse or -platformpluginpath cannot pass for a run
-    // of one-letter options holding -v or -h.
-    first.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    first.parse(arguments);
+    const QString fault = commandLineFault(first, arguments);
+    // --help and --version answer whatever else the command line holds.
     const bool version = first.isSet(QStringLiteral("version"));
     if (version || first.isSet(QStringLiteral("help"))) {
         // The application names the program, as it was started, in the usage line.
@@ -95,21 +142,18 @@ std::optional<int> CommandLine::answerBeforeWindows(int &argc, char **argv)
         return 0;
     }
     const QString program = QFileInfo(arguments.value(0)).fileName();
-    QStringList values = first.values(m_port);
-    if (portWithoutValue(arguments))
-        values.append(QString());
-    for (const QString &value : std::as_const(values)) {
+    if (!fault.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(program), qUtf8Printable(oneLine(fault)));
+        return 2;
+    }
+    for (const QString &value : first.values(m_port)) {
         const auto port = parsePortLine(value);
-        if (!port) {
+        if (!port || port->first > kListedPorts) {
             // One line, whatever the value holds.
-            QString shown = value;
-            for (QChar &c : shown)
-                if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-                    c = QLatin1Char('?');
             std::fprintf(stderr,
-                         "%s: --port \"%s\": not COMn=DEVICE with n from 1 to 255 and a "
+                         "%s: --port \"%s\": not COMn=DEVICE with n from 1 to %d and a "
                          "device name without control characters\n",
-                         qUtf8Printable(program), qUtf8Printable(shown));
+                         qUtf8Printable(program), qUtf8Printable(oneLine(value)), kListedPorts);
             return 2;
         }
         m_ports[port->first] = port->second;
@@ -136,5 +180,15 @@ std::optional<int> CommandLine::answerBeforeWindows(int &argc, char **argv)
 
 void CommandLine::process(const QCoreApplication &app)
 {
-    m_parser.process(app);
+    // What Qt left of the command line is held to the same rule.
+    const QString fault = commandLineFault(m_parser, app.arguments());
+    if (!fault.isEmpty()) {
+        std::fprintf(stderr, "%s: %s\n",
+                     qUtf8Printable(QFileInfo(app.arguments().value(0)).fileName()),
+                     qUtf8Printable(oneLine(fault)));
+        std::exit(2);
+    }
+    // --help-all lists Qt's options with the program's, which only the application knows.
+    if (m_parser.isSet(QStringLiteral("help-all")))
+        m_parser.process(app);
 }

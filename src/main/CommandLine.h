@@ -10,24 +10,29 @@ class QCoreApplication;
 // number of times) and --log FILE, among the window system's own options (-platform,
 // -display, -reverse ...), which Qt takes.
 //
-// It is read twice. Before the window system is opened, --help and --version are
-// answered, so they work anywhere, a terminal without a display included; a --port
-// that is not COMn=DEVICE (n from 1 to 255) is refused in one line; and a start with no
-// display and no platform chosen is told in one line instead of the window system
-// aborting. Once the application is made, it is read again as before:
-// an unknown option is refused with its message, and --font-tool is noted.
+// One rule holds for what the program cannot use: an unknown option, an option without
+// its value (or with one it does not take), an argument that is no option, a --port
+// that is not COMn=DEVICE with n from 1 to 18: one line on standard error naming it and
+// exit code 2, before any window, with or without a display. --help and --version are
+// answered first, whatever else is given, and work anywhere, a terminal without a
+// display included; a start with no display and no platform chosen is told in one line
+// instead of the window system aborting.
+//
+// It is read twice: before the window system is opened, and once the application has
+// taken the window system's options, which answers --help-all and notes --font-tool.
 class CommandLine
 {
 public:
     CommandLine();
 
     // Before QApplication. Prints the help or the version on standard output (exit
-    // code 0), a bad --port on standard error (exit code 2), or the missing display on
-    // standard error (exit code 1); opens the line log of --log, or names it on standard
-    // error when it cannot (exit code 2); nothing more when the program goes on.
+    // code 0), a bad command line or a bad --port on standard error (exit code 2), or
+    // the missing display on standard error (exit code 1); opens the line log of --log,
+    // or names it on standard error when it cannot (exit code 2); nothing more when the
+    // program goes on.
     std::optional<int> answerBeforeWindows(int &argc, char **argv);
-    // After QApplication has taken its own options; an unknown option ends the
-    // program with its message (exit code 1).
+    // After QApplication has taken its own options: what it left is held to the same
+    // rule (exit code 2), and --help-all is answered (exit code 0).
     void process(const QCoreApplication &app);
 
     bool fontTool() const { return m_parser.isSet(m_fontTool); }

@@ -94,14 +94,29 @@ PortMap readPortMap()
     return map;
 }
 
+namespace {
+
+// The line end of the first line: CR LF, LF or CR; CR LF when there is none yet.
+QByteArray firstLineEnd(const QByteArray &bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) == '\n')
+            return QByteArrayLiteral("\n");
+        if (bytes.at(i) == '\r')
+            return i + 1 < bytes.size() && bytes.at(i + 1) == '\n' ? QByteArrayLiteral("\r\n")
+                                                                   : QByteArrayLiteral("\r");
+    }
+    return QByteArrayLiteral("\r\n");
+}
+
+} // namespace
+
 bool appendPortLine(const PortMap &map, int port, const QString &device)
 {
     if (map.status != ReadStatus::Ok && map.status != ReadStatus::Missing)
         return false;
     QByteArray bytes = map.bytes;
-    const qsizetype firstEnd = bytes.indexOf('\n');
-    const QByteArray lineEnd =
-        firstEnd > 0 && bytes.at(firstEnd - 1) == '\r' ? QByteArrayLiteral("\r\n") : "\n";
+    const QByteArray lineEnd = firstLineEnd(bytes);
     if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r'))
         bytes += lineEnd;
     bytes += "COM" + QByteArray::number(port) + '=' + device.toUtf8() + lineEnd;
@@ -118,8 +133,10 @@ PortDevice comPortDevice(int port, const PortMap &map)
     if (const auto it = commandLinePorts().find(port); it != commandLinePorts().end())
         return {it->second, PortSource::CommandLine};
     const QByteArray name = "TEMVANE_COM" + QByteArray::number(port);
-    const QString fromEnv = qEnvironmentVariable(name.constData());
-    if (!fromEnv.isEmpty() && !hasControlCharacter(fromEnv))
+    // Taken as a line of the file takes its device, so the entry that the port list
+    // finds for a typed device is the one that opens it.
+    const QString fromEnv = deviceOfName(qEnvironmentVariable(name.constData()));
+    if (!fromEnv.isEmpty())
         return {fromEnv, PortSource::Environment};
     if (const auto it = map.devices.find(port); it != map.devices.end())
         return {it->second, PortSource::PortMap};

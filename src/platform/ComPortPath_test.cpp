@@ -162,6 +162,47 @@ TEST_F(PortDevices, MappingFileThenEnvironment)
     EXPECT_EQ(comPortPath(4), QStringLiteral("/dev/ttyUSB1"));
 }
 
+// The environment names a device as a line of the file does: blanks around it do not
+// count, a name that is not a whole path is taken in /dev, and one with a control
+// character, or nothing but blanks, names nothing (the file's device is then used).
+TEST_F(PortDevices, EnvironmentNamesADeviceAsTheFileDoes)
+{
+    writeMap(QStringLiteral("ports.txt"), "COM4=/dev/ttyUSB1\r\n");
+    struct Case
+    {
+        QByteArray value;
+        QString path;
+    };
+    const QList<Case> cases = {
+        {"pts/0", "/dev/pts/0"},
+        {"  /dev/pts/0\t", "/dev/pts/0"},
+        {" ttyUSB0 ", "/dev/ttyUSB0"},
+        {"serial/by-id/usb-FTDI-if00-port0", "/dev/serial/by-id/usb-FTDI-if00-port0"},
+        {" tcp://10.0.0.5:4001 ", "tcp://10.0.0.5:4001"},
+        {"rfc2217://[fd00::50]:4001", "rfc2217://[fd00::50]:4001"},
+        {"", "/dev/ttyUSB1"},
+        {" \t ", "/dev/ttyUSB1"},
+        {"/dev/pts/7\x01", "/dev/ttyUSB1"},
+        {"pts/7\x1b", "/dev/ttyUSB1"},
+        {" /dev/pts/7\x7f ", "/dev/ttyUSB1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.toHex().toStdString());
+        qputenv("TEMVANE_COM4", c.value);
+        const PortDevice device = comPortDevice(4, readPortMap());
+        EXPECT_EQ(device.path, c.path);
+        const auto line = parsePortLine(QStringLiteral("COM4=") + QString::fromUtf8(c.value));
+        if (device.source == PortSource::Environment) {
+            // The same name in the file or on the command line opens the same device.
+            ASSERT_TRUE(line.has_value());
+            EXPECT_EQ(line->second, c.path);
+        } else {
+            EXPECT_EQ(device.source, PortSource::PortMap);
+            EXPECT_FALSE(line.has_value());
+        }
+    }
+}
+
 // A new line at the end of the mapping file; every byte before it stays as it was.
 TEST_F(PortDevices, LineAddedAtTheEndOfTheFile)
 {
@@ -171,8 +212,10 @@ TEST_F(PortDevices, LineAddedAtTheEndOfTheFile)
         QByteArray after;
     };
     const QList<Case> cases = {
-        {"<missing>", "COM2=/dev/serial/by-id/usb-X\n"},
-        {"", "COM2=/dev/serial/by-id/usb-X\n"},
+        // A new file, or one with no line end yet, takes CR LF as the program's text
+        // files do; one with line ends keeps its own.
+        {"<missing>", "COM2=/dev/serial/by-id/usb-X\r\n"},
+        {"", "COM2=/dev/serial/by-id/usb-X\r\n"},
         {"# bench\r\nCOM1=/dev/ttyUSB0\r\n",
          "# bench\r\nCOM1=/dev/ttyUSB0\r\nCOM2=/dev/serial/by-id/usb-X\r\n"},
         // No line end after the last line: one is added first, in the file's own style.
@@ -180,7 +223,10 @@ TEST_F(PortDevices, LineAddedAtTheEndOfTheFile)
          "#  odd   spacing\r\ncom1 = ttyUSB0\r\nCOM2=/dev/serial/by-id/usb-X\r\n"},
         {"COM1=/dev/ttyUSB0\n\n\xff\xfe junk\n",
          "COM1=/dev/ttyUSB0\n\n\xff\xfe junk\nCOM2=/dev/serial/by-id/usb-X\n"},
-        {"COM1=/dev/ttyUSB0", "COM1=/dev/ttyUSB0\nCOM2=/dev/serial/by-id/usb-X\n"},
+        {"COM1=/dev/ttyUSB0", "COM1=/dev/ttyUSB0\r\nCOM2=/dev/serial/by-id/usb-X\r\n"},
+        {"COM1=/dev/ttyUSB0\nCOM3=/dev/ttyUSB3",
+         "COM1=/dev/ttyUSB0\nCOM3=/dev/ttyUSB3\nCOM2=/dev/serial/by-id/usb-X\n"},
+        {"COM1=/dev/ttyUSB0\r", "COM1=/dev/ttyUSB0\rCOM2=/dev/serial/by-id/usb-X\r"},
     };
     const QString path = QDir(home.path()).filePath(QStringLiteral("ports.txt"));
     for (const Case &c : cases) {

@@ -15,7 +15,6 @@
 //     or nothing does (a port that --port or the environment maps stays theirs);
 //   - else every entry is in use, and nothing changes.
 // A new line goes at the end of the file, whose other bytes stay as they are.
-inline constexpr int kListedPorts = 18;
 
 struct PortAssignment
 {

@@ -92,6 +92,59 @@ TEST_F(Assignment, DeviceThatAnEntryOpensAlready)
     }
 }
 
+// A device is the same entry whatever named it: the environment's name is taken as a
+// typed one is, blanks around it and a name in /dev included, and the environment's
+// COM19 and up, which the list cannot choose, are passed over.
+TEST_F(Assignment, SameDeviceWhateverNamedIt)
+{
+    struct Case
+    {
+        const char *variable;
+        QByteArray value;
+        QString typed;
+        Outcome outcome;
+        int port;
+    };
+    const QList<Case> cases = {
+        {"TEMVANE_COM5", "pts/41", QStringLiteral("/dev/pts/41"), Outcome::Found, 5},
+        {"TEMVANE_COM5", " /dev/pts/41 ", QStringLiteral("/dev/pts/41"), Outcome::Found, 5},
+        {"TEMVANE_COM5", "\tpts/41  ", QStringLiteral("/dev/pts/41"), Outcome::Found, 5},
+        {"TEMVANE_COM5", "ttyUSB4", QStringLiteral("/dev/ttyUSB4"), Outcome::Found, 5},
+        {"TEMVANE_COM5", " tcp://10.0.0.5:4001", QStringLiteral("tcp://10.0.0.5:4001"),
+         Outcome::Found, 5},
+        {"TEMVANE_COM19", "pts/41", QStringLiteral("/dev/pts/41"), Outcome::Written, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((QByteArray(c.variable) + '=' + c.value).toStdString());
+        QFile::remove(portsPath());
+        qputenv(c.variable, c.value);
+        const PortAssignment assigned = assign(c.typed);
+        qunsetenv(c.variable);
+        EXPECT_EQ(assigned.outcome, c.outcome);
+        EXPECT_EQ(assigned.port, c.port);
+        if (c.outcome == Outcome::Found) {
+            EXPECT_FALSE(QFileInfo::exists(portsPath()));
+        }
+    }
+}
+
+// A ports.txt that the port list makes has the CR LF line ends of the program's other
+// text files; one that exists keeps its own.
+TEST_F(Assignment, NewFileEndsItsLinesWithCrLf)
+{
+    const SerialDevice a = adapter(QStringLiteral("A1"), QStringLiteral("/dev/ttyUSB0"));
+    const SerialDevice b = adapter(QStringLiteral("B2"), QStringLiteral("/dev/ttyUSB1"));
+    present.devices = {a, b};
+    ASSERT_EQ(assign(a.name, {a.systemPath}).outcome, Outcome::Written);
+    EXPECT_EQ(ports(), "COM1=" + a.name.toUtf8() + "\r\n");
+    ASSERT_EQ(assign(b.name, {b.systemPath}).outcome, Outcome::Written);
+    EXPECT_EQ(ports(), "COM1=" + a.name.toUtf8() + "\r\nCOM2=" + b.name.toUtf8() + "\r\n");
+
+    writePorts("# by hand\nCOM1=" + a.name.toUtf8() + "\n");
+    ASSERT_EQ(assign(b.name, {b.systemPath}).outcome, Outcome::Written);
+    EXPECT_EQ(ports(), "# by hand\nCOM1=" + a.name.toUtf8() + "\nCOM2=" + b.name.toUtf8() + "\n");
+}
+
 TEST_F(Assignment, NewDeviceTakesTheLowestFreeEntry)
 {
     // COM1 and COM2 mapped by the file, COM3's default /dev/ttyS2 present, COM4 given on

@@ -98,6 +98,11 @@ TEST_F(CaptionsSim, ScrollParametersWithVerify)
     ctl<QLineEdit>("Text17")->setText(QStringLiteral("30"));
 
     ctl<QPushButton>("Command45")->click();
+    // The click returns with both frames written and the port closed twice (the send,
+    // the verify); the device reads the line and the port's events on its own thread,
+    // which a loaded machine may hold up for long, so both are awaited, not sampled.
+    ASSERT_TRUE(sim->waitForRequests(2, 30000)) << messages.texts().join(u'|').toStdString();
+    ASSERT_TRUE(sim->waitForCloses(2, 30000));
     const QList<QByteArray> frames = framesSeen(2);
     ASSERT_EQ(frames.size(), 2) << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(frames[0], "5a5b072000"

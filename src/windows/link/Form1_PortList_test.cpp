@@ -258,9 +258,10 @@ TEST_F(PortList, OtherDeviceTyped)
     };
     const QString pty = home.filePath(QStringLiteral("ttyBENCH"));
     const QList<Case> cases = {
-        {pty, "COM1=" + pty.toUtf8() + '\n', 1, {}},
-        {QStringLiteral(" ttyUSB9 "), "COM1=/dev/ttyUSB9\n", 1, {}},
-        {QStringLiteral("tcp://192.168.1.50:4001"), "COM1=tcp://192.168.1.50:4001\n", 1, {}},
+        // A new ports.txt, with the program's CR LF line ends.
+        {pty, "COM1=" + pty.toUtf8() + "\r\n", 1, {}},
+        {QStringLiteral(" ttyUSB9 "), "COM1=/dev/ttyUSB9\r\n", 1, {}},
+        {QStringLiteral("tcp://192.168.1.50:4001"), "COM1=tcp://192.168.1.50:4001\r\n", 1, {}},
         // A default device that is there already: its entry, nothing written.
         {QStringLiteral("ttyS4"), {}, 5, {}},
         {QString(), {}, 0, {}},
