@@ -1,6 +1,5 @@
 #include "platform/LineLog.h"
 
-#include <QDateTime>
 #include <QFile>
 
 #include <cerrno>
@@ -10,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -56,14 +57,25 @@ std::shared_ptr<OpenLog> currentLog()
     return g_log;
 }
 
-QString logTime()
+// The local time to the millisecond, "2026-12-16 11:03:15.123", from the C library
+// alone: the end of the program logs after Qt's own data may be gone.
+QByteArray logTime()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d",
+                                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                local.tm_hour, local.tm_min, local.tm_sec,
+                                int(now.tv_nsec / 1000000));
+    return QByteArray(text, qBound(0, n, int(sizeof text) - 1));
 }
 
 QByteArray lostLine(qint64 lost)
 {
-    return logTime().toUtf8() + " LOST " + QByteArray::number(lost) +
+    return logTime() + " LOST " + QByteArray::number(lost) +
            " lines (the log's reader did not keep up)\n";
 }
 
@@ -181,6 +193,7 @@ bool openLineLog(const QString &path, QString *reason)
     // The writer thread may wait in its writes; the caller never does.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
+    tzset();
     auto log = std::make_shared<OpenLog>();
     log->fd = fd;
     log->path = name;
@@ -190,8 +203,19 @@ bool openLineLog(const QString &path, QString *reason)
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previous);
-    std::thread(runWriter, log).detach();
+    bool started = true;
+    try {
+        std::thread(runWriter, log).detach();
+    } catch (const std::system_error &error) {
+        started = false;
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(error.code().value()));
+    }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (!started) {
+        ::close(fd);
+        return false;
+    }
     {
         const std::lock_guard<std::mutex> lock(g_current);
         g_log = log;
@@ -259,7 +283,8 @@ QByteArray lineLogEventText(const QString &time, int port, const QString &device
 void logEvent(int port, const QString &device, const QString &text)
 {
     if (const std::shared_ptr<OpenLog> log = currentLog())
-        queueLine(log.get(), lineLogEventText(logTime(), port, device, text) + '\n');
+        queueLine(log.get(),
+                  lineLogEventText(QString::fromLatin1(logTime()), port, device, text) + '\n');
 }
 
 void logLine(int port, const QString &device, LineDirection direction, const QByteArray &bytes)
@@ -267,5 +292,7 @@ void logLine(int port, const QString &device, LineDirection direction, const QBy
     if (bytes.isEmpty())
         return;
     if (const std::shared_ptr<OpenLog> log = currentLog())
-        queueLine(log.get(), lineLogText(logTime(), port, device, direction, bytes) + '\n');
+        queueLine(log.get(),
+                  lineLogText(QString::fromLatin1(logTime()), port, device, direction, bytes) +
+                      '\n');
 }
