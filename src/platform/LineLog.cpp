@@ -66,10 +66,10 @@ QByteArray logTime()
     tm local{};
     localtime_r(&now.tv_sec, &local);
     char text[32];
-    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d",
-                                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                local.tm_hour, local.tm_min, local.tm_sec,
-                                int(now.tv_nsec / 1000000));
+    const int n =
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900,
+                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                      int(now.tv_nsec / 1000000));
     return QByteArray(text, qBound(0, n, int(sizeof text) - 1));
 }
 
@@ -176,8 +176,8 @@ bool openLineLog(const QString &path, QString *reason)
     const QByteArray name = QFile::encodeName(path);
     // Without O_NONBLOCK, a FIFO that nobody reads would hold the open for ever; with it,
     // such an open fails (ENXIO) at once.
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC,
-                          0666);
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int error = errno;
         if (reason) {
@@ -185,7 +185,8 @@ bool openLineLog(const QString &path, QString *reason)
             struct stat status
             {
             };
-            if (error == ENXIO && ::stat(name.constData(), &status) == 0 && S_ISFIFO(status.st_mode))
+            if (error == ENXIO && ::stat(name.constData(), &status) == 0 &&
+                S_ISFIFO(status.st_mode))
                 *reason += QStringLiteral(" (nothing reads the FIFO)");
         }
         return false;

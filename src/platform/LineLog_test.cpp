@@ -153,8 +153,9 @@ TEST(LineLog, AReaderThatStopsReadingLosesLinesNotTheCaller)
         ++written;
     ASSERT_GT(written, 0);
     ASSERT_EQ(written, lines.size() - 2) << lines[written].left(200).toStdString();
-    const QRegularExpression lost(QStringLiteral(
-        "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} LOST (\\d+) lines \\(the log's reader did not keep up\\)$"));
+    const QRegularExpression lost(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} LOST (\\d+) lines "
+                       "\\(the log's reader did not keep up\\)$"));
     const QRegularExpressionMatch m = lost.match(QString::fromLatin1(lines[written]));
     ASSERT_TRUE(m.hasMatch()) << lines[written].left(200).toStdString();
     EXPECT_EQ(written + m.captured(1).toInt(), count);
@@ -182,7 +183,8 @@ TEST(LineLog, TheEndDoesNotWaitForAReaderThatDoesNotRead)
     ASSERT_TRUE(returned) << "the end waited for the reader";
     EXPECT_FALSE(lineLogOpen());
     EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains(fifo.path() + QStringLiteral(" did not take its last "))) << err.toStdString();
+    EXPECT_TRUE(err.contains(fifo.path() + QStringLiteral(" did not take its last ")))
+        << err.toStdString();
     // The reader goes: the write that waited fails, and says nothing more.
     testing::internal::CaptureStderr();
     fifo.closeReader();

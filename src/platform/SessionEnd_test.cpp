@@ -53,8 +53,8 @@ private:
 std::vector<int> endsHeardAfter(SessionEnd &end, int signalNumber)
 {
     std::vector<int> heard;
-    const auto connection = QObject::connect(&end, &SessionEnd::endRequested,
-                                             [&](int s) { heard.push_back(s); });
+    const auto connection =
+        QObject::connect(&end, &SessionEnd::endRequested, [&](int s) { heard.push_back(s); });
     raise(signalNumber);
     QDeadlineTimer deadline(30000);
     while (heard.empty() && !deadline.hasExpired())
@@ -79,7 +79,8 @@ TEST(SessionEnd, KeepsAnIgnoredSignalIgnoredAndPutsBackWhatItFound)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::pair<int, Handler> found[] = {{SIGTERM, c.term}, {SIGHUP, c.hup}, {SIGINT, c.intr}};
+        const std::pair<int, Handler> found[] = {
+            {SIGTERM, c.term}, {SIGHUP, c.hup}, {SIGINT, c.intr}};
         for (const auto &[s, handler] : found)
             std::signal(s, handler);
         {
