@@ -12,6 +12,9 @@
 
 int main(int argc, char **argv)
 {
+    // A write to a reader that has gone (a FIFO, a network server) or past the file size
+    // limit fails as a write and is reported, instead of ending the program.
+    setAsideWriteSignals();
     // --help and --version, and a missing display, are answered before the window
     // system is opened.
     CommandLine options;

@@ -1,10 +1,13 @@
 // The program as it is started from a terminal: the built executable, run without a
 // display (as over ssh, or before X starts) or on a platform chosen for it.
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,6 +94,24 @@ TEST(CommandLine, NoDisplayIsToldInOneLine)
         EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.endsWith(QLatin1Char('\n')));
         EXPECT_TRUE(run.err.contains(QStringLiteral("no display"))) << run.err.toStdString();
+    }
+}
+
+// A log that nobody reads, a FIFO without a reader, is refused as any log that cannot be
+// opened: at once, in one line, with exit code 2.
+TEST(CommandLine, ALogThatNobodyReadsIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("line.fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &platform : {QString(), QStringLiteral("offscreen")}) {
+        SCOPED_TRACE(platform.toStdString());
+        const ProgramRun run = runProgram({QStringLiteral("--log"), fifo}, platform);
+        ASSERT_EQ(run.status, QProcess::NormalExit) << "the program waited for a reader";
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(fifo)) << run.err.toStdString();
     }
 }
 

@@ -4,15 +4,31 @@
 #include <QString>
 
 // The log of the line (temvane --log FILE): one line per write to a port and per read
-// from it, appended and flushed as it is written, such as
+// from it, such as
 //   2026-12-16 11:03:15.123 COM1 rfc2217://192.168.1.50:4001 TX 5A 5B 60 FF 9E
 // the local time to the millisecond, the port and its device or address, the direction
 // (TX written to the port, RX read from it) and the bytes in hexadecimal.
+//
+// The log never holds up the program nor ends it. Logging a line queues it; a thread of
+// the log's own appends it to the file in one write(). While the file does not take
+// the lines (a FIFO whose reader stops reading), up to kLineLogQueueBytes wait in the
+// queue; the lines beyond are counted, and once there is room again one line in their
+// place says how many:
+//   2026-12-16 11:03:16.002 LOST 37 lines (the log's reader did not keep up)
+// A write that fails (a reader that has gone, the file size limit, a full disk) is
+// named in one line on standard error, and nothing more is logged.
 
-// Opens the log for appending; false and the reason (the system's text) when it cannot
-// be opened. Nothing is logged until it has been opened.
+inline constexpr qsizetype kLineLogQueueBytes = 4 * 1024 * 1024;
+
+// Opens the log for appending, without waiting for anything (a FIFO that nobody reads
+// fails at once); false and the reason (the system's text) when it cannot be opened.
+// Nothing is logged until it has been opened.
 bool openLineLog(const QString &path, QString *reason);
+// The log is open and its writes have not failed.
 bool lineLogOpen();
+// Writes what is queued and closes the log, waiting two seconds at most for the file
+// to take it; lines it did not take are counted in one line on standard error. The end
+// of the program closes the log so.
 void closeLineLog();
 
 enum class LineDirection { Written, Read };

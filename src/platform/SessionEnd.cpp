@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +20,10 @@ constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // and the number of signals seen. One process, one set of handlers.
 int g_pair[2] = {-1, -1};
 volatile sig_atomic_t g_seen = 0;
+// The actions the signals had before, put back at the end. A signal that was ignored
+// (a program started with nohup, or in the background by a shell without job control)
+// stays ignored: the one who started the program chose so.
+struct sigaction g_found[std::size(kSignals)];
 
 // Only async-signal-safe work here: a counter, write(), and for a second signal its
 // default action.
@@ -57,8 +62,11 @@ SessionEnd::SessionEnd(QObject *parent) : QObject(parent)
     for (const int s : kSignals)
         sigaddset(&action.sa_mask, s);
     action.sa_flags = SA_RESTART;
-    for (const int s : kSignals)
-        sigaction(s, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        sigaction(kSignals[i], nullptr, &g_found[i]);
+        if (g_found[i].sa_handler != SIG_IGN)
+            sigaction(kSignals[i], &action, nullptr);
+    }
 
     // The session manager's save request is answered while it waits: directly, as Qt
     // asks of the slots of this signal.
@@ -73,8 +81,8 @@ SessionEnd::~SessionEnd()
 {
     if (!m_notifier)
         return;
-    for (const int s : kSignals)
-        std::signal(s, SIG_DFL);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &g_found[i], nullptr);
     delete m_notifier;
     close(g_pair[0]);
     close(g_pair[1]);
@@ -90,6 +98,17 @@ void SessionEnd::readSignal()
     // Once: a second signal no longer comes here.
     m_notifier->setEnabled(false);
     emit endRequested(int(byte));
+}
+
+void setAsideWriteSignals()
+{
+    for (const int s : {SIGPIPE, SIGXFSZ}) {
+        struct sigaction found
+        {
+        };
+        if (sigaction(s, nullptr, &found) == 0 && found.sa_handler == SIG_DFL)
+            std::signal(s, SIG_IGN);
+    }
 }
 
 void exitAtOnce(int code)

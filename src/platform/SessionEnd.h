@@ -9,7 +9,8 @@ class QSocketNotifier;
 // save before the session ends. The signal handler only writes a byte to a socket pair;
 // the event loop reads it and emits endRequested, so that the program ends the ordinary
 // way. A second signal, while the first one's end is still running, ends the process
-// at once, by that signal's default action.
+// at once, by that signal's default action. A signal ignored when the program started
+// (nohup, a background job) stays ignored, and the end puts back the actions found.
 class SessionEnd : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,11 @@ private:
 
     QSocketNotifier *m_notifier = nullptr;
 };
+
+// SIGPIPE and SIGXFSZ, which end a process that writes to a pipe or socket whose reader
+// has gone or past its file size limit, are ignored from here on when at their default
+// action: such a write fails with its error (EPIPE, EFBIG), which the writer reports.
+void setAsideWriteSignals();
 
 // Ends the process here and now with `code`, after what is written to standard output
 // and standard error has gone out: no destructor runs, nothing else is written.

@@ -278,6 +278,33 @@ TEST_F(SessionEnd, EachSignalClosesAsTheWindowDoesAfterATypedPictureText)
     }
 }
 
+TEST_F(SessionEnd, SignalsIgnoredAtStartStayIgnored)
+{
+    // Started with nohup, or as a background job: SIGHUP and SIGINT are ignored, and stay
+    // so. SIGPIPE and SIGXFSZ are set aside whatever the program opens.
+    program.setChildProcessModifier([] {
+        std::signal(SIGHUP, SIG_IGN);
+        std::signal(SIGINT, SIG_IGN);
+    });
+    const xcb_window_t window = start();
+    ASSERT_NE(window, XCB_WINDOW_NONE) << logTail(log);
+    QThread::msleep(2500); // start-up's last steps and timers
+    for (const int s : {SIGHUP, SIGINT, SIGPIPE, SIGXFSZ}) {
+        EXPECT_TRUE(inSignalSet("SigIgn", s)) << s;
+        EXPECT_FALSE(inSignalSet("SigCgt", s)) << s;
+    }
+    EXPECT_TRUE(inSignalSet("SigCgt", SIGTERM));
+    typePictureText(window, "nohup 4");
+    signal(SIGHUP);
+    signal(SIGINT);
+    EXPECT_FALSE(program.waitForFinished(3000)) << logTail(log);
+    signal(SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << logTail(log);
+    EXPECT_EQ(program.exitCode(), 0) << logTail(log);
+    expectClosingFiles(QByteArray("nohup 4"));
+}
+
 TEST_F(SessionEnd, ASignalDuringStartUpWaitsForItsEnd)
 {
     // At the map, start-up is still running (it waits for the port, shows the window
