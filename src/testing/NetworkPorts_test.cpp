@@ -11,6 +11,7 @@
 #include "testing/Ser2Net.h"
 #include "testing/TimerTick.h"
 #include "testing/fixtures/DeviceFixture.h"
+#include "testing/fixtures/PortDoor.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -211,12 +212,12 @@ TEST_F(NetworkPorts, ServerEndedDuringATransferIsALineThatHangsUp)
     ASSERT_TRUE(server->start()) << server->error().toStdString();
     // The device gives up the block it was reading after 200 ms without a byte.
     QThread::msleep(300);
-    link.Open_Com();
+    PortDoor::Open_Com(link);
     ASSERT_TRUE(comm->PortOpen());
     ASSERT_EQ(link.write(QByteArray::fromHex("5a5b92ff6c")), ComError::None);
     link.Wait_TxEnd();
     EXPECT_EQ(link.Get_RxHex(5, 1000), QStringLiteral("0000000088"));
-    link.Close_Com();
+    PortDoor::Close_Com(link);
     EXPECT_EQ(shown, QList<int>{ComError::ReadFailed});
 }
 
@@ -226,7 +227,7 @@ TEST_F(NetworkPorts, ReplyWaitSleepsOnTheConnection)
     sim->addCommand({SimDevice::Family::Test, 0x92, SimDevice::fixedParams(0), SimDevice::silent()});
     serve(Ser2Net::Mode::Rfc2217);
     ComLink link(*comm);
-    link.Open_Com();
+    PortDoor::Open_Com(link);
     ASSERT_TRUE(comm->PortOpen());
     ASSERT_EQ(link.write(QByteArray::fromHex("5a5b92ff6c")), ComError::None);
     link.Wait_TxEnd();
@@ -240,7 +241,7 @@ TEST_F(NetworkPorts, ReplyWaitSleepsOnTheConnection)
     const double cpuMs = double(after.tv_sec - before.tv_sec) * 1e3 +
                          double(after.tv_nsec - before.tv_nsec) / 1e6;
     EXPECT_LT(cpuMs, 50.0);
-    link.Close_Com();
+    PortDoor::Close_Com(link);
 }
 
 TEST_F(NetworkPorts, LogHoldsEachRequestAndReplyInOrder)
@@ -253,12 +254,12 @@ TEST_F(NetworkPorts, LogHoldsEachRequestAndReplyInOrder)
     for (const QString &device : {pty, server->address()}) {
         qputenv("TEMVANE_COM1", device.toUtf8());
         ComLink link(*comm);
-        link.Open_Com();
+        PortDoor::Open_Com(link);
         ASSERT_TRUE(comm->PortOpen()) << device.toStdString();
         link.write(QByteArray::fromHex("5a5b92ff6c"));
         link.Wait_TxEnd();
         EXPECT_EQ(link.Get_RxHex(5, 1000), QStringLiteral("0000000088"));
-        link.Close_Com();
+        PortDoor::Close_Com(link);
     }
     closeLineLog();
 
