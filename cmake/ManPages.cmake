@@ -35,6 +35,7 @@ function(temvane_man_page target name_line)
     endif()
 endfunction()
 
-temvane_man_page(temvane "test program for video caption and graphics overlay devices")
-temvane_man_page(temvane-simdevice "simulated caption and graphics overlay device for temvane")
+temvane_man_page(${TEMVANE_PROGRAM} "test program for video caption and graphics overlay devices")
+temvane_man_page(${TEMVANE_SIMDEVICE}
+                 "simulated caption and graphics overlay device for ${TEMVANE_PROGRAM}")
 add_custom_target(man_pages ALL DEPENDS ${TEMVANE_MAN_PAGES})
