@@ -13,6 +13,7 @@
 #include "platform/QtSerialControl.h"
 #include "port/ComLink.h"
 #include "testing/SimDevice.h"
+#include "testing/fixtures/PortDoor.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -106,7 +107,7 @@ int main(int argc, char **argv)
     device.setFaults({.noReply = true});
     QList<double> waitCpu;
     for (int i = 0; i < options.timeouts; ++i) {
-        link.Open_Com();
+        PortDoor::Open_Com(link);
         if (!comm.PortOpen()) {
             std::fprintf(stderr, "reply_wait_bench: cannot open %s\n",
                          qPrintable(device.slavePath()));
@@ -119,7 +120,7 @@ int main(int argc, char **argv)
         const QString reply = link.Get_RxHex(1, 1000);
         const double cpu = threadCpuMs() - cpu0;
         const double wall = msSince(start);
-        link.Close_Com();
+        PortDoor::Close_Com(link);
         waitCpu.append(cpu);
         std::printf("time-out %2d: cpu %7.3f ms  wall %7.1f ms  reply \"%s\"\n", i + 1, cpu, wall,
                     qPrintable(reply));
@@ -131,7 +132,7 @@ int main(int argc, char **argv)
     QList<double> handOver;
     QList<double> replyCpu;
     for (int i = 0; i < options.replies; ++i) {
-        link.Open_Com();
+        PortDoor::Open_Com(link);
         const qsizetype before = device.replyBytes().size();
         link.write(frame);
         link.Wait_TxEnd();
@@ -139,7 +140,7 @@ int main(int argc, char **argv)
         const QString reply = link.Get_RxHex(1, 1000);
         const std::int64_t returned = SimDevice::monotonicNs();
         const double cpu = threadCpuMs() - cpu0;
-        link.Close_Com();
+        PortDoor::Close_Com(link);
         const auto written = device.replyBytes();
         if (written.size() != before + 1 || reply != QLatin1String("88")) {
             std::printf("reply %2d: reply \"%s\", %lld bytes written: not counted\n", i + 1,

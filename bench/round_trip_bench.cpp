@@ -11,6 +11,7 @@
 #include "port/ComLink.h"
 #include "testing/Ser2Net.h"
 #include "testing/SimDevice.h"
+#include "testing/fixtures/PortDoor.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -30,7 +31,7 @@ std::vector<double> rounds(const QString &device, int rate)
     comm.setCommPort(1);
     comm.setSettings(QStringLiteral("%1,N,8,1").arg(rate));
     ComLink link(comm);
-    link.Open_Com();
+    PortDoor::Open_Com(link);
     std::vector<double> ms;
     if (!comm.PortOpen())
         return ms;
@@ -45,7 +46,7 @@ std::vector<double> rounds(const QString &device, int rate)
             return {};
         ms.push_back(took);
     }
-    link.Close_Com();
+    PortDoor::Close_Com(link);
     std::sort(ms.begin(), ms.end());
     return ms;
 }

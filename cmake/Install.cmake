@@ -1,6 +1,8 @@
 # What `cmake --install` puts under the prefix, and the Debian package that `cpack -G DEB`
 # makes of it. Only the two programs are installed; they link the project's static
-# libraries and Qt from the system, so they need nothing of the build tree.
+# libraries and Qt from the system, so they need nothing of the build tree. The names
+# below are those of today: the program's name (TEMVANE_PROGRAM, the top CMakeLists.txt)
+# names the programs, the package and the share folder.
 #   bin/temvane, bin/temvane-simdevice
 #   share/temvane/help/         the help texts (an installed program tells itself from
 #                               the build tree by this folder beside its bin)
@@ -19,12 +21,12 @@ configure_file(${PROJECT_SOURCE_DIR}/desktop/${TEMVANE_APP_ID}.desktop.in
 configure_file(${PROJECT_SOURCE_DIR}/desktop/${TEMVANE_APP_ID}.metainfo.xml.in
                ${PROJECT_BINARY_DIR}/desktop/${TEMVANE_APP_ID}.metainfo.xml @ONLY)
 
-install(TARGETS temvane temvane-simdevice RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS ${TEMVANE_PROGRAM} ${TEMVANE_SIMDEVICE} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (cpack, cmake --install --strip) also drops the sections that only
 # name the compiler, as Debian's dh_strip does.
 install(CODE "
 if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program temvane temvane-simdevice)
+    foreach(program ${TEMVANE_PROGRAM} ${TEMVANE_SIMDEVICE})
         execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
                                 --remove-section=.note
                                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
@@ -34,7 +36,7 @@ if(CMAKE_INSTALL_DO_STRIP)
         endif()
     endforeach()
 endif()")
-install(FILES ${TEMVANE_HELP_TEXTS} DESTINATION ${CMAKE_INSTALL_DATADIR}/temvane/help)
+install(FILES ${TEMVANE_HELP_TEXTS} DESTINATION ${CMAKE_INSTALL_DATADIR}/${TEMVANE_PROGRAM}/help)
 install(FILES ${PROJECT_BINARY_DIR}/desktop/${TEMVANE_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_BINARY_DIR}/desktop/${TEMVANE_APP_ID}.metainfo.xml
@@ -53,7 +55,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/cmake/lintian-overrides
 # The Debian package: temvane_<version>_<arch>.deb in the build folder, installing under
 # /usr, its library dependencies found by dpkg-shlibdeps from the binaries.
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME temvane)
+set(CPACK_PACKAGE_NAME ${TEMVANE_PROGRAM})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -69,7 +71,7 @@ through Ethernet-to-serial servers. It sets the device clock, the video
 format and source, runs the devices' test functions, draws reticle graphics,
 downloads pictures, logos and QR codes, and sends scroll and static captions.
 .
-The package also holds temvane-simdevice, a simulated device on a
+The package also holds ${TEMVANE_SIMDEVICE}, a simulated device on a
 pseudo-terminal.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)

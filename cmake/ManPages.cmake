@@ -42,11 +42,12 @@ endfunction()
 
 # The sources of a port's device and which wins, every form a device is named in, the
 # port list's entries and the line log.
-temvane_man_page(temvane "test program for video caption and graphics overlay devices"
+temvane_man_page(${TEMVANE_PROGRAM} "test program for video caption and graphics overlay devices"
     EXIT_CODES 0 1 2
     PORTS --port TEMVANE_COM ports.txt /dev/ttyS<n-1> "其它设备…" "a whole path"
           "a name in /dev" /dev/serial/by-id tcp://HOST:PORT rfc2217://HOST:PORT
           "control character" COM18 COM19 --log)
-temvane_man_page(temvane-simdevice "simulated caption and graphics overlay device for temvane"
+temvane_man_page(${TEMVANE_SIMDEVICE}
+                 "simulated caption and graphics overlay device for ${TEMVANE_PROGRAM}"
     EXIT_CODES 0 1 2)
 add_custom_target(man_pages ALL DEPENDS ${TEMVANE_MAN_PAGES})

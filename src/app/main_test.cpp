@@ -1,5 +1,7 @@
 // The program as it is started from a terminal: the built executable, run without a
 // display (as over ssh, or before X starts) or on a platform chosen for it.
+#include "TemvaneIdentity.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -71,10 +73,10 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay)
         EXPECT_EQ(run.exitCode, 0);
         if (c.arguments.contains(QStringLiteral("--version")) ||
             c.arguments.contains(QStringLiteral("-v"))) {
-            EXPECT_EQ(run.out, QStringLiteral("temvane Kesh-V1.1\n"));
+            EXPECT_EQ(run.out, QStringLiteral(TEMVANE_PROGRAM " " TEMVANE_VERSION_TEXT "\n"));
         } else {
             EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: "))) << run.out.toStdString();
-            EXPECT_TRUE(run.out.contains(QStringLiteral("Temvane 视频字符图形叠加器测试软件\n")));
+            EXPECT_TRUE(run.out.contains(QStringLiteral(TEMVANE_NAME "\n")));
             for (const char *option : {"-h, --help", "-v, --version", "--font-tool"})
                 EXPECT_TRUE(run.out.contains(QLatin1String(option))) << option;
         }

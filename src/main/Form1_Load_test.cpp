@@ -1,3 +1,4 @@
+#include "TemvaneIdentity.h"
 #include "operations/pictures/DotBitmap.h"
 #include "platform/TextFile.h"
 #include "testing/LargeFiles.h"
@@ -30,7 +31,7 @@ TEST_F(StartUp, ProgramFolderThatCannotBeMade)
     QFile blocker(home.filePath(QStringLiteral("data")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const QString folder = home.filePath(QStringLiteral("data/temvane"));
+    const QString folder = home.filePath(QStringLiteral("data/" TEMVANE_PROGRAM));
     qputenv("TEMVANE_HOME", QFile::encodeName(folder));
     load();
     ASSERT_EQ(messages.shown.size(), 1);
@@ -166,7 +167,7 @@ TEST_F(StartUp, FilesLargerThanMemoryAreRefusedAndKept)
         bool ok =
             comm.Settings() == QStringLiteral("9600,N,8,1") && comm.CommPort() == 1 &&
             ctl<QTreeWidget>("ListView1")->topLevelItemCount() == 0 &&
-            form->windowTitle() == QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1") &&
+            form->windowTitle() == QStringLiteral(TEMVANE_TITLE) &&
             form->link().FsMode() == Form1Link::FsMode_Gb &&
             form->captions().captionState().GddText ==
                 QStringLiteral("欢迎使用多功能彩色滚动字幕机。") &&
@@ -400,7 +401,7 @@ TEST_F(StartUpState, ListsAndDefaultsAfterAFirstStart)
               QStringLiteral("欢迎使用多功能彩色滚动字幕机。"));
 
     // Window, state and files.
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral(TEMVANE_TITLE));
     EXPECT_EQ(form->size(), clientSizeOf(11235, 9200));
     EXPECT_TRUE(form->formLoaded());
     const Form1::FormState state = form->formState();
@@ -442,7 +443,7 @@ TEST_F(StartUpState, WindowTitleFromSoftwareName)
         {"ABC\r\nsecond line", QStringLiteral("ABC")},
         {encodeCp936(QStringLiteral("字幕机测试")), QStringLiteral("字幕机测试")},
         // An empty file counts as missing.
-        {"", QStringLiteral("Temvane 视频字符图形叠加器测试软件Kesh-V1.1")},
+        {"", QStringLiteral(TEMVANE_TITLE)},
     };
     for (const auto &[content, title] : cases) {
         SCOPED_TRACE(title.toStdString());

@@ -1,5 +1,6 @@
 #include "platform/ProgramFolder.h"
 
+#include "TemvaneIdentity.h"
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,8 @@ QString installedShareFolder(const QString &executableFolder)
     const QDir bin(QDir::cleanPath(executableFolder));
     if (bin.dirName() != QLatin1String("bin"))
         return {};
-    const QString share = QDir::cleanPath(bin.filePath(QStringLiteral("../share/temvane")));
+    const QString share =
+        QDir::cleanPath(bin.filePath(QStringLiteral("../share/" TEMVANE_PROGRAM)));
     return QFileInfo(share).isDir() ? share : QString();
 }
 
@@ -37,7 +39,7 @@ QString userDataFolder()
         !xdgDataHome.isEmpty() && QDir::isRelativePath(xdgDataHome)
             ? QDir::homePath() + QStringLiteral("/.local/share")
             : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return QDir(data).filePath(QStringLiteral("temvane"));
+    return QDir(data).filePath(QStringLiteral(TEMVANE_PROGRAM));
 }
 
 QString programFolder()

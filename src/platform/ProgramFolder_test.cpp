@@ -1,5 +1,6 @@
 #include "platform/ProgramFolder.h"
 
+#include "TemvaneIdentity.h"
 #include "testing/ProgramFolderFixture.h"
 
 #include <QCoreApplication>
@@ -20,9 +21,9 @@ TEST(ProgramFolder, InstalledIsTheLayoutBesideTheExecutable)
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QDir r(root.path());
-    made(r, QStringLiteral("usr/share/temvane/help"));
-    made(r, QStringLiteral("opt/t/share/temvane"));
-    made(r, QStringLiteral("build/src/share/temvane"));
+    made(r, QStringLiteral("usr/share/" TEMVANE_PROGRAM "/help"));
+    made(r, QStringLiteral("opt/t/share/" TEMVANE_PROGRAM));
+    made(r, QStringLiteral("build/src/share/" TEMVANE_PROGRAM));
     made(r, QStringLiteral("nohelp/share"));
     struct Case
     {
@@ -31,9 +32,9 @@ TEST(ProgramFolder, InstalledIsTheLayoutBesideTheExecutable)
     };
     const QList<Case> cases = {
         // A package unpacked under any root, and any prefix.
-        {"usr/bin", "usr/share/temvane"},
-        {"opt/t/bin", "opt/t/share/temvane"},
-        {"usr/bin/", "usr/share/temvane"},
+        {"usr/bin", "usr/share/" TEMVANE_PROGRAM},
+        {"opt/t/bin", "opt/t/share/" TEMVANE_PROGRAM},
+        {"usr/bin/", "usr/share/" TEMVANE_PROGRAM},
         // The build tree, even with a share folder beside it; a bin without the share, or
         // another folder beside the share.
         {"build/src/app", ""},
@@ -68,14 +69,14 @@ TEST_F(Folders, ProgramFolderAndUserDataFolder)
     // Not installed: the executable's folder, whatever the user's data folder is.
     EXPECT_EQ(programFolder(), QCoreApplication::applicationDirPath());
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    EXPECT_EQ(userDataFolder(), home.filePath(QStringLiteral("data/temvane")));
+    EXPECT_EQ(userDataFolder(), home.filePath(QStringLiteral("data/" TEMVANE_PROGRAM)));
 }
 
 TEST_F(Folders, ARelativeXdgDataHomeIsIgnored)
 {
     // The base directory specification allows only absolute paths there; any other
     // value, like none, means ~/.local/share, wherever the program is started from.
-    const QString standard = QDir::homePath() + QStringLiteral("/.local/share/temvane");
+    const QString standard = QDir::homePath() + QStringLiteral("/.local/share/" TEMVANE_PROGRAM);
     for (const char *value : {"data", "./data", "../data", "~/data", ""}) {
         SCOPED_TRACE(value);
         qputenv("XDG_DATA_HOME", value);
@@ -109,7 +110,7 @@ TEST_F(Folders, HelpTextsFromTheProgramFolderElseTheInstalledOnes)
 
 TEST_F(Folders, ProgramFolderMadeAtTheFirstStart)
 {
-    const QString folder = home.filePath(QStringLiteral("data/temvane"));
+    const QString folder = home.filePath(QStringLiteral("data/" TEMVANE_PROGRAM));
     qputenv("TEMVANE_HOME", QFile::encodeName(folder));
     EXPECT_TRUE(makeProgramFolder());
     EXPECT_TRUE(QDir(folder).exists());
@@ -119,7 +120,8 @@ TEST_F(Folders, ProgramFolderMadeAtTheFirstStart)
 
     // Under a file, it cannot be made.
     QFile(home.filePath(QStringLiteral("file"))).open(QIODevice::WriteOnly);
-    qputenv("TEMVANE_HOME", QFile::encodeName(home.filePath(QStringLiteral("file/temvane"))));
+    qputenv("TEMVANE_HOME",
+            QFile::encodeName(home.filePath(QStringLiteral("file/" TEMVANE_PROGRAM))));
     EXPECT_FALSE(makeProgramFolder());
 }
 

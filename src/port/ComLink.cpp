@@ -169,6 +169,16 @@ int ComLink::write(const QByteArray &bytes)
     return m_comm.Output(bytes);
 }
 
+void ComLink::writeDrained(const QByteArray &bytes, InQueue inQueue)
+{
+    if (m_comm.failure() != ComError::None)
+        return;
+    if (inQueue == InQueue::Cleared)
+        m_comm.clearInBuffer();
+    write(bytes);
+    Wait_TxEnd();
+}
+
 qint32 ComLink::CommTxTime(const QString &btl, int nByte)
 {
     const double rate = SerialControl::rateOfSettings(btl);

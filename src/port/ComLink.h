@@ -7,8 +7,9 @@
 #include <functional>
 
 // The byte transport under every device command: opening and closing the port around
-// a transaction, the drain wait, the reply readers and the 64-byte slice writer. It
-// drives the main window's serial control and keeps the last reply in RxBuf.
+// a transaction (for the port guard and the link window, nobody else), the drain wait,
+// the reply readers and the 64-byte slice writer. It drives the main window's serial
+// control and keeps the last reply in RxBuf.
 class ComLink
 {
 public:
@@ -23,13 +24,6 @@ public:
             showComErr(error);
     }
 
-    // Opens the port when it is closed, then pauses 5 ms; an open port is left alone.
-    // An error is shown and not passed on: callers check PortOpen afterwards.
-    void Open_Com();
-    // As Open_Com without the pause; returns 0, or the error number after showing it.
-    int Open_ComErr();
-    // Pauses 100 ms, closes the port, pauses 5 ms; errors are ignored.
-    void Close_Com();
     // Processes pending events while the output queue empties. Bounded: at most the
     // sending time of what was queued (10 bits a byte) plus 1000 ms, so a port that
     // does not drain cannot hang the window; the reply wait then fails in the ordinary
@@ -70,6 +64,13 @@ public:
     // control's error number, 0 when they went. A port that fails here (an adapter
     // pulled out) makes the drain and the reply wait end at once, empty-handed.
     int write(const QByteArray &bytes);
+    // What is in the input queue when a request is written: kept, or emptied first, so
+    // that a late answer to the request before never counts for this one.
+    enum class InQueue { Kept, Cleared };
+    // A request written and drained: the bytes written whole, then Wait_TxEnd. Once the
+    // port has failed nothing more is written (nor the input queue touched), and the
+    // reply wait after it ends at once, empty.
+    void writeDrained(const QByteArray &bytes, InQueue inQueue = InQueue::Kept);
 
     // The failure of the open port: 8002 the device is gone, 8020 a read or write was
     // refused (a line hung up); 0 while it works, and again once the port is closed.
@@ -83,5 +84,21 @@ public:
     QByteArray RxBuf;
 
 private:
+    // Only the port guard and the link window's two owners of the port open and close
+    // it; a sequence gets the port from a guard (PortSession, PortAccess). Tests open
+    // and close it by hand through their one door.
+    friend class PortSession;
+    friend class Form1Link;
+    friend class Form2Link;
+    friend struct PortDoor;
+
+    // Opens the port when it is closed, then pauses 5 ms; an open port is left alone.
+    // An error is shown and not passed on: callers check PortOpen afterwards.
+    void Open_Com();
+    // As Open_Com without the pause; returns 0, or the error number after showing it.
+    int Open_ComErr();
+    // Pauses 100 ms, closes the port, pauses 5 ms; errors are ignored.
+    void Close_Com();
+
     SerialControl &m_comm;
 };

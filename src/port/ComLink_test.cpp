@@ -2,6 +2,7 @@
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 #include "testing/fixtures/ComLinkFixture.h"
+#include "testing/fixtures/PortDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ struct LinkFixture : ComLinkFixture
     void SetUp() override
     {
         ComLinkFixture::SetUp();
-        link.Open_Com();
+        PortDoor::Open_Com(link);
     }
     // Arrivals relative to now.
     void arrive(quint32 afterMs, const QByteArray &b) { comm.deliverAt(clock.now() + afterMs, b); }
@@ -138,25 +139,25 @@ using ComLinkOpenClose = ComLinkFixture;
 TEST_F(ComLinkOpenClose, PausesAndErrors)
 {
     quint32 t = clock.slept();
-    link.Open_Com();
+    PortDoor::Open_Com(link);
     EXPECT_TRUE(comm.PortOpen());
     EXPECT_EQ(clock.slept() - t, 5u);
 
     t = clock.slept();
-    link.Open_Com(); // already open: no pause, no second open
+    PortDoor::Open_Com(link); // already open: no pause, no second open
     EXPECT_EQ(clock.slept() - t, 0u);
     EXPECT_EQ(comm.opens, 1);
 
     t = clock.slept();
-    link.Close_Com();
+    PortDoor::Close_Com(link);
     EXPECT_FALSE(comm.PortOpen());
     EXPECT_EQ(clock.slept() - t, 105u);
 
     comm.failOpen(1, 8005);
-    link.Open_Com();
+    PortDoor::Open_Com(link);
     EXPECT_FALSE(comm.PortOpen());
     EXPECT_EQ(errors, QList<int>{8005});
-    EXPECT_EQ(link.Open_ComErr(), 8005);
+    EXPECT_EQ(PortDoor::Open_ComErr(link), 8005);
     EXPECT_EQ(errors, (QList<int>{8005, 8005}));
 }
 
@@ -165,7 +166,7 @@ TEST(ComLinkDrain, BoundedWhenThePortNeverDrains)
     VirtualClock clock;
     FakeSerialControl comm{clock};
     ComLink link{comm};
-    link.Open_Com();
+    PortDoor::Open_Com(link);
     comm.setSettings(QStringLiteral("9600,N,8,1"));
     comm.setOutBacklog(1000000); // a port that never empties
     const quint32 start = clock.now();
@@ -192,10 +193,38 @@ TEST_F(LinkFixture, APortThatVanishesEndsTheWaitsAtOnce)
     EXPECT_FALSE(link.Wait_RxBytes(1, 3000));
     EXPECT_EQ(clock.now() - start, 0u) << "no wait on a port that has gone";
     // Closed, it is no longer failed; it cannot be opened again.
-    link.Close_Com();
+    PortDoor::Close_Com(link);
     EXPECT_EQ(link.portFailure(), ComError::None);
-    link.Open_Com();
+    PortDoor::Open_Com(link);
     EXPECT_EQ(errors, QList<int>{ComError::NoSuchPort});
+}
+
+// A request written and drained: whole, in one write, the call back once the output
+// queue is empty; what waits in the input queue is kept or emptied first; on a port that
+// has failed nothing more is written and nothing waited for.
+TEST_F(LinkFixture, WriteDrainedWholeThenEmptyQueue)
+{
+    const QByteArray request = bytes({0x5A, 0x5B, 0x60, 0xFF, 0x9E});
+    arrive(0, bytes({0x88}));
+    comm.setOutBacklog(3);
+    const quint32 start = clock.now();
+    link.writeDrained(request);
+    EXPECT_EQ(comm.hexWrites(), QList<QByteArray>{request.toHex()});
+    EXPECT_GT(clock.now(), start) << "the drain waited for the queued bytes";
+    EXPECT_EQ(comm.OutBufferCount(), 0);
+    EXPECT_EQ(link.InBufferCount(), 1) << "kept";
+
+    link.writeDrained(request, ComLink::InQueue::Cleared);
+    EXPECT_EQ(comm.writes.size(), 2);
+    EXPECT_EQ(link.InBufferCount(), 0) << "emptied before the write";
+
+    comm.vanishAfter(0);
+    EXPECT_EQ(link.write(request), ComError::ReadFailed);
+    const quint32 failedAt = clock.now();
+    for (const auto inQueue : {ComLink::InQueue::Kept, ComLink::InQueue::Cleared})
+        link.writeDrained(request, inQueue);
+    EXPECT_EQ(comm.failedWrites, 1) << "only the write that found the port gone";
+    EXPECT_EQ(clock.now(), failedAt);
 }
 
 TEST(ComLinkCommTxTime, TenBitsPerByteHalvesToEven)

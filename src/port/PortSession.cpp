@@ -33,3 +33,18 @@ void PortSession::reopen(AtEnd atEnd)
     m_link.Open_Com();
     m_open = atEnd == AtEnd::CloseAlways || m_link.PortOpen();
 }
+
+bool PortSession::nextRate(const QString &settings, CloseFirst closeFirst)
+{
+    // From here on the port is the sequence's to close at the end, whether this rate
+    // opens or not.
+    m_open = true;
+    if (closeFirst == CloseFirst::Always || m_link.PortOpen())
+        m_link.Close_Com();
+    if (const int error = m_link.setSettings(settings)) {
+        m_link.showError(error);
+        return false;
+    }
+    m_link.Open_Com();
+    return m_link.PortOpen();
+}

@@ -2,6 +2,8 @@
 
 #include "port/PortAccess.h"
 
+#include <QString>
+
 class ComLink;
 
 // The port held open for one sequence over a link's transport: made, it opens the port
@@ -14,9 +16,9 @@ class PortSession
 public:
     // How the guard takes the port: as it is (an open port is left alone), or afresh:
     // closed first (Close_Com with its pauses, whether it was open or not), the receive
-    // threshold put at 1, then opened; or by the sequence, which orders the port itself
-    // (a rate search or sweep closes it, switches the rate and opens it at each rate):
-    // the guard then neither opens nor closes it, and only hands over the transport.
+    // threshold put at 1, then opened; or by the sequence, a rate search or sweep that
+    // goes from rate to rate (nextRate): the guard then opens nothing when it is made
+    // and closes nothing before the first nextRate.
     enum class Take { AsItIs, Afresh, BySequence };
 
     explicit PortSession(PortAccess port, Take take = Take::AsItIs);
@@ -38,6 +40,16 @@ public:
     // Open_Com again after close(); the guard closes it again at the end when the port
     // opened, or in any case with CloseAlways (then isOpen() says so too).
     void reopen(AtEnd atEnd = AtEnd::CloseIfOpened);
+    // Whether nextRate closes the port before it switches the rate: always (Close_Com
+    // with its pauses, open or not), or only when it is open.
+    enum class CloseFirst { Always, IfOpen };
+    // The next rate of a sequence that went from rate to rate: the port closed as
+    // closeFirst says, switched to `settings` ("9600,N,8,1"), then opened (Open_Com).
+    // True when it is open at the new rate; false when the serial control refused the
+    // settings or the open, after its error has been shown. From the first nextRate on,
+    // the guard closes the port at its end (and close() closes it), open or not, with
+    // Close_Com's pauses, unless the sequence leaves it open.
+    bool nextRate(const QString &settings, CloseFirst closeFirst);
     // The guard leaves the port as it is at its end, open or closed: for a sequence
     // that keeps the port open after it (a timer that looks at the port on each tick
     // and keeps it open between ticks). close() still closes it.

@@ -220,4 +220,96 @@ TEST_F(PortSessionFixture, LeftAsFoundOnlyThePortItOpenedIsClosed)
     EXPECT_EQ(clock.slept(), 5u + 105u);
 }
 
+// A sequence that goes from rate to rate: nothing is opened when the guard is made; each
+// rate closes the port (always, or only when it is open), switches it and opens it; a
+// rate the serial control refuses, or a port that does not open, is shown and ends it.
+// From the first rate on, the guard closes the port at its end, open or not.
+struct NextRateCase
+{
+    const char *name;
+    bool openBefore;
+    PortSession::CloseFirst closeFirst;
+    const char *settings; // the rate asked for
+    bool openFails;
+    bool opened;         // nextRate's answer
+    int shown;           // the error shown, 0 for none
+    int opens, closes;   // the serial control's, after the guard has gone
+    quint32 sleptAtRate; // the pauses of nextRate
+    quint32 slept;       // all the pauses, the guard's end included
+    const char *settingsAfter;
+};
+
+TEST(PortSessionNextRate, ClosesSwitchesAndOpens)
+{
+    using C = PortSession::CloseFirst;
+    const NextRateCase cases[] = {
+        {"closed, close always", false, C::Always, "19200,N,8,1", false, true, 0, 1, 1, 110, 215,
+         "19200,N,8,1"},
+        {"closed, close if open", false, C::IfOpen, "19200,N,8,1", false, true, 0, 1, 1, 5, 110,
+         "19200,N,8,1"},
+        {"open, close if open", true, C::IfOpen, "2400,N,8,1", false, true, 0, 2, 2, 110, 215,
+         "2400,N,8,1"},
+        {"rate refused", true, C::IfOpen, "0,N,8,1", false, false, ComError::BadRate, 1, 1, 105,
+         210, "9600,N,8,1"},
+        {"open refused", false, C::Always, "4800,N,8,1", true, false, ComError::NoSuchPort, 0, 0,
+         105, 210, "4800,N,8,1"},
+    };
+    for (const NextRateCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualClock clock;
+        FakeSerialControl comm{clock};
+        ComLink link{comm};
+        QList<int> shown;
+        link.showComErr = [&shown](int e) { shown.append(e); };
+        if (c.openBefore) {
+            ASSERT_EQ(comm.setPortOpen(true), 0);
+        }
+        if (c.openFails)
+            comm.failOpen(1, ComError::NoSuchPort);
+        const int opensBefore = comm.opens;
+        {
+            PortSession port{PortAccess(link), PortSession::Take::BySequence};
+            EXPECT_EQ(comm.opens, opensBefore);
+            EXPECT_EQ(clock.slept(), 0u);
+            EXPECT_EQ(port.nextRate(QString::fromLatin1(c.settings), c.closeFirst), c.opened);
+            EXPECT_EQ(comm.PortOpen(), c.opened);
+            EXPECT_EQ(clock.slept(), c.sleptAtRate);
+            EXPECT_EQ(shown, c.shown ? QList<int>{c.shown} : QList<int>{});
+        }
+        EXPECT_FALSE(comm.PortOpen());
+        EXPECT_EQ(comm.opens, c.opens);
+        EXPECT_EQ(comm.closes, c.closes);
+        EXPECT_EQ(clock.slept(), c.slept);
+        EXPECT_EQ(comm.Settings(), QString::fromLatin1(c.settingsAfter));
+    }
+}
+
+// A sweep that leaves the last rate open: the guard closes nothing at its end, and
+// close() closes the port once, with its pauses.
+TEST_F(PortSessionFixture, NextRateLeftOpenOutlivesTheGuard)
+{
+    {
+        PortSession port{PortAccess(link), PortSession::Take::BySequence};
+        port.leaveOpen();
+        EXPECT_TRUE(port.nextRate(QStringLiteral("1200,N,8,1"), PortSession::CloseFirst::Always));
+        EXPECT_TRUE(port.nextRate(QStringLiteral("2400,N,8,1"), PortSession::CloseFirst::Always));
+        EXPECT_EQ(comm.writes.size(), 0);
+    }
+    EXPECT_TRUE(comm.PortOpen());
+    EXPECT_EQ(comm.Settings(), QStringLiteral("2400,N,8,1"));
+    EXPECT_EQ(comm.opens, 2);
+    EXPECT_EQ(comm.closes, 1);
+    EXPECT_EQ(clock.slept(), 2 * (105u + 5u));
+    {
+        PortSession port{PortAccess(link), PortSession::Take::BySequence};
+        port.leaveOpen();
+        EXPECT_TRUE(port.nextRate(QStringLiteral("4800,N,8,1"), PortSession::CloseFirst::IfOpen));
+        port.close();
+        port.close(); // closed already: no second pause
+    }
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(comm.closes, 3);
+    EXPECT_EQ(clock.slept(), 3 * (105u + 5u) + 105u);
+}
+
 } // namespace

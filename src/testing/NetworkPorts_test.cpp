@@ -14,6 +14,7 @@
 #include "testing/SimDeviceCodes.h"
 #include "testing/TimerTick.h"
 #include "testing/fixtures/DeviceFixture.h"
+#include "testing/fixtures/PortDoor.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -410,7 +411,7 @@ TEST_F(NetworkPorts, ServerEndedDuringATransferIsALineThatHangsUp)
     ASSERT_TRUE(server->start()) << server->error().toStdString();
     // The device gives up the block it was reading after 200 ms without a byte.
     QThread::msleep(300);
-    link.Open_Com();
+    PortDoor::Open_Com(link);
     ASSERT_TRUE(comm->PortOpen());
     // The device's answer to the third block, written after the server had gone, waited
     // in its line; ser2net sends it behind its answers to the settings, where it cannot
@@ -420,7 +421,7 @@ TEST_F(NetworkPorts, ServerEndedDuringATransferIsALineThatHangsUp)
     ASSERT_EQ(link.write(QByteArray::fromHex("5a5b92ff6c")), ComError::None);
     link.Wait_TxEnd();
     EXPECT_EQ(link.Get_RxHex(5, 1000), QStringLiteral("0000000088"));
-    link.Close_Com();
+    PortDoor::Close_Com(link);
     EXPECT_EQ(shown, QList<int>{ComError::ReadFailed});
     EXPECT_FALSE(comm->lineDropped().has_value());
 }
@@ -432,7 +433,7 @@ TEST_F(NetworkPorts, ReplyWaitSleepsOnTheConnection)
         {SimDevice::Family::Test, 0x92, SimDevice::fixedParams(0), SimDevice::silent()});
     serve(Ser2Net::Mode::Rfc2217);
     ComLink link(*comm);
-    link.Open_Com();
+    PortDoor::Open_Com(link);
     ASSERT_TRUE(comm->PortOpen());
     ASSERT_EQ(link.write(QByteArray::fromHex("5a5b92ff6c")), ComError::None);
     link.Wait_TxEnd();
@@ -446,7 +447,7 @@ TEST_F(NetworkPorts, ReplyWaitSleepsOnTheConnection)
     const double cpuMs =
         double(after.tv_sec - before.tv_sec) * 1e3 + double(after.tv_nsec - before.tv_nsec) / 1e6;
     EXPECT_LT(cpuMs, 50.0);
-    link.Close_Com();
+    PortDoor::Close_Com(link);
 }
 
 TEST_F(NetworkPorts, LogHoldsEachRequestAndReplyInOrder)
@@ -459,12 +460,12 @@ TEST_F(NetworkPorts, LogHoldsEachRequestAndReplyInOrder)
     for (const QString &device : {pty, server->address()}) {
         qputenv("TEMVANE_COM1", device.toUtf8());
         ComLink link(*comm);
-        link.Open_Com();
+        PortDoor::Open_Com(link);
         ASSERT_TRUE(comm->PortOpen()) << device.toStdString();
         link.write(QByteArray::fromHex("5a5b92ff6c"));
         link.Wait_TxEnd();
         EXPECT_EQ(link.Get_RxHex(5, 1000), QStringLiteral("0000000088"));
-        link.Close_Com();
+        PortDoor::Close_Com(link);
     }
     closeLineLog();
 

@@ -163,10 +163,10 @@ TEST_F(SimDeviceEndToEnd, ADroppedLineFailsThePort)
                 link.portFailure() == ComError::NoSuchPort)
         << link.portFailure();
     EXPECT_EQ(link.write(testFrame(TestCmd::Cmd_ClearScreen, 0)), link.portFailure());
-    link.Close_Com();
+    port.close();
     EXPECT_EQ(link.portFailure(), ComError::None);
     messages.clear();
-    link.Open_Com();
+    port.reopen();
     EXPECT_FALSE(comm->PortOpen());
     EXPECT_TRUE(messages.texts().contains(QStringLiteral("该串口不存在！")));
     EXPECT_EQ(sim->requests().size(), 1);

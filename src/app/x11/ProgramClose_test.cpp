@@ -8,6 +8,7 @@
 //
 //   temvane_program_close_tests PROGRAM          the test
 //   temvane_program_close_tests --spin SECONDS   one busy loop (the test starts them)
+#include "TemvaneIdentity.h"
 #include "testing/PrivateXServer.h"
 #include "testing/SimDevice.h"
 #include "testing/X11Watcher.h"
@@ -46,7 +47,6 @@ constexpr int kEndWithinMs = 5000;
 constexpr int kMapWithinMs = 30000;
 constexpr int kSpinSeconds = 900; // a busy loop stops by itself after this at the latest
 
-const char kMainTitle[] = "Temvane 视频字符图形叠加器测试软件Kesh-V1.1";
 const char *const kClosingFiles[] = {"jz_char_cs.txt", "end_fs_mode.txt", "pic_char.txt"};
 
 // One busy loop: spins until its time is up, or until the test that started it goes.
@@ -176,7 +176,8 @@ TEST(ProgramCloseOnX11, EveryCloseRequestEndsTheProgram)
         program.setStandardOutputFile(log);
         program.start();
         ASSERT_TRUE(program.waitForStarted(10000));
-        const xcb_window_t window = windowManager.waitForMap(QByteArray(kMainTitle), kMapWithinMs);
+        const xcb_window_t window =
+            windowManager.waitForMap(QByteArray(TEMVANE_TITLE), kMapWithinMs);
         if (window == XCB_WINDOW_NONE) {
             program.kill();
             program.waitForFinished(3000);

@@ -5,6 +5,7 @@
 // extension, as from a keyboard: a click into the picture-text box, Ctrl+A, the text.
 //
 //   temvane_session_end_tests PROGRAM
+#include "TemvaneIdentity.h"
 #include "platform/TextFile.h"
 #include "testing/PrivateXServer.h"
 #include "testing/SimDevice.h"
@@ -32,7 +33,6 @@ namespace {
 QString g_program;    // the executable under test
 QByteArray g_display; // the private X server, ":N"
 
-const char kMainTitle[] = "Temvane 视频字符图形叠加器测试软件Kesh-V1.1";
 constexpr int kMapWithinMs = 30000;
 constexpr int kEndWithinMs = 10000;
 
@@ -162,7 +162,7 @@ protected:
 
     // Starts the program with COM1 at `com1` (the simulated device unless given) and
     // returns its main window once mapped, or the first window titled `title`.
-    xcb_window_t start(const QString &com1 = QString(), const char *title = kMainTitle)
+    xcb_window_t start(const QString &com1 = QString(), const char *title = TEMVANE_TITLE)
     {
         if (!launch(com1))
             return XCB_WINDOW_NONE;

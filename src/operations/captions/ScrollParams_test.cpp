@@ -5,6 +5,7 @@
 #include "port/ComLink.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
+#include "testing/fixtures/PortDoor.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,7 +163,7 @@ TEST(ScrollParams, HeaderThenBlockFiveMillisecondsLater)
     VirtualClock clock;
     FakeSerialControl comm{clock};
     ComLink link{comm};
-    link.Open_Com();
+    PortDoor::Open_Com(link);
     const QByteArray header = hex("5A5B072000");
     const QByteArray block = hex("04005500000000080000 01001E46");
     sendGdCs(link, header, block);

@@ -20,21 +20,12 @@ constexpr quint32 kBlockPauseMs = 20;
 const QString kCharDone = hexString(QByteArray(1, char(Reply::Reply_OK)));
 const QString kBlockTaken = hexString(QByteArray(1, char(Reply::Reply_Invalid)));
 
-// Nothing more is written once the port has failed; the reply wait then ends at once.
-void writeDrained(ComLink &link, const QByteArray &bytes)
-{
-    if (link.portFailure() != ComError::None)
-        return;
-    link.write(bytes);
-    link.Wait_TxEnd();
-}
-
 } // namespace
 
 Outcome sendCharFrame(ComLink &link, const QByteArray &frame)
 {
     Outcome outcome;
-    writeDrained(link, frame);
+    link.writeDrained(frame);
     outcome.done = link.Get_RxHex(1, kCharReplyMs) == kCharDone;
     if (!outcome.done)
         outcome.messages.append(
@@ -61,8 +52,8 @@ ZkDownload downloadZkFile(PortAccess access, const QByteArray &zkFileBuf)
         ComLink &link = port.transport();
         for (int b = 0; b < kZkBlocks; ++b) {
             processPendingEvents();
-            writeDrained(link, zkBlockHeader(std::uint8_t(b)));
-            writeDrained(link, zkBlockData(zkFileBuf, b));
+            link.writeDrained(zkBlockHeader(std::uint8_t(b)));
+            link.writeDrained(zkBlockData(zkFileBuf, b));
             const bool taken = link.Get_RxHex(1, kBlockReplyMs) == kBlockTaken;
             if ((failure = link.portFailure()) != ComError::None)
                 break; // the port has gone: not the devices' refusal

@@ -81,28 +81,23 @@ QString factoryResetWarning()
 
 SweepResult sweepRates(PortAccess access, std::uint8_t code)
 {
-    // Each rate closes, switches and opens the port itself; the last stays open.
-    const PortSession port(access, PortSession::Take::BySequence);
+    // Each rate closes the port, switches it and opens it; the last stays open, and a
+    // rate that cannot be set or opened ends the sweep with the port as it is.
+    PortSession port(access, PortSession::Take::BySequence);
+    port.leaveOpen();
     ComLink &link = port.transport();
     const QString before = link.Settings();
     const QByteArray frame = setBtlAllFrame(code);
     SweepResult result;
     for (std::size_t i = 0; i < kRates.size(); ++i) {
-        link.Close_Com();
-        if (const int error = link.setSettings(rateSettings(rateText(int(i))))) {
-            link.showError(error);
-            link.setSettings(before);
-            return result;
-        }
-        link.Open_Com();
-        if (!link.PortOpen()) {
+        if (!port.nextRate(rateSettings(rateText(int(i))), PortSession::CloseFirst::Always)) {
             link.setSettings(before);
             return result; // the error has been shown
         }
         link.Fs_Data64(frame);
         if (const int failure = link.portFailure()) {
             // The port has gone while open (an adapter pulled out): no other rate.
-            link.Close_Com();
+            port.close();
             link.setSettings(before);
             link.showError(failure);
             return result;

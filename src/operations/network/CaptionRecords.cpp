@@ -57,14 +57,6 @@ QString brightnessLine(const char *what, int value)
     return QString::fromUtf8(what) + QString::fromUtf8(kLevels[std::size_t(level)]);
 }
 
-// Sends one request on a clean input queue and waits until it has left the PC.
-void sendRequest(ComLink &link, const QByteArray &frame)
-{
-    link.clearInBuffer();
-    link.write(frame);
-    link.Wait_TxEnd();
-}
-
 // A port that failed during the read-out (an adapter pulled out, a line that hung up)
 // is closed and its error shown, before the read-out's own text.
 void closeOnPortFailure(PortSession &port)
@@ -223,7 +215,7 @@ ZmInfoReply readZmInfo(PortAccess access, std::uint8_t address)
     if (!port.isOpen())
         return reply; // the error has been shown
     ComLink &link = port.transport();
-    sendRequest(link, readZmFrame(address, kCurrentScrollRecord));
+    link.writeDrained(readZmFrame(address, kCurrentScrollRecord), ComLink::InQueue::Cleared);
     // Head and body are one stream: the head read keeps what came with it.
     ReplyParts parts(link);
     if (parts.next(3, 500).isEmpty()) {
@@ -274,7 +266,7 @@ QString Get_JzZm(PortAccess access, std::uint8_t Dzm)
     if (!port.isOpen())
         return {}; // the error has been shown
     ComLink &link = port.transport();
-    sendRequest(link, jiaoYanFrame(Dzm, kJzZmType));
+    link.writeDrained(jiaoYanFrame(Dzm, kJzZmType), ComLink::InQueue::Cleared);
     ReplyParts parts(link);
     QByteArray head;
     QByteArray text;
@@ -297,7 +289,7 @@ QString Get_ZmRecord(PortAccess access, std::uint8_t address, std::uint8_t p)
     if (!port.isOpen())
         return {}; // the error has been shown
     ComLink &link = port.transport();
-    sendRequest(link, readZmFrame(address, p));
+    link.writeDrained(readZmFrame(address, p), ComLink::InQueue::Cleared);
     ReplyParts parts(link);
     QString result = QString::fromUtf8(kZmRecordFailed);
     if (!parts.next(3, 250).isEmpty()) {

@@ -16,15 +16,6 @@ const char kNoPortChosen[] = "还没选择串口！";
 
 namespace {
 
-// Writes a request on a clean input queue (a late answer to the address before must not
-// count for this one) and waits until it has left the PC.
-void sendRequest(ComLink &link, const QByteArray &frame)
-{
-    link.clearInBuffer();
-    link.write(frame);
-    link.Wait_TxEnd();
-}
-
 QString listEntry(std::uint8_t address)
 {
     return QStringLiteral("[") + QString::number(address) + QStringLiteral("]、");
@@ -55,7 +46,7 @@ std::optional<ScanResult> scanDevices(PortAccess access, const QByteArray &queue
     ScanResult result;
     for (const char c : queue) {
         const std::uint8_t a = std::uint8_t(c);
-        sendRequest(link, pingFrame(a));
+        link.writeDrained(pingFrame(a), ComLink::InQueue::Cleared);
         const bool own = !link.Get_RxHex(1, 301).isEmpty() && std::uint8_t(link.RxBuf.at(0)) == a;
         if (const int failure = link.portFailure()) {
             // The port has gone (an adapter pulled out): the scan ends here, with its
@@ -109,26 +100,18 @@ std::optional<BtlDzMReply> readBtlDzMReply(ComLink &link)
 
 ReadOutResult readDeviceParams(PortAccess access)
 {
-    // Each rate closes, switches and opens the port itself.
-    const PortSession port(access, PortSession::Take::BySequence);
+    // Each rate closes the port when it is open, switches it and opens it.
+    PortSession port(access, PortSession::Take::BySequence);
     ComLink &link = port.transport();
     const QString before = link.Settings();
     ReadOutResult result;
     int failure = ComError::None; // the port failed during a request
     for (int code = int(kRates.size()) - 1; code >= 0; --code) {
-        if (link.PortOpen())
-            link.Close_Com();
-        if (const int error = link.setSettings(rateSettings(rateText(code)))) {
-            link.showError(error);
-            result.portFailed = true;
-            break;
-        }
-        link.Open_Com();
-        if (!link.PortOpen()) {
+        if (!port.nextRate(rateSettings(rateText(code)), PortSession::CloseFirst::IfOpen)) {
             result.portFailed = true; // the error has been shown
             break;
         }
-        sendRequest(link, readDzMFrame(0xFF));
+        link.writeDrained(readDzMFrame(0xFF), ComLink::InQueue::Cleared);
         const bool addressCame = !link.Get_RxHex(1, 1000).isEmpty();
         if ((failure = link.portFailure()) != ComError::None)
             break;
@@ -137,7 +120,7 @@ ReadOutResult readDeviceParams(PortAccess access)
             continue;
         Sleep(10);
         result.lastAddress = std::uint8_t(link.RxBuf.at(0));
-        sendRequest(link, readVerFrame());
+        link.writeDrained(readVerFrame(), ComLink::InQueue::Cleared);
         const bool versionCame = !link.Get_RxHex(1, 1000).isEmpty();
         if ((failure = link.portFailure()) != ComError::None)
             break;
@@ -145,10 +128,10 @@ ReadOutResult readDeviceParams(PortAccess access)
         if (!versionCame)
             continue;
         result.found = DeviceParams{code, *result.lastAddress, std::uint8_t(link.RxBuf.at(0))};
-        link.Close_Com();
+        port.close();
         return result;
     }
-    link.Close_Com();
+    port.close(); // open or not, with its pauses
     link.setSettings(before);
     if (failure != ComError::None) {
         // The port has gone: no other rate is tried, and its error is the message.

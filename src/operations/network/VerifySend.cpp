@@ -13,18 +13,6 @@ const char kFailTextTitle[] = "以下为没有发送成功的设备地址码";
 
 namespace {
 
-// Writes a request on a clean input queue, so a late answer to the request before
-// never counts for this one, and waits until it has left the PC. Once the port has
-// failed nothing more is written, and the reply wait after it ends at once, empty.
-void sendRequest(ComLink &link, const QByteArray &frame)
-{
-    if (link.portFailure() != ComError::None)
-        return;
-    link.clearInBuffer();
-    link.write(frame);
-    link.Wait_TxEnd();
-}
-
 SumCount sumOf(const QByteArray &bytes)
 {
     SumCount result;
@@ -62,7 +50,7 @@ std::optional<QString> runSendCheck(PortAccess access, const QByteArray &address
     // addresses left pass at once, each as one that did not answer.
     for (const char c : addresses) {
         const std::uint8_t a = std::uint8_t(c);
-        sendRequest(link, fsCheckFrame(a));
+        link.writeDrained(fsCheckFrame(a), ComLink::InQueue::Cleared);
         if (link.Get_RxHex(1, 100).isEmpty())
             fails += QString::number(a) + QStringLiteral(", ");
         else if (link.RxBuf.at(0) != 0)
@@ -151,7 +139,7 @@ std::optional<QString> runJiaoYan(PortAccess access, std::uint8_t type,
     QString report;
     for (qsizetype i = 0; i < addresses.size(); ++i) {
         const std::uint8_t a = std::uint8_t(addresses.at(i));
-        sendRequest(link, jiaoYanFrame(a, type));
+        link.writeDrained(jiaoYanFrame(a, type), ComLink::InQueue::Cleared);
         const QString reply = (i == 0) ? JiaoYan6T(link) : link.Get_RxHex(3, 301);
         const QByteArray bytes = QByteArray::fromHex(reply.toLatin1());
         const bool ok = !reply.isEmpty() &&
@@ -174,13 +162,13 @@ QByteArray readDzMFrame(std::uint8_t address)
 
 bool Probe_DzM(ComLink &link, std::uint8_t address)
 {
-    sendRequest(link, readDzMFrame(address));
+    link.writeDrained(readDzMFrame(address), ComLink::InQueue::Cleared);
     return !link.Get_RxHex(1, 250).isEmpty();
 }
 
 bool Probe_DzMFF(ComLink &link, std::uint8_t address)
 {
-    sendRequest(link, readDzMFrame(address));
+    link.writeDrained(readDzMFrame(address), ComLink::InQueue::Cleared);
     const QString reply = link.Get_RxHex(1, 30);
     return reply != QStringLiteral("FF");
 }

@@ -5,6 +5,7 @@
 #include "testing/FakeSerialControl.h"
 #include "testing/MessageRecorder.h"
 #include "testing/VirtualClock.h"
+#include "testing/fixtures/PortDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -123,11 +124,11 @@ struct ReticleRoundTrip : ::testing::Test
     // Open, write whole, drain, read n bytes, close: the handlers' transaction.
     QString transact(const QByteArray &frame, int n, int ms)
     {
-        link.Open_Com();
+        PortDoor::Open_Com(link);
         link.write(frame);
         link.Wait_TxEnd();
         const QString reply = link.Get_RxHex(n, ms);
-        link.Close_Com();
+        PortDoor::Close_Com(link);
         return reply;
     }
 };

@@ -5,6 +5,7 @@
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 #include "testing/fixtures/ComLinkFixture.h"
+#include "testing/fixtures/PortDoor.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ TEST_F(ScreenReadFixture, MissingPartsAreReported)
 
 TEST_F(ScreenReadFixture, StaleInputIsDroppedBeforeTheFirstRequest)
 {
-    link.Open_Com();
+    PortDoor::Open_Com(link);
     comm.deliverAt(clock.now(), QByteArray(40000, '\x55'));
     comm.replyNext(dumpBytes(0, kScreenPart0Bytes), 100);
     comm.replyNext(dumpBytes(kScreenPart0Bytes, kScreenPart1Bytes), 100);
