@@ -125,9 +125,10 @@ private:
     static qint32 Get_DpiX();
     void Layout_Main(qint16 flag);
     void Init_ListView2();
-    // Start-up of the "其它" panel (closed), and the place of one group of its menu.
+    // Start-up of the "其它" panel (closed), and the place of one group of its menu:
+    // `borderless` takes its border away, which only the open panel shows.
     void loadOtherPanel();
-    void layOutMenuGroup(int k, int top, int width, int shapeWidth);
+    void layOutMenuGroup(int k, int top, int width, int shapeWidth, bool borderless);
 
     // Layout and panels.
     void Form_Resize();

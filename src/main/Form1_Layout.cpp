@@ -76,14 +76,15 @@ void Form1::Label8_Click()
     Label2[20]->hide();
 }
 
-void Form1::layOutMenuGroup(int k, int top, int width, int shapeWidth)
+void Form1::layOutMenuGroup(int k, int top, int width, int shapeWidth, bool borderless)
 {
     QGroupBox *group = Frame3[k];
     group->move(group->x(), top);
     group->resize(width, group->height());
     group->setTitle(QString());
     group->setFlat(true);
-    group->setStyleSheet(QStringLiteral("QGroupBox { border: none; margin: 0px; }"));
+    if (borderless)
+        group->setStyleSheet(QStringLiteral("QGroupBox { border: none; margin: 0px; }"));
     QPalette palette = group->palette();
     palette.setColor(QPalette::Window, Frame1->palette().color(QPalette::Window));
     group->setPalette(palette);
@@ -103,7 +104,8 @@ void Form1::Layout_OtherPanel()
     // so that no group is off by the pixels that the groups before it lost.
     int left = kFirstGroupLeft;
     for (int k = 0; k < 4; ++k) {
-        layOutMenuGroup(k, twipsToPixels(100), twipsToPixels(kGroupWidth), twipsToPixels(2800));
+        layOutMenuGroup(k, twipsToPixels(100), twipsToPixels(kGroupWidth), twipsToPixels(2800),
+                        true);
         Frame3[k]->move(twipsToPixels(left), Frame3[k]->y());
         left += kGroupWidth + 60;
     }

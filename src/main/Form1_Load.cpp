@@ -132,10 +132,11 @@ void Form1::loadOtherPanel()
     // commands on a right click.
     m_captions->loadEntryPanel();
     m_link->placeSendTargetPanel(twipsToPixels(785));
-    // 28. The groups of the menu, borderless on the panel's background.
-    for (int k = 0; k < 4; ++k) {
-        layOutMenuGroup(k, twipsToPixels(10), twipsToPixels(2885), twipsToPixels(2200));
-    }
+    // 28. The groups of the menu on the panel's background. Their border is taken away
+    // when the panel opens (a style sheet, whose first use is costly): the closed panel
+    // shows none of it.
+    for (int k = 0; k < 4; ++k)
+        layOutMenuGroup(k, twipsToPixels(10), twipsToPixels(2885), twipsToPixels(2200), false);
     // 29. The tab line from Shape4 to Shape3.
     const int x1 = Shape4->x() + Shape4->width();
     Line5->setGeometry(x1, Line5->y(), Shape3->x() - x1, Line5->height());

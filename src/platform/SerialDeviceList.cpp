@@ -73,6 +73,13 @@ void setSerialDevices(SerialDeviceList *list)
     g_list = list;
 }
 
+std::future<QList<SerialDevice>> readPresentDevices()
+{
+    // The list is chosen here, not on the thread, in case a test changes it meanwhile.
+    SerialDeviceList &list = serialDevices();
+    return std::async(std::launch::async, [&list] { return list.presentDevices(); });
+}
+
 bool devicePresent(const QString &device, const QList<SerialDevice> &present,
                    const SerialDeviceList &list)
 {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <future>
 
 // The serial devices present on the machine, as the system lists them (Qt's
 // QSerialPortInfo, which reads udev or /sys). Tests put a fixed list in place of the
@@ -32,6 +33,10 @@ public:
 SerialDeviceList &serialDevices();
 // Installs a list (nullptr restores the system's). The caller keeps ownership.
 void setSerialDevices(SerialDeviceList *list);
+// Starts reading the devices present from the list in use on a thread of its own, so
+// that the caller goes on while the system answers (some 20 ms); get() waits for the
+// list. The list in use must outlive the read.
+std::future<QList<SerialDevice>> readPresentDevices();
 
 // Whether the device that a port opens (a node, a link, a network address) is present:
 // a network address counts as present (its server is not asked); a name the list holds,

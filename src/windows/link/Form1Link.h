@@ -152,9 +152,9 @@ private:
     // Each entry of the port list tells in its tip which device it opens; a mapping
     // file too large to read is named once when `tellRefusal` (at start-up).
     void showPortDevices(bool tellRefusal);
-    // Below COM18, the devices that the system lists now and "其它设备…", which asks
-    // for a device by its name.
-    void showPresentDevices();
+    // Below COM18, the devices present (as the system has just listed them) and
+    // "其它设备…", which asks for a device by its name.
+    void showPresentDevices(QList<SerialDevice> present);
     // An entry below COM18 chosen: its device (or the one typed) made a COM entry, which
     // is then chosen as the operator chooses it; nothing changes when none is typed,
     // every entry is in use or the mapping file cannot be written.

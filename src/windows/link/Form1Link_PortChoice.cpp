@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <future>
+#include <utility>
 
 namespace {
 
@@ -84,17 +86,22 @@ QString Form1Link::portRateLine(bool leadingBlanks) const
 
 void Form1Link::Command11_Click(int index)
 {
-    if (index == 0) {
-        // The list itself stays hidden; only its entries drop down under the button.
-        showPortDevices(false);
-        showPresentDevices();
-        Combo1->setEnabled(true);
-        const QPushButton *button = Command11[0];
-        Combo1->setGeometry(button->x(), button->y() + twipsToPixels(160), button->width(),
-                            Combo1->height());
-        Combo1->showPopup();
+    if (index != 0) {
+        Sleep(50);
+        return;
     }
+    // The system's list of the devices present is read while the pause runs; the
+    // entries drop down when both are over. The list itself stays hidden; only its
+    // entries drop down under the button.
+    std::future<QList<SerialDevice>> present = readPresentDevices();
     Sleep(50);
+    showPortDevices(false);
+    showPresentDevices(present.get());
+    Combo1->setEnabled(true);
+    const QPushButton *button = Command11[0];
+    Combo1->setGeometry(button->x(), button->y() + twipsToPixels(160), button->width(),
+                        Combo1->height());
+    Combo1->showPopup();
 }
 
 void Form1Link::Combo1_Click()
@@ -177,11 +184,11 @@ void Form1Link::showPortDevices(bool tellRefusal)
         Combo1->setItemData(port, portTip(port, comPortDevice(port, map)), Qt::ToolTipRole);
 }
 
-void Form1Link::showPresentDevices()
+void Form1Link::showPresentDevices(QList<SerialDevice> present)
 {
     // The entries below COM18 are the devices present now, then "其它设备…".
     m_entryBeforeDropDown = qMin(Combo1->currentIndex(), kListedPorts);
-    m_presentDevices = serialDevices().presentDevices();
+    m_presentDevices = std::move(present);
     while (Combo1->count() > kListedPorts + 1)
         Combo1->removeItem(Combo1->count() - 1);
     for (const SerialDevice &device : std::as_const(m_presentDevices)) {

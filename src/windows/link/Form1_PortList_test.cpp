@@ -1,3 +1,4 @@
+#include "platform/Clock.h"
 #include "platform/TextFile.h"
 #include "testing/DeviceNameRecorder.h"
 #include "testing/FakeSerialDevices.h"
@@ -9,6 +10,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 
 // The port list below COM18: the serial devices present, then "其它设备…". Choosing one
 // makes it a COM entry and then chooses that entry as the operator does.
@@ -158,6 +163,67 @@ TEST_F(PortList, DroppedListShowsWholeEntries)
         EXPECT_GE(dropped, widest + scrollBar);
         EXPECT_GE(dropped, button->width());
     }
+}
+
+// The system's list of the devices present is read while the button's 50 ms pause runs,
+// not before it: a list that answers only once a pause has begun is read in time, and
+// its device is among the entries when the click has returned.
+TEST_F(PortList, DevicesReadWhileThePauseRuns)
+{
+    // The fixture's clock, which also tells a waiting thread when a pause begins.
+    class PauseWatch : public Clock
+    {
+    public:
+        explicit PauseWatch(Clock &clock) : m_clock(clock) { setClock(this); }
+        ~PauseWatch() override { setClock(&m_clock); }
+        quint32 tickCount() override { return m_clock.tickCount(); }
+        void sleep(quint32 ms) override
+        {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_pauses.push_back(ms);
+            }
+            m_begun.notify_all();
+            m_clock.sleep(ms);
+        }
+        // The pauses begun, once there is one or after 5 s.
+        std::vector<quint32> waitForPause()
+        {
+            std::unique_lock lock(m_mutex);
+            m_begun.wait_for(lock, std::chrono::seconds(5), [this] { return !m_pauses.empty(); });
+            return m_pauses;
+        }
+
+    private:
+        Clock &m_clock;
+        std::mutex m_mutex;
+        std::condition_variable m_begun;
+        std::vector<quint32> m_pauses;
+    };
+    class ListAnsweringInThePause : public FakeSerialDevices
+    {
+    public:
+        explicit ListAnsweringInThePause(PauseWatch &watch) : m_watch(watch) {}
+        QList<SerialDevice> presentDevices() override
+        {
+            pausesBegun = m_watch.waitForPause();
+            return FakeSerialDevices::presentDevices();
+        }
+        std::vector<quint32> pausesBegun;
+
+    private:
+        PauseWatch &m_watch;
+    };
+    PauseWatch watch(clock);
+    ListAnsweringInThePause slow(watch);
+    const SerialDevice ftdi = adapter(QStringLiteral("A10K1ABC"), QStringLiteral("/dev/ttyUSB0"));
+    slow.devices = {ftdi};
+    const quint32 sleptBefore = clock.slept();
+    dropDown();
+    EXPECT_EQ(slow.pausesBegun, std::vector<quint32>{50});
+    EXPECT_EQ(slow.reads, 1);
+    EXPECT_EQ(clock.slept() - sleptBefore, 50u);
+    EXPECT_TRUE(entriesAfterCom18().first().startsWith(ftdi.name));
 }
 
 TEST_F(PortList, PresentDeviceThatAnEntryOpens)
