@@ -1,0 +1,70 @@
+#pragma once
+
+// The line a benchmark reaches the simulated device by: its pseudo-terminal directly,
+// or a local server in front of it, as --line pty|raw|rfc2217 names it. Over raw TCP the
+// server's serial side stays at the rate it was started at; over RFC 2217 the program
+// sets it at each open.
+
+#include "testing/Ser2Net.h"
+#include "testing/SimDevice.h"
+
+#include <QString>
+#include <cstring>
+#include <memory>
+
+class BenchLine
+{
+public:
+    enum class Kind { PseudoTerminal, Raw, Rfc2217 };
+
+    // Takes "--line NAME" at argv[i] (moving i past it); false for another argument or
+    // an unknown name.
+    bool parse(int argc, char **argv, int &i)
+    {
+        if (std::strcmp(argv[i], "--line") != 0 || i + 1 >= argc)
+            return false;
+        const char *name = argv[++i];
+        if (std::strcmp(name, "pty") == 0)
+            m_kind = Kind::PseudoTerminal;
+        else if (std::strcmp(name, "raw") == 0)
+            m_kind = Kind::Raw;
+        else if (std::strcmp(name, "rfc2217") == 0)
+            m_kind = Kind::Rfc2217;
+        else
+            return false;
+        return true;
+    }
+    static const char *usage() { return "--line pty|raw|rfc2217"; }
+
+    void select(Kind kind) { m_kind = kind; }
+    Kind kind() const { return m_kind; }
+    bool carriesTheRate() const { return m_kind != Kind::Raw; }
+
+    // Starts the server in front of the device (none for the pseudo-terminal), its
+    // serial side at `rate`; false with error() when it did not start.
+    bool start(const SimDevice &device, int rate)
+    {
+        m_device = device.slavePath();
+        if (m_kind == Kind::PseudoTerminal)
+            return true;
+        m_server = std::make_unique<Ser2Net>(
+            m_device, m_kind == Kind::Raw ? Ser2Net::Mode::RawTcp : Ser2Net::Mode::Rfc2217,
+            Ser2NetOptions{.rate = rate});
+        if (!m_server->start()) {
+            m_error = m_server->error();
+            return false;
+        }
+        return true;
+    }
+    QString error() const { return m_error; }
+    // The port's device as the program names it.
+    QString device() const { return m_server ? m_server->address() : m_device; }
+    // For the report: "pseudo-terminal", "tcp://127.0.0.1:PORT" ...
+    QString name() const { return m_server ? m_server->address() : QStringLiteral("pseudo-terminal"); }
+
+private:
+    Kind m_kind = Kind::PseudoTerminal;
+    QString m_device;
+    QString m_error;
+    std::unique_ptr<Ser2Net> m_server;
+};
