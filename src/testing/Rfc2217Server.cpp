@@ -1,0 +1,543 @@
+#include "testing/Rfc2217Server.h"
+
+#include "testing/Ser2Net.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <deque>
+#include <fcntl.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Telnet (RFC 854) and its options.
+constexpr unsigned char IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
+constexpr unsigned char OptBinary = 0, OptEcho = 1, OptSga = 3, OptComPort = 44;
+
+// RFC 2217's client commands; the server answers each with its code + 100.
+constexpr unsigned char SetBaudRate = 1, SetDataSize = 2, SetParity = 3, SetStopSize = 4,
+                        SetControl = 5, FlowSuspend = 8, FlowResume = 9, SetLineMask = 10,
+                        SetModemMask = 11, PurgeData = 12, NotifyLineState = 106,
+                        NotifyModemState = 107;
+
+speed_t speedOf(int rate)
+{
+    static const struct
+    {
+        int rate;
+        speed_t speed;
+    } rates[] = {{300, B300},      {600, B600},       {1200, B1200},     {2400, B2400},
+                 {4800, B4800},    {9600, B9600},     {19200, B19200},   {38400, B38400},
+                 {57600, B57600},  {115200, B115200}, {230400, B230400}, {460800, B460800},
+                 {921600, B921600}};
+    for (const auto &r : rates)
+        if (r.rate == rate)
+            return r.speed;
+    return B0;
+}
+
+int rateOf(speed_t speed)
+{
+    for (int rate :
+         {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600})
+        if (speedOf(rate) == speed)
+            return rate;
+    return 0;
+}
+
+std::int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+struct Rfc2217Server::State
+{
+    std::mutex mutex;
+    std::thread thread;
+    int listener = -1;
+    int wake[2] = {-1, -1};
+    bool running = false;
+    QString error;
+    int connections = 0;
+    QList<int> rates;
+    QStringList faults;
+
+    // One client's connection.
+    int client = -1;
+    int serial = -1;
+    QByteArray toSerial;
+    QByteArray toClient;
+    // The Telnet reader: where it is in a command, and the sub-negotiation so far.
+    enum class Read { Data, Iac, Option, Sub, SubIac } read = Read::Data;
+    unsigned char verb = 0;
+    QByteArray sub;
+    // Options: what this side does (WILL), and what it asked the client to do (DO).
+    bool weWill[256] = {};
+    bool weDo[256] = {};
+    bool comPortAgreed = false; // the client's WILL came
+    bool comPortDoSent = false;
+    // Commands carried out and answered once due, in order.
+    struct Pending
+    {
+        std::int64_t dueMs;
+        QByteArray command; // empty: the DO of COM-PORT-OPTION and its first notification
+    };
+    std::deque<Pending> pending;
+    std::int64_t lastDueMs = 0;
+    unsigned char dataSize = 8, parity = 1, stopSize = 1;
+
+    void sendCommand(unsigned char verbByte, unsigned char option)
+    {
+        toClient.append(char(IAC)).append(char(verbByte)).append(char(option));
+    }
+    void sendSub(unsigned char code, const QByteArray &value)
+    {
+        toClient.append(char(IAC)).append(char(SB)).append(char(OptComPort)).append(char(code));
+        for (char c : value) {
+            toClient.append(c);
+            if (static_cast<unsigned char>(c) == IAC)
+                toClient.append(c);
+        }
+        toClient.append(char(IAC)).append(char(SE));
+    }
+    void fault(const QString &what)
+    {
+        std::lock_guard lock(mutex);
+        faults.append(what);
+    }
+    void dropClient()
+    {
+        if (client >= 0)
+            ::close(client);
+        if (serial >= 0)
+            ::close(serial);
+        client = serial = -1;
+        toSerial.clear();
+        toClient.clear();
+        pending.clear();
+        read = Read::Data;
+        sub.clear();
+        std::fill(std::begin(weWill), std::end(weWill), false);
+        std::fill(std::begin(weDo), std::end(weDo), false);
+        comPortAgreed = comPortDoSent = false;
+    }
+    void setLine(int rate)
+    {
+        termios t{};
+        if (serial < 0 || tcgetattr(serial, &t) != 0)
+            return;
+        cfmakeraw(&t);
+        if (rate > 0) {
+            cfsetispeed(&t, speedOf(rate));
+            cfsetospeed(&t, speedOf(rate));
+        }
+        t.c_cflag &= ~tcflag_t(CSIZE | PARENB | PARODD | CSTOPB);
+        t.c_cflag |= CLOCAL | CREAD;
+        t.c_cflag |= dataSize == 5 ? CS5 : dataSize == 6 ? CS6 : dataSize == 7 ? CS7 : CS8;
+        if (parity == 2 || parity == 3)
+            t.c_cflag |= PARENB | (parity == 2 ? PARODD : 0);
+        if (stopSize == 2)
+            t.c_cflag |= CSTOPB;
+        tcsetattr(serial, TCSANOW, &t);
+    }
+    int currentRate() const
+    {
+        termios t{};
+        if (serial < 0 || tcgetattr(serial, &t) != 0)
+            return 0;
+        return rateOf(cfgetospeed(&t));
+    }
+
+    void accept(const QString &device, Behaviour behaviour)
+    {
+        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        {
+            std::lock_guard lock(mutex);
+            ++connections;
+        }
+        dropClient(); // a new client takes the line from the one before
+        if (behaviour == Behaviour::CloseAtAccept) {
+            ::close(fd);
+            return;
+        }
+        client = fd;
+        const int one = 1;
+        ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        ::fcntl(client, F_SETFL, ::fcntl(client, F_GETFL) | O_NONBLOCK);
+        if (behaviour == Behaviour::Flood)
+            return;
+        serial =
+            ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        setLine(9600);
+        // Its own offers, before the client has said anything.
+        sendCommand(WILL, OptEcho);
+        sendCommand(WILL, OptSga);
+        sendCommand(DO, OptBinary);
+        sendCommand(WILL, OptComPort);
+        weWill[OptEcho] = weWill[OptSga] = weWill[OptComPort] = true;
+        weDo[OptBinary] = true;
+    }
+
+    void option(unsigned char verbByte, unsigned char opt, int delayMs)
+    {
+        switch (verbByte) {
+        case WILL:
+            if (opt == OptComPort || opt == OptBinary) {
+                if (opt == OptComPort && !comPortAgreed) {
+                    comPortAgreed = true;
+                    queue({}, delayMs);
+                } else if (!weDo[opt]) {
+                    sendCommand(DO, opt);
+                }
+                weDo[opt] = true;
+            } else {
+                sendCommand(DONT, opt);
+            }
+            break;
+        case WONT:
+            if (weDo[opt])
+                sendCommand(DONT, opt);
+            weDo[opt] = false;
+            if (opt == OptComPort)
+                comPortAgreed = comPortDoSent = false;
+            break;
+        case DO:
+            if (opt == OptEcho || opt == OptSga || opt == OptBinary || opt == OptComPort) {
+                if (!weWill[opt])
+                    sendCommand(WILL, opt);
+                weWill[opt] = true;
+            } else {
+                sendCommand(WONT, opt);
+            }
+            break;
+        case DONT:
+            // The answer to an offer of ours is not answered again.
+            weWill[opt] = false;
+            break;
+        }
+    }
+
+    void subnegotiation(int delayMs)
+    {
+        if (sub.isEmpty() || static_cast<unsigned char>(sub[0]) != OptComPort)
+            return;
+        if (sub.size() < 2)
+            return fault(QStringLiteral("an empty COM-PORT-OPTION sub-negotiation"));
+        if (!comPortDoSent)
+            return fault(QStringLiteral("COM-PORT-OPTION sub-negotiation %1 before DO")
+                             .arg(int(static_cast<unsigned char>(sub[1]))));
+        queue(sub.mid(1), delayMs);
+    }
+
+    // One thing at a time: each is carried out delayMs after it came, or after the one
+    // before it was carried out when that is later.
+    void queue(const QByteArray &command, int delayMs)
+    {
+        const std::int64_t after = pending.empty() ? lastDueMs : pending.back().dueMs;
+        const std::int64_t due = qMax(nowMs(), after) + delayMs;
+        pending.push_back({due, command});
+        lastDueMs = due;
+    }
+
+    void carryOut(const QByteArray &command)
+    {
+        if (command.isEmpty()) {
+            sendCommand(DO, OptComPort);
+            comPortDoSent = true;
+            // The modem lines: none of them up.
+            sendSub(NotifyModemState, QByteArray(1, '\0'));
+            return;
+        }
+        const unsigned char code = static_cast<unsigned char>(command[0]);
+        const QByteArray value = command.mid(1);
+        const auto byteValue = [&] {
+            return value.isEmpty() ? 0 : static_cast<unsigned char>(value[0]);
+        };
+        QByteArray answer = value;
+        switch (code) {
+        case SetBaudRate: {
+            if (value.size() != 4)
+                return fault(QStringLiteral("SET-BAUDRATE of %1 bytes").arg(value.size()));
+            const quint32 rate = (quint32(quint8(value[0])) << 24) |
+                                 (quint32(quint8(value[1])) << 16) |
+                                 (quint32(quint8(value[2])) << 8) | quint32(quint8(value[3]));
+            if (rate != 0 && speedOf(int(rate)) != B0) {
+                setLine(int(rate));
+                std::lock_guard lock(mutex);
+                rates.append(int(rate));
+            }
+            const quint32 now = quint32(currentRate());
+            answer = QByteArray(4, '\0');
+            for (int i = 0; i < 4; ++i)
+                answer[i] = char((now >> (24 - 8 * i)) & 0xff);
+            break;
+        }
+        case SetDataSize:
+            if (byteValue() >= 5 && byteValue() <= 8) {
+                dataSize = byteValue();
+                setLine(currentRate());
+            }
+            answer = QByteArray(1, char(dataSize));
+            break;
+        case SetParity:
+            if (byteValue() >= 1 && byteValue() <= 3) {
+                parity = byteValue();
+                setLine(currentRate());
+            }
+            answer = QByteArray(1, char(parity));
+            break;
+        case SetStopSize:
+            if (byteValue() == 1 || byteValue() == 2) {
+                stopSize = byteValue();
+                setLine(currentRate());
+            }
+            answer = QByteArray(1, char(stopSize));
+            break;
+        case PurgeData:
+            if (serial >= 0)
+                tcflush(serial, byteValue() == 1   ? TCIFLUSH
+                                : byteValue() == 2 ? TCOFLUSH
+                                                   : TCIOFLUSH);
+            break;
+        case SetControl:
+        case SetLineMask:
+        case SetModemMask:
+            break;
+        case FlowSuspend:
+        case FlowResume:
+            return; // no answer
+        default:
+            return fault(QStringLiteral("unknown COM-PORT-OPTION command %1").arg(int(code)));
+        }
+        // A notification may come at any time: here, in front of the answer (the
+        // transmit registers empty).
+        sendSub(NotifyLineState, QByteArray(1, char(0x60)));
+        sendSub(static_cast<unsigned char>(code + 100), answer);
+    }
+
+    void fromClient(const QByteArray &bytes, int delayMs)
+    {
+        for (const char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            switch (read) {
+            case Read::Data:
+                if (b == IAC)
+                    read = Read::Iac;
+                else
+                    toSerial.append(c);
+                break;
+            case Read::Iac:
+                if (b == IAC) {
+                    toSerial.append(c);
+                    read = Read::Data;
+                } else if (b == SB) {
+                    sub.clear();
+                    read = Read::Sub;
+                } else if (b >= WILL) {
+                    verb = b;
+                    read = Read::Option;
+                } else {
+                    read = Read::Data; // NOP, AYT and the like: nothing to do
+                }
+                break;
+            case Read::Option:
+                option(verb, b, delayMs);
+                read = Read::Data;
+                break;
+            case Read::Sub:
+                if (b == IAC)
+                    read = Read::SubIac;
+                else
+                    sub.append(c);
+                break;
+            case Read::SubIac:
+                if (b == IAC) {
+                    sub.append(c);
+                    read = Read::Sub;
+                } else {
+                    if (b != SE)
+                        fault(QStringLiteral("sub-negotiation ended by %1, not SE").arg(int(b)));
+                    subnegotiation(delayMs);
+                    read = Read::Data;
+                }
+                break;
+            }
+        }
+    }
+
+    void run(const QString &device, Options options)
+    {
+        char buffer[4096];
+        for (;;) {
+            const std::int64_t now = nowMs();
+            while (!pending.empty() && pending.front().dueMs <= now) {
+                const QByteArray command = pending.front().command;
+                pending.pop_front();
+                carryOut(command);
+            }
+            if (options.behaviour == Behaviour::Flood && client >= 0)
+                toClient = QByteArray(sizeof buffer, 'x');
+            int timeout = -1;
+            if (!pending.empty())
+                timeout = int(qMax<std::int64_t>(0, pending.front().dueMs - now));
+            pollfd fds[4] = {{wake[0], POLLIN, 0}, {listener, POLLIN, 0}, {-1, 0, 0}, {-1, 0, 0}};
+            if (client >= 0) {
+                fds[2].fd = client;
+                // The client's bytes wait in its socket while the serial side is behind.
+                fds[2].events = short((toSerial.size() < 4096 ? POLLIN : 0) |
+                                      (toClient.isEmpty() ? 0 : POLLOUT));
+            }
+            if (serial >= 0) {
+                fds[3].fd = serial;
+                fds[3].events = short(POLLIN | (toSerial.isEmpty() ? 0 : POLLOUT));
+            }
+            if (::poll(fds, 4, timeout) < 0)
+                continue;
+            if (fds[0].revents)
+                break;
+            if (fds[1].revents & POLLIN)
+                accept(device, options.behaviour);
+            if (client >= 0 && fds[2].fd == client) {
+                if (fds[2].revents & POLLOUT) {
+                    const ssize_t n =
+                        ::send(client, toClient.constData(), size_t(toClient.size()), MSG_NOSIGNAL);
+                    if (n > 0)
+                        toClient.remove(0, qsizetype(n));
+                }
+                if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
+                    const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+                    if (n <= 0) {
+                        dropClient();
+                        continue;
+                    }
+                    if (options.behaviour == Behaviour::Serve)
+                        fromClient(QByteArray(buffer, qsizetype(n)), options.answerDelayMs);
+                }
+            }
+            if (serial >= 0 && fds[3].fd == serial) {
+                if ((fds[3].revents & POLLOUT) && !toSerial.isEmpty()) {
+                    const ssize_t n =
+                        ::write(serial, toSerial.constData(), size_t(toSerial.size()));
+                    if (n > 0)
+                        toSerial.remove(0, qsizetype(n));
+                }
+                if (fds[3].revents & POLLIN) {
+                    const ssize_t n = ::read(serial, buffer, sizeof buffer);
+                    for (ssize_t i = 0; i < n; ++i) {
+                        toClient.append(buffer[i]);
+                        if (static_cast<unsigned char>(buffer[i]) == IAC)
+                            toClient.append(buffer[i]);
+                    }
+                }
+            }
+            // What is ready to go to the client goes at once.
+            if (client >= 0 && !toClient.isEmpty()) {
+                const ssize_t n =
+                    ::send(client, toClient.constData(), size_t(toClient.size()), MSG_NOSIGNAL);
+                if (n > 0)
+                    toClient.remove(0, qsizetype(n));
+            }
+        }
+        dropClient();
+    }
+};
+
+Rfc2217Server::Rfc2217Server(QString serialDevice)
+    : Rfc2217Server(std::move(serialDevice), Options{})
+{
+}
+
+Rfc2217Server::Rfc2217Server(QString serialDevice, Options options)
+    : m_device(std::move(serialDevice)), m_options(options), m_port(Ser2Net::freePort()),
+      m_state(std::make_unique<State>())
+{
+}
+
+Rfc2217Server::~Rfc2217Server()
+{
+    stop();
+}
+
+QString Rfc2217Server::address() const
+{
+    return QStringLiteral("rfc2217://127.0.0.1:%1").arg(m_port);
+}
+
+bool Rfc2217Server::start()
+{
+    stop();
+    State &s = *m_state;
+    s.listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int one = 1;
+    ::setsockopt(s.listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(quint16(m_port));
+    if (::bind(s.listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
+        ::listen(s.listener, 4) != 0 || ::pipe2(s.wake, O_CLOEXEC) != 0) {
+        s.error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(m_port);
+        ::close(s.listener);
+        s.listener = -1;
+        return false;
+    }
+    s.running = true;
+    s.thread = std::thread([this] { m_state->run(m_device, m_options); });
+    return true;
+}
+
+void Rfc2217Server::stop()
+{
+    State &s = *m_state;
+    if (!s.running)
+        return;
+    const char byte = 0;
+    (void)::write(s.wake[1], &byte, 1);
+    s.thread.join();
+    ::close(s.wake[0]);
+    ::close(s.wake[1]);
+    ::close(s.listener);
+    s.listener = -1;
+    s.running = false;
+}
+
+bool Rfc2217Server::running() const
+{
+    return m_state->running;
+}
+
+QString Rfc2217Server::error() const
+{
+    return m_state->error;
+}
+
+int Rfc2217Server::connections() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->connections;
+}
+
+QList<int> Rfc2217Server::ratesSet() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->rates;
+}
+
+QStringList Rfc2217Server::clientFaults() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->faults;
+}

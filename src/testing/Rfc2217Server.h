@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// An Ethernet-to-serial server of the tests' own, written from RFC 854 (Telnet) and
+// RFC 2217 (the Com Port Control Option), beside ser2net: on a free port of the loopback
+// address, its serial side a device of the test's (the simulated device's
+// pseudo-terminal), which it opens when a client connects and closes when the client
+// goes, as ser2net does.
+//
+// It behaves as an independent server may, not as ser2net does: at the accept it offers
+// options of its own (WILL ECHO, WILL SUPPRESS-GO-AHEAD, DO BINARY, WILL COM-PORT-OPTION);
+// it agrees to COM-PORT-OPTION with DO only when the client asks (WILL) and then sends a
+// NOTIFY-MODEMSTATE before anything else; it puts a NOTIFY-LINESTATE in front of each
+// answer; and it carries out each command (the rate set on the pseudo-terminal, a purge)
+// and answers it with its code + 100 at its own pace: one at a time, each a delay after
+// the one before. Data goes both ways
+// at once, 0xFF doubled on the connection (IAC IAC). A COM-PORT-OPTION sub-negotiation
+// that comes before its DO is not answered and counted as a fault of the client.
+//
+// Other behaviours stand for broken servers: one that closes each connection as soon as
+// it has accepted it, and one that sends data without end from the accept.
+class Rfc2217Server
+{
+public:
+    enum class Behaviour { Serve, CloseAtAccept, Flood };
+    struct Options
+    {
+        Behaviour behaviour = Behaviour::Serve;
+        // How long the server takes over each command and its DO, one after the other.
+        int answerDelayMs = 0;
+    };
+
+    explicit Rfc2217Server(QString serialDevice);
+    Rfc2217Server(QString serialDevice, Options options);
+    ~Rfc2217Server();
+    Rfc2217Server(const Rfc2217Server &) = delete;
+    Rfc2217Server &operator=(const Rfc2217Server &) = delete;
+
+    // Starts listening (again on the same port after stop()); false with error() when
+    // it could not.
+    bool start();
+    // Drops the client and stops listening.
+    void stop();
+    bool running() const;
+    QString error() const;
+
+    int port() const { return m_port; }
+    // "rfc2217://127.0.0.1:PORT".
+    QString address() const;
+
+    // What clients did: connections accepted, rates set by SET-BAUDRATE (in order), and
+    // what they did against the RFCs (empty for a good client).
+    int connections() const;
+    QList<int> ratesSet() const;
+    QStringList clientFaults() const;
+
+private:
+    struct State;
+    QString m_device;
+    Options m_options;
+    int m_port = 0;
+    std::unique_ptr<State> m_state;
+};
