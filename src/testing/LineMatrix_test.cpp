@@ -1,7 +1,7 @@
 // Every operation that carries data or changes the rate, over every kind of line the
 // program reaches a device by: the simulated device's pseudo-terminal directly, behind a
 // real ser2net as raw TCP and as Telnet with the Com Port Control Option, and behind the
-// project's own RFC 2217 server. The device is paced at 115200 (it takes the bytes no
+// project's own RFC 2217 server, which negotiates and answers as other makers' servers do. The device is paced at 115200 (it takes the bytes no
 // faster than the line carries them), the program's list at the same rate; each case
 // ends on what the operator sees: the operation's own message, tip or report.
 
@@ -9,6 +9,7 @@
 #include "operations/fonttool/FontFrames.h"
 #include "platform/ProgramFolder.h"
 #include "testing/FileDialogRecorder.h"
+#include "testing/Rfc2217Server.h"
 #include "testing/Ser2Net.h"
 #include "testing/SimDeviceCodes.h"
 #include "testing/TimerTick.h"
@@ -35,6 +36,12 @@
 
 #include <memory>
 
+// Texts in a failure's report as the operator reads them.
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 using Family = SimDevice::Family;
@@ -43,7 +50,7 @@ constexpr int kRate = 115200;
 constexpr char kRateCode[] = "7"; // BTL.TXT's code of 115200
 constexpr int kRateIndex = 7;     // its entry in the rate list
 
-enum class Line { PseudoTerminal, Ser2NetRaw, Ser2NetRfc2217 };
+enum class Line { PseudoTerminal, Ser2NetRaw, Ser2NetRfc2217, TestServer };
 
 std::string lineName(const ::testing::TestParamInfo<Line> &info)
 {
@@ -54,6 +61,8 @@ std::string lineName(const ::testing::TestParamInfo<Line> &info)
         return "Ser2NetRaw";
     case Line::Ser2NetRfc2217:
         return "Ser2NetRfc2217";
+    case Line::TestServer:
+        return "TestServer";
     }
     return "Unknown";
 }
@@ -96,6 +105,10 @@ protected:
     {
         form.reset();
         comm.reset();
+        if (testServer)
+            EXPECT_EQ(testServer->clientFaults().join(u'|').toStdString(), "")
+                << "what the program did against the RFCs";
+        testServer.reset();
         ser2net.reset();
         DeviceFixture::TearDown();
     }
@@ -116,8 +129,16 @@ protected:
             ASSERT_TRUE(ser2net->start()) << ser2net->error().toStdString();
             qputenv("TEMVANE_COM1", ser2net->address().toUtf8());
             return;
+        case Line::TestServer:
+            // It takes its time over each command, as servers of other makers do.
+            testServer = std::make_unique<Rfc2217Server>(
+                sim->slavePath(), Rfc2217Server::Options{.answerDelayMs = kAnswerDelayMs});
+            ASSERT_TRUE(testServer->start()) << testServer->error().toStdString();
+            qputenv("TEMVANE_COM1", testServer->address().toUtf8());
+            return;
         }
     }
+    static constexpr int kAnswerDelayMs = 40;
 
     // A picture file of the program folder: black, with a white stripe and a white
     // spot, so that neither the bitmap nor its check byte is all one value.
@@ -214,6 +235,7 @@ protected:
     }
 
     std::unique_ptr<Ser2Net> ser2net;
+    std::unique_ptr<Rfc2217Server> testServer;
     FileDialogRecorder dialogs;
     QStringList tips;
 };
@@ -505,7 +527,8 @@ TEST_P(LineMatrix, OverlayReadBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineMatrix,
-                         ::testing::Values(Line::PseudoTerminal, Line::Ser2NetRaw, Line::Ser2NetRfc2217),
+                         ::testing::Values(Line::PseudoTerminal, Line::Ser2NetRaw, Line::Ser2NetRfc2217,
+                                           Line::TestServer),
                          lineName);
 
 } // namespace
