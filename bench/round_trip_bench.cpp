@@ -95,6 +95,9 @@ int main(int argc, char **argv)
                                     : name + (kinds[i].chardelay ? QStringLiteral(" chardelay on")
                                                                  : QStringLiteral(" chardelay off"));
         const std::vector<double> ms = rounds(name, rate);
+        // The server closes its side of the line a little after the connection: the next
+        // one opens it only once it has, so that no two read the device's answers.
+        device.waitForCloses(device.opens(), 3000);
         if (ms.empty()) {
             std::printf("%-48s no reply\n", qPrintable(label));
             ++failed;

@@ -16,12 +16,12 @@
 // The device is paced: it takes the bytes no faster than the line carries them, so the
 // bitmap's time holds its wire time and the program's overhead on top of it.
 //
-// --line raw or --line rfc2217 puts a local ser2net in front of the device (see
+// --line raw, rfc2217 or testserver puts a local server in front of the device (see
 // BenchLine.h). The rate list starts at 9600, so that the slot download changes the
 // rate twice; over raw TCP, whose server keeps the rate it was started at, it starts
 // at 115200 and the rate changes keep that rate.
 //
-//   slot_download_bench [--line pty|raw|rfc2217]
+//   slot_download_bench [--line pty|raw|rfc2217|testserver]
 
 #include "BenchLine.h"
 #include "main/Form1.h"

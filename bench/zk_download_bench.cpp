@@ -7,13 +7,13 @@
 // them, so the time holds their wire time as on a port. Its one-byte answers go out at
 // once, as they do unpaced, so their wire time is in neither figure.
 //
-// With --line raw or --line rfc2217 the device sits behind a local ser2net and the
-// program reaches it as tcp://127.0.0.1:PORT (the server's serial side at the rate of
-// the run) or rfc2217://127.0.0.1:PORT (the server takes the rate at the open);
-// --rfc2217 is --line rfc2217. With --log FILE every write and read of the port goes to
+// With --line raw, rfc2217 or testserver the device sits behind a local server (see
+// BenchLine.h) and the program reaches it as tcp://127.0.0.1:PORT (the server's serial
+// side at the rate of the run) or rfc2217://127.0.0.1:PORT (the server takes the rate
+// at the open); --rfc2217 is --line rfc2217. With --log FILE every write and read of the port goes to
 // the line log (temvane --log), to see that it costs nothing measurable.
 //
-//   zk_download_bench [--rate BAUD] [--line pty|raw|rfc2217] [--rfc2217] [--log FILE]
+//   zk_download_bench [--rate BAUD] [--line pty|raw|rfc2217|testserver] [--rfc2217] [--log FILE]
 
 #include "BenchLine.h"
 #include "core/link/Commands.h"

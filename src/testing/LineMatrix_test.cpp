@@ -105,9 +105,10 @@ protected:
     {
         form.reset();
         comm.reset();
-        if (testServer)
+        if (testServer) {
             EXPECT_EQ(testServer->clientFaults().join(u'|').toStdString(), "")
                 << "what the program did against the RFCs";
+        }
         testServer.reset();
         ser2net.reset();
         DeviceFixture::TearDown();
