@@ -95,8 +95,12 @@ protected:
         ProgramFolderFixture::SetUp();
         writeSavefile(QStringLiteral("BTL.TXT"), kRateCode);
         connectDevice(kRate);
+        if (HasFatalFailure())
+            return;
         sim->setPaced(true);
         serve();
+        if (HasFatalFailure())
+            return;
         startUp(); // COM1 at the stored 115200
         timerTick(timer("Timer6"));
         ASSERT_EQ(comm->Settings(), QStringLiteral("115200,N,8,1"));
