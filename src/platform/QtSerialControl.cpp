@@ -45,6 +45,13 @@ int QtSerialControl::failure() const
     return m_net ? m_net->failure() : m_failure;
 }
 
+std::optional<LineDropped> QtSerialControl::lineDropped() const
+{
+    if (m_net && m_net->failure() == ComError::ReadFailed)
+        return LineDropped{m_device, m_net->closedByServer()};
+    return m_dropped;
+}
+
 int QtSerialControl::errorNumberOf(QSerialPort::SerialPortError error)
 {
     if (error == QSerialPort::NoError)
@@ -92,6 +99,7 @@ int QtSerialControl::setPortOpen(bool open)
 {
     if (!open) {
         if (m_net) {
+            m_dropped = lineDropped();
             m_net.reset();
         }
         if (m_port.isOpen()) {
@@ -107,6 +115,7 @@ int QtSerialControl::setPortOpen(bool open)
         return ComError::AlreadyOpen;
     m_noAccess.reset();
     m_unreachable.reset();
+    m_dropped.reset();
     const QString device = comPortPath(m_commPort);
     m_device = device;
     if (isNetworkDevice(device))

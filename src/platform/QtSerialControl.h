@@ -35,6 +35,7 @@ public:
     int failure() const override;
     std::optional<NoAccess> openNoAccess() const override { return m_noAccess; }
     std::optional<OpenUnreachable> openUnreachable() const override { return m_unreachable; }
+    std::optional<LineDropped> lineDropped() const override;
 
     // The control's error number for a failed open (one table, also in the README).
     static int errorNumberOf(QSerialPort::SerialPortError error);
@@ -56,6 +57,7 @@ private:
     int m_failure = 0;
     std::optional<NoAccess> m_noAccess;
     std::optional<OpenUnreachable> m_unreachable;
+    std::optional<LineDropped> m_dropped;
     // The open network line, when the port's device is an address.
     std::unique_ptr<NetworkLine> m_net;
     QString m_device; // what the open port opened, for the log

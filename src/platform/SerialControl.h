@@ -17,7 +17,15 @@ struct NoAccess
 struct OpenUnreachable
 {
     QString address;
-    enum class Why { Refused, NoAnswer, NameNotFound } why = Why::NoAnswer;
+    enum class Why { Refused, NoAnswer, NameNotFound, Closed } why = Why::NoAnswer;
+};
+
+// The network server of an open port whose connection dropped (8020): its address as
+// the port's device names it, and whether the server closed it (or it broke).
+struct LineDropped
+{
+    QString address;
+    bool closedByServer = true;
 };
 
 // The serial communications control of the main window (MSComm1): the members the
@@ -73,6 +81,9 @@ public:
     // The last open failed with 8002 because the port's device is a network server that
     // could not be reached: its address and why. Nothing after any other outcome.
     virtual std::optional<OpenUnreachable> openUnreachable() const { return std::nullopt; }
+    // The port failed with 8020 because the connection to its network server dropped:
+    // the address and how. Kept after the close, until the next open.
+    virtual std::optional<LineDropped> lineDropped() const { return std::nullopt; }
 
     // Properties the program sets and nothing else reads.
     int InputMode() const { return m_inputMode; }

@@ -8,7 +8,9 @@
 #include "platform/LineLog.h"
 #include "platform/NetworkLine.h"
 #include "port/ComLink.h"
+#include "testing/Rfc2217Server.h"
 #include "testing/Ser2Net.h"
+#include "testing/SimDeviceCodes.h"
 #include "testing/TimerTick.h"
 #include "testing/fixtures/DeviceFixture.h"
 
@@ -38,6 +40,7 @@ protected:
         form.reset();
         comm.reset();
         server.reset();
+        own.reset();
         DeviceFixture::TearDown();
     }
     // ser2net in front of the device, COM1 its address.
@@ -47,7 +50,25 @@ protected:
         ASSERT_TRUE(server->start()) << server->error().toStdString();
         qputenv("TEMVANE_COM1", server->address().toUtf8());
     }
+    // The test server of our own in front of the device instead.
+    void serveOwn(Rfc2217Server::Options options = {})
+    {
+        own = std::make_unique<Rfc2217Server>(sim->slavePath(), options);
+        ASSERT_TRUE(own->start()) << own->error().toStdString();
+        qputenv("TEMVANE_COM1", own->address().toUtf8());
+    }
+    // The servers a line is tested through.
+    enum class Server { Ser2NetRaw, Ser2NetRfc2217, Own };
+    static constexpr Server kServers[] = {Server::Ser2NetRaw, Server::Ser2NetRfc2217, Server::Own};
+    void serveWith(Server kind, Rfc2217Server::Options options = {})
+    {
+        if (kind == Server::Own)
+            serveOwn(options);
+        else
+            serve(kind == Server::Ser2NetRaw ? Ser2Net::Mode::RawTcp : Ser2Net::Mode::Rfc2217);
+    }
     std::unique_ptr<Ser2Net> server;
+    std::unique_ptr<Rfc2217Server> own;
 };
 
 TEST_F(NetworkPorts, RequestAndReplyThroughEachMode)
@@ -63,6 +84,103 @@ TEST_F(NetworkPorts, RequestAndReplyThroughEachMode)
             << messages.texts()[0].toStdString();
         EXPECT_EQ(framesSeen(), QList<QByteArray>{"5a5b92ff6c"});
         EXPECT_FALSE(comm->PortOpen());
+    }
+}
+
+TEST_F(NetworkPorts, ServerOfItsOwnWaysSetsTheRate)
+{
+    // A server that offers options of its own, notifies first and before each answer,
+    // and takes its time over each command: the rate is set, the line works at it. Each
+    // case starts at the rate the one before stored.
+    struct Case
+    {
+        int delayMs;
+        int from;
+        int index; // in the rate list
+        int to;
+    };
+    for (const Case &c : {Case{0, 9600, 4, 19200}, Case{40, 19200, 5, 38400}}) {
+        SCOPED_TRACE(c.delayMs);
+        connectDevice(c.from);
+        serveOwn({Rfc2217Server::Behaviour::Serve, c.delayMs});
+        startUp();
+        timerTick(timer("Timer6"));
+        setListIndex(ctl<QComboBox>("Combo2"), c.index);
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("修改成功！")})
+            << messages.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(sim->deviceRate(), c.to);
+        ASSERT_FALSE(own->ratesSet().isEmpty());
+        EXPECT_EQ(own->ratesSet().last(), c.to);
+
+        // A request whose bytes hold FF both ways (IAC doubled on the connection).
+        messages.clear();
+        ctl<QPushButton>("Command24")->click();
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("波特率：%1\r\n").arg(c.to)))
+            << messages.texts()[0].toStdString();
+        EXPECT_EQ(own->clientFaults(), QStringList())
+            << own->clientFaults().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST_F(NetworkPorts, DrainCoversTheServersSerialSide)
+{
+    // 480 bytes at 9600 (10 bits each) take 500 ms on the server's serial side: they
+    // count as queued meanwhile, and the drain ends no sooner.
+    const QByteArray bytes(480, '\x11');
+    for (const Server kind : kServers) {
+        SCOPED_TRACE(int(kind));
+        connectDevice();
+        serveWith(kind);
+        ComLink link(*comm);
+        link.Open_Com();
+        ASSERT_TRUE(comm->PortOpen());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        ASSERT_EQ(link.write(bytes), ComError::None);
+        EXPECT_GT(comm->OutBufferCount(), 240);
+        link.Wait_TxEnd();
+        EXPECT_GE(elapsed.elapsed(), 500);
+        EXPECT_EQ(comm->OutBufferCount(), 0);
+        link.Close_Com();
+    }
+}
+
+TEST_F(NetworkPorts, AnswerAmongTheSettingsAcknowledgementsIsKept)
+{
+    // The device's second 88 of the baud change comes 20 ms after the server has set
+    // the raised rate: through ser2net, and through a server that is still answering
+    // the other settings then.
+    // Each case starts at the rate the one before stored.
+    struct Case
+    {
+        Server kind;
+        int from;
+        int index; // in the rate list
+        int to;
+    };
+    for (const Case &c :
+         {Case{Server::Ser2NetRfc2217, 9600, 4, 19200}, Case{Server::Own, 19200, 5, 38400}}) {
+        SCOPED_TRACE(int(c.kind));
+        connectDevice(c.from);
+        sim->addCommand({SimDevice::Family::Test, SimCode::SetBTL, SimDevice::fixedParams(3),
+                         [](SimDevice &, const SimDevice::Request &r) {
+                             const std::uint8_t code = std::uint8_t(r.params.at(2));
+                             SimDevice::Response reply = SimDevice::answer(SimCode::Done);
+                             reply.then = [code](SimDevice &device) {
+                                 device.setDeviceRate(SimCode::Rates[code]);
+                                 device.sendWhenRatesMatch(QByteArray(1, char(SimCode::Done)), 3000,
+                                                           20);
+                             };
+                             return reply;
+                         }});
+        serveWith(c.kind, {Rfc2217Server::Behaviour::Serve, 40});
+        startUp();
+        timerTick(timer("Timer6"));
+        setListIndex(ctl<QComboBox>("Combo2"), c.index);
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("修改成功！")})
+            << messages.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(sim->deviceRate(), c.to);
     }
 }
 
@@ -95,7 +213,8 @@ TEST_F(NetworkPorts, ServerThatRefusesTheRate)
     serve(Ser2Net::Mode::TelnetOnly);
     timerTick(timer("Timer6"));
     setListIndex(ctl<QComboBox>("Combo2"), 4);
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("The Device 's baud rate is unsupported")});
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("The Device 's baud rate is unsupported")});
     EXPECT_FALSE(comm->PortOpen());
 }
 
@@ -160,8 +279,47 @@ TEST_F(NetworkPorts, UnreachableServerFailsTheOpenWithItsAddress)
         setListIndex(ctl<QComboBox>("Combo2"), 4);
         EXPECT_LT(elapsed.elapsed(), 3000);
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("该串口不存在！\r\n无法连接 ") +
-                                                 c.address + QStringLiteral("：") + c.what});
+                                                c.address + QStringLiteral("：") + c.what});
         EXPECT_EQ(ctl<QComboBox>("Combo1")->currentIndex(), 0); // "关闭", as for 8002
+        EXPECT_FALSE(comm->PortOpen());
+        setListIndex(ctl<QComboBox>("Combo1"), 1);
+    }
+}
+
+TEST_F(NetworkPorts, BrokenServerFailsTheOpenWithItsCause)
+{
+    struct Case
+    {
+        Rfc2217Server::Behaviour behaviour;
+        QString what; // under 8002's message; empty: the message is another
+        QString message;
+    };
+    const QList<Case> cases = {
+        {Rfc2217Server::Behaviour::CloseAtAccept, QStringLiteral("服务器关闭了连接"), {}},
+        // Data without end from the accept, never an answer: no RFC 2217 server.
+        {Rfc2217Server::Behaviour::Flood,
+         {},
+         QStringLiteral("The Device 's baud rate is unsupported")},
+    };
+    startUp(); // on the device's pseudo-terminal
+    timerTick(timer("Timer6"));
+    for (const Case &c : cases) {
+        own = std::make_unique<Rfc2217Server>(sim->slavePath(),
+                                              Rfc2217Server::Options{c.behaviour, 0});
+        ASSERT_TRUE(own->start());
+        SCOPED_TRACE(own->address().toStdString());
+        qputenv("TEMVANE_COM1", own->address().toUtf8());
+        messages.clear();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        setListIndex(ctl<QComboBox>("Combo2"), 4);
+        EXPECT_LT(elapsed.elapsed(), 10000);
+        const QString expected = c.what.isEmpty()
+                                     ? c.message
+                                     : QStringLiteral("该串口不存在！\r\n无法连接 ") +
+                                           own->address() + QStringLiteral("：") + c.what;
+        EXPECT_EQ(messages.texts(), QStringList{expected});
+        EXPECT_GE(own->connections(), 1);
         EXPECT_FALSE(comm->PortOpen());
         setListIndex(ctl<QComboBox>("Combo1"), 1);
     }
@@ -180,7 +338,8 @@ TEST_F(NetworkPorts, PortOpensAgainOnceTheServerIsBack)
     ASSERT_TRUE(server->start()) << server->error().toStdString();
     messages.clear();
     setListIndex(ctl<QComboBox>("Combo1"), 1); // chosen again: its test open passes
-    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages.texts().isEmpty())
+        << messages.texts().join(QLatin1Char('|')).toStdString();
     setListIndex(ctl<QComboBox>("Combo2"), 4);
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("修改成功！")});
 }
@@ -201,7 +360,8 @@ TEST_F(NetworkPorts, ServerEndedDuringATransferIsALineThatHangsUp)
     ComLink link(*comm);
     QList<int> shown;
     link.showComErr = [&shown](int error) { shown.append(error); };
-    const ZkDownload download = downloadZkFile(PortAccess(link), QByteArray(kZkDownloadBytes, '\x11'));
+    const ZkDownload download =
+        downloadZkFile(PortAccess(link), QByteArray(kZkDownloadBytes, '\x11'));
     EXPECT_EQ(download.result, ZkDownloadResult::PortFailed);
     EXPECT_EQ(shown, QList<int>{ComError::ReadFailed});
     EXPECT_LE(blocks, 4);
@@ -213,6 +373,11 @@ TEST_F(NetworkPorts, ServerEndedDuringATransferIsALineThatHangsUp)
     QThread::msleep(300);
     link.Open_Com();
     ASSERT_TRUE(comm->PortOpen());
+    // The device's answer to the third block, written after the server had gone, waited
+    // in its line; ser2net sends it behind its answers to the settings, where it cannot
+    // be told from the device's own bytes at the new settings: the request goes on an
+    // emptied input queue, as the program's requests do.
+    link.clearInBuffer();
     ASSERT_EQ(link.write(QByteArray::fromHex("5a5b92ff6c")), ComError::None);
     link.Wait_TxEnd();
     EXPECT_EQ(link.Get_RxHex(5, 1000), QStringLiteral("0000000088"));
@@ -223,7 +388,8 @@ TEST_F(NetworkPorts, ServerEndedDuringATransferIsALineThatHangsUp)
 TEST_F(NetworkPorts, ReplyWaitSleepsOnTheConnection)
 {
     // A device that says nothing: the reply wait runs out its time without a core.
-    sim->addCommand({SimDevice::Family::Test, 0x92, SimDevice::fixedParams(0), SimDevice::silent()});
+    sim->addCommand(
+        {SimDevice::Family::Test, 0x92, SimDevice::fixedParams(0), SimDevice::silent()});
     serve(Ser2Net::Mode::Rfc2217);
     ComLink link(*comm);
     link.Open_Com();
@@ -237,8 +403,8 @@ TEST_F(NetworkPorts, ReplyWaitSleepsOnTheConnection)
     EXPECT_EQ(link.Get_RxHex(1, 500), QString());
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
     EXPECT_GE(elapsed.elapsed(), 500);
-    const double cpuMs = double(after.tv_sec - before.tv_sec) * 1e3 +
-                         double(after.tv_nsec - before.tv_nsec) / 1e6;
+    const double cpuMs =
+        double(after.tv_sec - before.tv_sec) * 1e3 + double(after.tv_nsec - before.tv_nsec) / 1e6;
     EXPECT_LT(cpuMs, 50.0);
     link.Close_Com();
 }
@@ -264,7 +430,8 @@ TEST_F(NetworkPorts, LogHoldsEachRequestAndReplyInOrder)
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // Per device: the request, then the reply (in one read or in parts).
     const QRegularExpression form(QStringLiteral(
         "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} COM1 (\\S+) (TX|RX) ([0-9A-F ]+)$"));
@@ -294,7 +461,8 @@ TEST(LineLog, HelpListsTheOption)
     program.start(QStringLiteral(TEMVANE_EXE), {QStringLiteral("--help")});
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardOutput()).contains(QStringLiteral("--log <FILE>")));
+    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardOutput())
+                    .contains(QStringLiteral("--log <FILE>")));
 }
 
 TEST(LineLog, UnwritableFileEndsTheProgramBeforeAnyWindow)
@@ -310,8 +478,9 @@ TEST(LineLog, UnwritableFileEndsTheProgramBeforeAnyWindow)
         env.insert(QStringLiteral("TEMVANE_HOME"), home.path());
         QProcess program;
         program.setProcessEnvironment(env);
-        program.start(QStringLiteral(TEMVANE_EXE),
-                      {QStringLiteral("--log"), home.filePath(QStringLiteral("no-such-folder/line.log"))});
+        program.start(
+            QStringLiteral(TEMVANE_EXE),
+            {QStringLiteral("--log"), home.filePath(QStringLiteral("no-such-folder/line.log"))});
         ASSERT_TRUE(program.waitForFinished(20000));
         EXPECT_EQ(program.exitCode(), 2);
         const QStringList err = QString::fromUtf8(program.readAllStandardError())

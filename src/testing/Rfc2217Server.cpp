@@ -505,7 +505,7 @@ void Rfc2217Server::stop()
     if (!s.running)
         return;
     const char byte = 0;
-    (void)::write(s.wake[1], &byte, 1);
+    [[maybe_unused]] const ssize_t n = ::write(s.wake[1], &byte, 1);
     s.thread.join();
     ::close(s.wake[0]);
     ::close(s.wake[1]);

@@ -19,9 +19,9 @@
 // NOTIFY-MODEMSTATE before anything else; it puts a NOTIFY-LINESTATE in front of each
 // answer; and it carries out each command (the rate set on the pseudo-terminal, a purge)
 // and answers it with its code + 100 at its own pace: one at a time, each a delay after
-// the one before. Data goes both ways
-// at once, 0xFF doubled on the connection (IAC IAC). A COM-PORT-OPTION sub-negotiation
-// that comes before its DO is not answered and counted as a fault of the client.
+// the one before. Data goes both ways at once, 0xFF doubled on the connection (IAC IAC).
+// A COM-PORT-OPTION sub-negotiation that comes before its DO is not answered, and is
+// counted as a fault of the client.
 //
 // Other behaviours stand for broken servers: one that closes each connection as soon as
 // it has accepted it, and one that sends data without end from the accept.

@@ -73,6 +73,16 @@ QString unreachableLine(const OpenUnreachable &unreachable)
     case OpenUnreachable::Why::NameNotFound:
         what = QStringLiteral("找不到该主机名");
         break;
+    case OpenUnreachable::Why::Closed:
+        what = QStringLiteral("服务器关闭了连接");
+        break;
     }
     return QStringLiteral("无法连接 ") + unreachable.address + QStringLiteral("：") + what;
+}
+
+QString droppedLine(const LineDropped &dropped)
+{
+    return QStringLiteral("连接中断 ") + dropped.address + QStringLiteral("：") +
+           (dropped.closedByServer ? QStringLiteral("服务器关闭了连接")
+                                   : QStringLiteral("网络连接出错"));
 }

@@ -16,6 +16,10 @@ QString noAccessLine(const QString &device, const QString &group);
 // not be reached: the address and what happened.
 QString unreachableLine(const OpenUnreachable &unreachable);
 
+// The line under 8020's message when the port's device is a network server whose
+// connection dropped: the address and how.
+QString droppedLine(const LineDropped &dropped);
+
 // The number a failed settings or list file write shows (the old run-time "path not
 // found").
 constexpr int kFileWriteError = 76;

@@ -261,6 +261,11 @@ void Form1Link::Show_ComErr(int error)
         if (const auto unreachable = MSComm1.openUnreachable())
             text += QStringLiteral("\r\n") + unreachableLine(*unreachable);
     }
+    // A network server whose connection dropped while the port was open: which one.
+    if (error == ComError::ReadFailed) {
+        if (const auto dropped = MSComm1.lineDropped())
+            text += QStringLiteral("\r\n") + droppedLine(*dropped);
+    }
     MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("警告！"));
 }
 
