@@ -81,8 +81,9 @@ int main(int argc, char **argv)
                             {Ser2Net::Mode::Rfc2217, false}};
     std::vector<std::unique_ptr<Ser2Net>> servers;
     for (const Server &kind : kinds) {
-        servers.push_back(std::make_unique<Ser2Net>(
-            device.slavePath(), kind.mode, Ser2NetOptions{.rate = rate, .chardelay = kind.chardelay}));
+        servers.push_back(
+            std::make_unique<Ser2Net>(device.slavePath(), kind.mode,
+                                      Ser2NetOptions{.rate = rate, .chardelay = kind.chardelay}));
         if (!servers.back()->start()) {
             std::fprintf(stderr, "round_trip_bench: %s\n", qPrintable(servers.back()->error()));
             return 1;
@@ -91,9 +92,10 @@ int main(int argc, char **argv)
     int failed = 0;
     for (int i = -1; i < int(servers.size()); ++i) {
         const QString name = i < 0 ? device.slavePath() : servers[i]->address();
-        const QString label = i < 0 ? name
-                                    : name + (kinds[i].chardelay ? QStringLiteral(" chardelay on")
-                                                                 : QStringLiteral(" chardelay off"));
+        const QString label = i < 0
+                                  ? name
+                                  : name + (kinds[i].chardelay ? QStringLiteral(" chardelay on")
+                                                               : QStringLiteral(" chardelay off"));
         const std::vector<double> ms = rounds(name, rate);
         // The server closes its side of the line a little after the connection: the next
         // one opens it only once it has, so that no two read the device's answers.

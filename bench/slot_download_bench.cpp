@@ -197,7 +197,14 @@ int main(int argc, char **argv)
                 "byte, wire time %.0f ms (%.3f of it)   goal <= 1.05: %s\n",
                 static_cast<long long>(picBytes), picMs, picWireMs, picRatio,
                 picRatio <= 1.05 ? "met" : "MISSED");
-    std::printf("whole picture download with the restart: %.0f ms\n", pictureWholeMs);
+    // The whole, against the wire time of the header and the bitmap, the 10 ms pauses
+    // after the open and after the bitmap, and the port's opening and closing (5 and
+    // 105 ms); the picture's conversion and the restart's request and answer are beyond.
+    const double pictureBudgetMs =
+        ComLink::CommTxTime(QStringLiteral("115200"), int(picBytes) + 18) + 20.0 + 110.0;
+    std::printf("whole picture download with the restart: %.0f ms, %.3f of wire time + pauses "
+                "+ port (%.0f ms)\n",
+                pictureWholeMs, pictureWholeMs / pictureBudgetMs, pictureBudgetMs);
 
     const double convert = conversionMs();
     std::printf("864 x 550 picture to dot bitmap: %.2f ms   goal < 5 ms: %s\n", convert,

@@ -10,8 +10,8 @@
 // With --line raw, rfc2217 or testserver the device sits behind a local server (see
 // BenchLine.h) and the program reaches it as tcp://127.0.0.1:PORT (the server's serial
 // side at the rate of the run) or rfc2217://127.0.0.1:PORT (the server takes the rate
-// at the open); --rfc2217 is --line rfc2217. With --log FILE every write and read of the port goes to
-// the line log (temvane --log), to see that it costs nothing measurable.
+// at the open); --rfc2217 is --line rfc2217. With --log FILE every write and read of
+// the port goes to the line log (temvane --log), to see that it costs nothing measurable.
 //
 //   zk_download_bench [--rate BAUD] [--line pty|raw|rfc2217|testserver] [--rfc2217] [--log FILE]
 
@@ -47,7 +47,8 @@ int main(int argc, char **argv)
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "usage: zk_download_bench [--rate BAUD] [%s] [--rfc2217] [--log FILE]\n",
+            std::fprintf(stderr,
+                         "usage: zk_download_bench [--rate BAUD] [%s] [--rfc2217] [--log FILE]\n",
                          BenchLine::usage());
             return 2;
         }

@@ -1,9 +1,10 @@
 // Every operation that carries data or changes the rate, over every kind of line the
 // program reaches a device by: the simulated device's pseudo-terminal directly, behind a
 // real ser2net as raw TCP and as Telnet with the Com Port Control Option, and behind the
-// project's own RFC 2217 server, which negotiates and answers as other makers' servers do. The device is paced at 115200 (it takes the bytes no
-// faster than the line carries them), the program's list at the same rate; each case
-// ends on what the operator sees: the operation's own message, tip or report.
+// project's own RFC 2217 server, which negotiates and answers as other makers' servers do. The
+// device is paced at 115200 (it takes the bytes no faster than the line carries them), the
+// program's list at the same rate; each case ends on what the operator sees: the operation's own
+// message, tip or report.
 
 #include "core/link/Commands.h"
 #include "operations/fonttool/FontFrames.h"
@@ -126,11 +127,10 @@ protected:
             return;
         case Line::Ser2NetRaw:
         case Line::Ser2NetRfc2217:
-            ser2net = std::make_unique<Ser2Net>(sim->slavePath(),
-                                                GetParam() == Line::Ser2NetRaw
-                                                    ? Ser2Net::Mode::RawTcp
-                                                    : Ser2Net::Mode::Rfc2217,
-                                                Ser2NetOptions{.rate = kRate});
+            ser2net = std::make_unique<Ser2Net>(
+                sim->slavePath(),
+                GetParam() == Line::Ser2NetRaw ? Ser2Net::Mode::RawTcp : Ser2Net::Mode::Rfc2217,
+                Ser2NetOptions{.rate = kRate});
             ASSERT_TRUE(ser2net->start()) << ser2net->error().toStdString();
             qputenv("TEMVANE_COM1", ser2net->address().toUtf8());
             return;
@@ -171,7 +171,9 @@ protected:
     }
     static QString kind(Family family, int cmd)
     {
-        const char *name = family == Family::Test ? "test" : family == Family::Address ? "address" : "data";
+        const char *name = family == Family::Test      ? "test"
+                           : family == Family::Address ? "address"
+                                                       : "data";
         return QLatin1String(name) + QLatin1Char(' ') +
                QString::number(cmd, 16).toUpper().rightJustified(2, QLatin1Char('0'));
     }
@@ -248,7 +250,8 @@ protected:
 // The 51 blocks of the font library, each acknowledged with 55.
 TEST_P(LineMatrix, FontLibraryDownload)
 {
-    sim->addCommand({Family::Address, AddrCmd::Cmd_ZkBlock, SimDevice::fixedParams(1 + kZkBlockBytes),
+    sim->addCommand({Family::Address, AddrCmd::Cmd_ZkBlock,
+                     SimDevice::fixedParams(1 + kZkBlockBytes),
                      SimDevice::answers(Reply::Reply_Invalid)});
     QByteArray file(kZkDownloadBytes, '\0');
     for (int i = 0; i < file.size(); ++i)
@@ -384,7 +387,8 @@ TEST_P(LineMatrix, QrCodeDownload)
     const QString path = home.filePath(QStringLiteral("received.png"));
     ASSERT_TRUE(dots.save(path));
     QProcess zbar;
-    zbar.start(zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sbinary"), path});
+    zbar.start(zbarimg,
+               {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sbinary"), path});
     ASSERT_TRUE(zbar.waitForFinished(30000));
     EXPECT_EQ(zbar.readAllStandardOutput().trimmed(), text.toUtf8());
 }
@@ -454,7 +458,8 @@ TEST_P(LineMatrix, Scan)
     queue({1, 2, 3});
     ctl<QPushButton>("Command28")->click();
     const QString text = report();
-    EXPECT_TRUE(text.contains(QStringLiteral("已连接设备：1个\n未连接设备：2个\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("已连接设备：1个\n未连接设备：2个\n")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("已连接设备地址码包括：[2]、\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("未连接设备地址码包括：[1]、[3]、\n")));
     EXPECT_EQ(requestsSeen(3).size(), 3);
@@ -491,9 +496,11 @@ TEST_P(LineMatrix, ReadOuts)
     EXPECT_EQ(comm->Settings(), QStringLiteral("115200,N,8,1"));
     messages.clear();
 
-    sim->setReadOut(SimCode::Verify, SimCode::StaticCaption, QByteArray::fromHex("01200005D6D0FFCEC4"));
+    sim->setReadOut(SimCode::Verify, SimCode::StaticCaption,
+                    QByteArray::fromHex("01200005D6D0FFCEC4"));
     QTest::mouseClick(ctl<QLabel>("Label2(6)"), Qt::LeftButton); // "⒊ 指定地址静止字幕"
-    EXPECT_TRUE(report().startsWith(QStringLiteral("(地址码 4 的设备)  字幕为32x32点阵,信息内容是：")))
+    EXPECT_TRUE(
+        report().startsWith(QStringLiteral("(地址码 4 的设备)  字幕为32x32点阵,信息内容是：")))
         << report().toStdString();
     EXPECT_TRUE(report().endsWith(QStringLiteral("中\n文"))) << report().toStdString();
     form->form2()->close();
@@ -502,7 +509,8 @@ TEST_P(LineMatrix, ReadOuts)
     record.append(QByteArray(SimCode::ZmCsBlockSize, char(1)));
     sim->setReadOut(SimCode::ReadZm, SimCode::CurrentScroll, record);
     QTest::mouseClick(ctl<QLabel>("Label2(8)"), Qt::LeftButton); // "⒎ 指定地址当前字幕信息"
-    EXPECT_TRUE(report().contains(QStringLiteral("滚动信息：中\n滚动字符总数：1\n"))) << report().toStdString();
+    EXPECT_TRUE(report().contains(QStringLiteral("滚动信息：中\n滚动字符总数：1\n")))
+        << report().toStdString();
     EXPECT_EQ(shown(), "");
     EXPECT_EQ(sim->droppedBytes(), 0);
     expectClosed();
@@ -532,8 +540,8 @@ TEST_P(LineMatrix, OverlayReadBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineMatrix,
-                         ::testing::Values(Line::PseudoTerminal, Line::Ser2NetRaw, Line::Ser2NetRfc2217,
-                                           Line::TestServer),
+                         ::testing::Values(Line::PseudoTerminal, Line::Ser2NetRaw,
+                                           Line::Ser2NetRfc2217, Line::TestServer),
                          lineName);
 
 } // namespace
