@@ -201,6 +201,7 @@ qint64 steadyNs()
 }
 
 int s_lastOpenBoundMs = 0;
+NetworkLine::LookUp s_lookUp;
 
 } // namespace
 
@@ -258,6 +259,11 @@ NetworkLine::NetworkLine() : m_waiter(std::make_unique<Waiter>()) {}
 NetworkLine::~NetworkLine()
 {
     close();
+}
+
+void NetworkLine::setLookUp(LookUp lookUp)
+{
+    s_lookUp = std::move(lookUp);
 }
 
 int NetworkLine::lastOpenBoundMs()
@@ -326,7 +332,8 @@ int NetworkLine::open(const NetworkAddress &address, const QString &settings,
     };
 
     allow(kOpenMs);
-    const QStringList hosts = lookUp(address.host, kOpenMs);
+    const QStringList hosts =
+        s_lookUp ? s_lookUp(address.host, kOpenMs) : lookUp(address.host, kOpenMs);
     if (hosts.isEmpty()) {
         *why = OpenUnreachable::Why::NameNotFound;
         return fail(ComError::NoSuchPort);

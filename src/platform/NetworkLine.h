@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,6 +87,12 @@ public:
     // Once failure() is 8020: whether the server closed the connection (rather than
     // the connection breaking).
     bool closedByServer() const { return m_closedByServer; }
+
+    // How a host's name becomes its numeric addresses, in the order they are tried
+    // (within ms; none when it is not found in time). The system's resolver unless
+    // replaced (tests give a name several addresses); an empty function restores it.
+    using LookUp = std::function<QStringList(const QString &host, int ms)>;
+    static void setLookUp(LookUp lookUp);
 
     // The longest the last open could have taken, by the time-outs it gave its waits
     // (ms from its start): within 3 s, whatever the server does.

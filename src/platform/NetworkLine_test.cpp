@@ -1,9 +1,16 @@
 #include "platform/NetworkLine.h"
 
-#include <gtest/gtest.h>
+#include <QElapsedTimer>
 
-// The network forms of a port's device; the line itself is tested against ser2net
-// (testing/NetworkPorts_test.cpp).
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+// The network forms of a port's device, and the time a line's bytes take; the line is
+// tested against ser2net and a server of the tests' own in testing/NetworkPorts_test.cpp.
 
 namespace {
 
@@ -40,6 +47,79 @@ TEST(NetworkAddress, Forms)
             EXPECT_EQ(address->host, QString::fromLatin1(c.host));
             EXPECT_EQ(address->port, c.port);
         }
+    }
+}
+
+// A raw TCP server on the loopback address that takes one connection and reads
+// everything, as a server whose serial side is fast.
+class SinkServer
+{
+public:
+    SinkServer()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        ::bind(m_listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        ::listen(m_listener, 1);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&addr), &length);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] {
+            const int client = ::accept(m_listener, nullptr, nullptr);
+            char buffer[4096];
+            while (client >= 0 && ::read(client, buffer, sizeof buffer) > 0) {
+            }
+            if (client >= 0)
+                ::close(client);
+        });
+    }
+    ~SinkServer()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listener);
+    }
+    int port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
+};
+
+TEST(NetworkLine, BytesTakeTheirLineTimeAtTheSettings)
+{
+    // The server takes every byte at once; the line counts them as queued until its
+    // serial side could have sent them: start bit, data bits, parity, stop bits.
+    struct Case
+    {
+        const char *settings;
+        int bytes;
+        int lineMs;
+    };
+    const Case cases[] = {
+        {"9600,N,8,1", 480, 500},  // 10 bits a byte
+        {"4800,E,8,1", 240, 550},  // 11 bits
+        {"19200,N,8,2", 960, 550}, // 11 bits
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.settings);
+        SinkServer sink;
+        NetworkLine line;
+        std::optional<OpenUnreachable::Why> why;
+        ASSERT_EQ(line.open({false, QStringLiteral("127.0.0.1"), sink.port()},
+                            QString::fromLatin1(c.settings), &why),
+                  0);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        ASSERT_EQ(line.write(QByteArray(c.bytes, '\x5a')), 0);
+        EXPECT_GT(line.queued(), c.bytes * 9 / 10);
+        line.drain();
+        EXPECT_GE(elapsed.elapsed(), c.lineMs - 1);
+        EXPECT_EQ(line.queued(), 0);
+        line.close();
     }
 }
 

@@ -2,6 +2,7 @@
 // once as raw TCP and once as Telnet with the Com Port Control Option, through the real
 // serial control, in real time; and the log of the line.
 
+#include "core/link/ComErrors.h"
 #include "core/link/Commands.h"
 #include "operations/fonttool/FontCommands.h"
 #include "operations/fonttool/FontFrames.h"
@@ -223,12 +224,14 @@ TEST_F(NetworkPorts, ServerThatRefusesTheRate)
 class SilentListener
 {
 public:
-    SilentListener()
+    // On a free port of 127.0.0.1, or on this port of another loopback address.
+    explicit SilentListener(const char *address = "127.0.0.1", int port = 0)
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::inet_pton(AF_INET, address, &addr.sin_addr);
+        addr.sin_port = htons(quint16(port));
         socklen_t length = sizeof addr;
         ::bind(m_listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
         ::listen(m_listener, 0);
@@ -277,13 +280,39 @@ TEST_F(NetworkPorts, UnreachableServerFailsTheOpenWithItsAddress)
         QElapsedTimer elapsed;
         elapsed.start();
         setListIndex(ctl<QComboBox>("Combo2"), 4);
-        EXPECT_LT(elapsed.elapsed(), 3000);
+        // Within 3 s by the time-outs the open gives its waits (the close of a failed
+        // open waits for nothing); the real time only with a margin no load breaks.
+        EXPECT_GT(NetworkLine::lastOpenBoundMs(), 0);
+        EXPECT_LE(NetworkLine::lastOpenBoundMs(), 3000);
+        EXPECT_LT(elapsed.elapsed(), 3000 + 10000);
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("该串口不存在！\r\n无法连接 ") +
                                                 c.address + QStringLiteral("：") + c.what});
         EXPECT_EQ(ctl<QComboBox>("Combo1")->currentIndex(), 0); // "关闭", as for 8002
         EXPECT_FALSE(comm->PortOpen());
         setListIndex(ctl<QComboBox>("Combo1"), 1);
     }
+}
+
+TEST_F(NetworkPorts, DeadFirstAddressLeavesTimeForTheNext)
+{
+    // A name with two addresses: the first black-holed, the server on the second.
+    serveOwn();
+    SilentListener dead("127.0.0.2", own->port());
+    NetworkLine::setLookUp([](const QString &host, int) {
+        return host == QLatin1String("two.example")
+                   ? QStringList{QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.1")}
+                   : QStringList();
+    });
+    qputenv("TEMVANE_COM1", QStringLiteral("rfc2217://two.example:%1").arg(own->port()).toUtf8());
+    ComLink link(*comm);
+    link.Open_Com();
+    NetworkLine::setLookUp({});
+    ASSERT_TRUE(comm->PortOpen());
+    EXPECT_LE(NetworkLine::lastOpenBoundMs(), 3000);
+    ASSERT_EQ(link.write(QByteArray::fromHex("5a5b92ff6c")), ComError::None);
+    link.Wait_TxEnd();
+    EXPECT_EQ(link.Get_RxHex(5, 1000), QStringLiteral("0000000088"));
+    link.Close_Com();
 }
 
 TEST_F(NetworkPorts, BrokenServerFailsTheOpenWithItsCause)
@@ -313,7 +342,9 @@ TEST_F(NetworkPorts, BrokenServerFailsTheOpenWithItsCause)
         QElapsedTimer elapsed;
         elapsed.start();
         setListIndex(ctl<QComboBox>("Combo2"), 4);
-        EXPECT_LT(elapsed.elapsed(), 10000);
+        EXPECT_GT(NetworkLine::lastOpenBoundMs(), 0);
+        EXPECT_LE(NetworkLine::lastOpenBoundMs(), 3000);
+        EXPECT_LT(elapsed.elapsed(), 3000 + 10000);
         const QString expected = c.what.isEmpty()
                                      ? c.message
                                      : QStringLiteral("该串口不存在！\r\n无法连接 ") +
@@ -366,6 +397,14 @@ TEST_F(NetworkPorts, ServerEndedDuringATransferIsALineThatHangsUp)
     EXPECT_EQ(shown, QList<int>{ComError::ReadFailed});
     EXPECT_LE(blocks, 4);
     EXPECT_FALSE(comm->PortOpen());
+    // The line under 8020's message names the server, as for the open's failures; it
+    // stays after the close, until the next open.
+    const std::optional<LineDropped> dropped = comm->lineDropped();
+    ASSERT_TRUE(dropped.has_value());
+    EXPECT_EQ(
+        droppedLine(*dropped).toStdString(),
+        (QStringLiteral("连接中断 ") + server->address() + QStringLiteral("：服务器关闭了连接"))
+            .toStdString());
 
     // Once the server is back, the port opens again and a request is answered.
     ASSERT_TRUE(server->start()) << server->error().toStdString();
@@ -383,6 +422,7 @@ TEST_F(NetworkPorts, ServerEndedDuringATransferIsALineThatHangsUp)
     EXPECT_EQ(link.Get_RxHex(5, 1000), QStringLiteral("0000000088"));
     link.Close_Com();
     EXPECT_EQ(shown, QList<int>{ComError::ReadFailed});
+    EXPECT_FALSE(comm->lineDropped().has_value());
 }
 
 TEST_F(NetworkPorts, ReplyWaitSleepsOnTheConnection)
