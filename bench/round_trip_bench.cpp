@@ -2,7 +2,9 @@
 // the rate read-back request (5A 5B 92 FF 6C, five bytes back) written, drained and
 // its reply read, 50 times on a port opened once; the median and the spread, on the
 // simulated device's pseudo-terminal directly and behind a local ser2net (raw TCP and
-// Telnet with the Com Port Control Option). The device answers at once, unpaced, so
+// Telnet with the Com Port Control Option), each with ser2net's chardelay on (its
+// default: it holds what the device sends for two characters' time, at least 1 ms,
+// before it goes on to the network) and off. The device answers at once, unpaced, so
 // the figures are the transport's own time.
 //
 //   round_trip_bench [--rate BAUD]
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -68,28 +71,44 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "round_trip_bench: %s\n", qPrintable(device.error()));
         return 1;
     }
-    Ser2Net raw(device.slavePath(), Ser2Net::Mode::RawTcp);
-    Ser2Net rfc2217(device.slavePath(), Ser2Net::Mode::Rfc2217);
-    if (!raw.start() || !rfc2217.start()) {
-        std::fprintf(stderr, "round_trip_bench: %s%s\n", qPrintable(raw.error()),
-                     qPrintable(rfc2217.error()));
-        return 1;
+    struct Server
+    {
+        Ser2Net::Mode mode;
+        bool chardelay;
+    };
+    const Server kinds[] = {{Ser2Net::Mode::RawTcp, true},
+                            {Ser2Net::Mode::RawTcp, false},
+                            {Ser2Net::Mode::Rfc2217, true},
+                            {Ser2Net::Mode::Rfc2217, false}};
+    std::vector<std::unique_ptr<Ser2Net>> servers;
+    for (const Server &kind : kinds) {
+        servers.push_back(
+            std::make_unique<Ser2Net>(device.slavePath(), kind.mode,
+                                      Ser2NetOptions{.rate = rate, .chardelay = kind.chardelay}));
+        if (!servers.back()->start()) {
+            std::fprintf(stderr, "round_trip_bench: %s\n", qPrintable(servers.back()->error()));
+            return 1;
+        }
     }
     int failed = 0;
-    for (const QString &name : {device.slavePath(), raw.address(), rfc2217.address()}) {
-        // ser2net in raw mode keeps its own 9600: the device talks at the rate asked for
-        // only where the rate reaches the line.
-        const bool rawServer = name == raw.address();
-        device.setDeviceRate(rawServer ? 9600 : rate);
-        const std::vector<double> ms = rounds(name, rawServer ? 9600 : rate);
+    for (int i = -1; i < int(servers.size()); ++i) {
+        const QString name = i < 0 ? device.slavePath() : servers[i]->address();
+        const QString label = i < 0
+                                  ? name
+                                  : name + (kinds[i].chardelay ? QStringLiteral(" chardelay on")
+                                                               : QStringLiteral(" chardelay off"));
+        const std::vector<double> ms = rounds(name, rate);
+        // The server closes its side of the line a little after the connection: the next
+        // one opens it only once it has, so that no two read the device's answers.
+        device.waitForCloses(device.opens(), 3000);
         if (ms.empty()) {
-            std::printf("%-32s no reply\n", qPrintable(name));
+            std::printf("%-48s no reply\n", qPrintable(label));
             ++failed;
             continue;
         }
-        std::printf("%-32s median %.3f ms (min %.3f, max %.3f) over %d rounds at %d\n",
-                    qPrintable(name), (ms[kRounds / 2 - 1] + ms[kRounds / 2]) / 2, ms.front(),
-                    ms.back(), kRounds, rawServer ? 9600 : rate);
+        std::printf("%-48s median %.3f ms (min %.3f, max %.3f) over %d rounds at %d\n",
+                    qPrintable(label), (ms[kRounds / 2 - 1] + ms[kRounds / 2]) / 2, ms.front(),
+                    ms.back(), kRounds, rate);
     }
     return failed == 0 ? 0 : 1;
 }

@@ -7,13 +7,15 @@
 // them, so the time holds their wire time as on a port. Its one-byte answers go out at
 // once, as they do unpaced, so their wire time is in neither figure.
 //
-// With --rfc2217 the device sits behind a local ser2net (Telnet with the Com Port
-// Control Option) and the program reaches it as rfc2217://127.0.0.1:PORT; the server
-// takes the rate at the open. With --log FILE every write and read of the port goes to
-// the line log (temvane --log), to see that it costs nothing measurable.
+// With --line raw, rfc2217 or testserver the device sits behind a local server (see
+// BenchLine.h) and the program reaches it as tcp://127.0.0.1:PORT (the server's serial
+// side at the rate of the run) or rfc2217://127.0.0.1:PORT (the server takes the rate
+// at the open); --rfc2217 is --line rfc2217. With --log FILE every write and read of
+// the port goes to the line log (temvane --log), to see that it costs nothing measurable.
 //
-//   zk_download_bench [--rate BAUD] [--rfc2217] [--log FILE]
+//   zk_download_bench [--rate BAUD] [--line pty|raw|rfc2217|testserver] [--rfc2217] [--log FILE]
 
+#include "BenchLine.h"
 #include "core/link/Commands.h"
 #include "operations/fonttool/FontCommands.h"
 #include "operations/fonttool/FontFrames.h"
@@ -21,7 +23,6 @@
 #include "platform/QtSerialControl.h"
 #include "port/ComLink.h"
 #include "testing/MessageRecorder.h"
-#include "testing/Ser2Net.h"
 #include "testing/SimDevice.h"
 
 #include <QCoreApplication>
@@ -32,12 +33,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int rate = 115200;
-    bool rfc2217 = false;
+    BenchLine line;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rate") == 0 && i + 1 < argc) {
             rate = QByteArray(argv[++i]).toInt();
         } else if (std::strcmp(argv[i], "--rfc2217") == 0) {
-            rfc2217 = true;
+            line.select(BenchLine::Kind::Rfc2217);
+        } else if (line.parse(argc, argv, i)) {
         } else if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc) {
             QString reason;
             if (!openLineLog(QString::fromLocal8Bit(argv[++i]), &reason)) {
@@ -45,7 +47,9 @@ int main(int argc, char **argv)
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "usage: zk_download_bench [--rate BAUD] [--rfc2217] [--log FILE]\n");
+            std::fprintf(stderr,
+                         "usage: zk_download_bench [--rate BAUD] [%s] [--rfc2217] [--log FILE]\n",
+                         BenchLine::usage());
             return 2;
         }
     }
@@ -60,12 +64,11 @@ int main(int argc, char **argv)
     device.addCommand({SimDevice::Family::Address, AddrCmd::Cmd_ZkBlock,
                        SimDevice::fixedParams(1 + kZkBlockBytes),
                        SimDevice::answers(Reply::Reply_Invalid)});
-    Ser2Net server(device.slavePath(), Ser2Net::Mode::Rfc2217);
-    if (rfc2217 && !server.start()) {
-        std::fprintf(stderr, "zk_download_bench: %s\n", qPrintable(server.error()));
+    if (!line.start(device, rate)) {
+        std::fprintf(stderr, "zk_download_bench: %s\n", qPrintable(line.error()));
         return 1;
     }
-    qputenv("TEMVANE_COM1", rfc2217 ? server.address().toUtf8() : device.slavePath().toLocal8Bit());
+    qputenv("TEMVANE_COM1", line.device().toUtf8());
     QtSerialControl comm;
     comm.setCommPort(1);
     comm.setSettings(QStringLiteral("%1,N,8,1").arg(rate));
@@ -109,7 +112,7 @@ int main(int argc, char **argv)
     const double portMs = 110.0;
     const double budget = wireMs + pausesMs + portMs;
     std::printf("%s, rate %d: %s, %lld requests seen, %lld of %lld bytes taken\n",
-                rfc2217 ? qPrintable(server.address()) : "pseudo-terminal", rate,
+                qPrintable(line.name()), rate,
                 result == ZkDownloadResult::Done ? "下载完成" : "failed",
                 static_cast<long long>(device.requests().size()), static_cast<long long>(taken),
                 static_cast<long long>(bytes));

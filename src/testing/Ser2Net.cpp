@@ -9,8 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-Ser2Net::Ser2Net(QString serialDevice, Mode mode)
-    : m_device(std::move(serialDevice)), m_mode(mode), m_port(freePort())
+Ser2Net::Ser2Net(QString serialDevice, Mode mode, Ser2NetOptions options)
+    : m_device(std::move(serialDevice)), m_mode(mode), m_options(options), m_port(freePort())
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
 }
@@ -64,14 +64,18 @@ bool Ser2Net::start()
     const char *accepter = m_mode == Mode::RawTcp    ? "tcp"
                            : m_mode == Mode::Rfc2217 ? "telnet(rfc2217),tcp"
                                                      : "telnet,tcp";
-    const QString config = QStringLiteral("connection: &c0\n"
-                                          "  accepter: %1,127.0.0.1,%2\n"
-                                          "  connector: serialdev,%3,9600n81,local\n"
-                                          "  options:\n"
-                                          "    kickolduser: true\n")
-                               .arg(QLatin1String(accepter))
-                               .arg(m_port)
-                               .arg(m_device);
+    const QString config =
+        QStringLiteral("connection: &c0\n"
+                       "  accepter: %1,127.0.0.1,%2\n"
+                       "  connector: serialdev,%3,%4n81,local\n"
+                       "  options:\n"
+                       "    kickolduser: true\n"
+                       "    chardelay: %5\n")
+            .arg(QLatin1String(accepter))
+            .arg(m_port)
+            .arg(m_device)
+            .arg(m_options.rate)
+            .arg(m_options.chardelay ? QStringLiteral("true") : QStringLiteral("false"));
     const QString path = m_dir.filePath(QStringLiteral("ser2net.yaml"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(config.toUtf8()) < 0) {
