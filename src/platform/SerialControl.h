@@ -20,6 +20,13 @@ struct OpenUnreachable
     enum class Why { Refused, NoAnswer, NameNotFound } why = Why::NoAnswer;
 };
 
+// A library that the last open needed and could not load (8010): the network backend or
+// a library under it; the system's reason names the file.
+struct MissingLibrary
+{
+    QString reason;
+};
+
 // The serial communications control of the main window (MSComm1): the members the
 // program drives, as a small interface with a real backend and a fake for tests.
 //
@@ -73,6 +80,9 @@ public:
     // The last open failed with 8002 because the port's device is a network server that
     // could not be reached: its address and why. Nothing after any other outcome.
     virtual std::optional<OpenUnreachable> openUnreachable() const { return std::nullopt; }
+    // The last open failed with 8010 because a library it needed could not be loaded:
+    // the system's reason. Nothing after any other outcome.
+    virtual std::optional<MissingLibrary> openMissingLibrary() const { return std::nullopt; }
 
     // Properties the program sets and nothing else reads.
     int InputMode() const { return m_inputMode; }

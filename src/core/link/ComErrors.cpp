@@ -76,3 +76,8 @@ QString unreachableLine(const OpenUnreachable &unreachable)
     }
     return QStringLiteral("无法连接 ") + unreachable.address + QStringLiteral("：") + what;
 }
+
+QString missingLibraryLine(const MissingLibrary &missing)
+{
+    return QStringLiteral("无法加载网络端口所需的库：") + missing.reason;
+}

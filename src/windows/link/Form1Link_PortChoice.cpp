@@ -261,6 +261,11 @@ void Form1Link::Show_ComErr(int error)
         if (const auto unreachable = MSComm1.openUnreachable())
             text += QStringLiteral("\r\n") + unreachableLine(*unreachable);
     }
+    // A library the network port needs is missing: the system's words for it.
+    if (error == ComError::Unavailable) {
+        if (const auto missing = MSComm1.openMissingLibrary())
+            text += QStringLiteral("\r\n") + missingLibraryLine(*missing);
+    }
     MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("警告！"));
 }
 
