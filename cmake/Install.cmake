@@ -2,8 +2,9 @@
 # makes of it. Only the two programs are installed; they link the project's static
 # libraries and Qt from the system, so they need nothing of the build tree.
 #   bin/temvane, bin/temvane-simdevice
-#   lib/temvane/temvane-network.so  the network backend, loaded at the first network open
-#                               (src/platform/NetworkBackend.h)
+#   lib/x86_64-linux-gnu/temvane/temvane-network.so   the network backend, loaded at the
+#                               first network open (src/platform/NetworkBackend.h); in the
+#                               architecture's folder, so that the package runs no ldconfig
 #   share/temvane/help/         the help texts (an installed program tells itself from
 #                               the build tree by this folder beside its bin)
 #   share/applications/         the desktop entry

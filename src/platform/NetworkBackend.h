@@ -10,7 +10,7 @@
 // loads it at the first open of a network address, so a program that opens serial
 // devices only never maps those libraries. It is looked for
 //   - in an installed program (installedShareFolder()), in the lib folder beside its bin:
-//     <prefix>/lib/temvane/temvane-network.so;
+//     <prefix>/lib/x86_64-linux-gnu/temvane/temvane-network.so (the architecture's);
 //   - else in the build tree, where the build puts it.
 
 // A new network line from the backend, which is loaded at the first call (and kept
