@@ -156,7 +156,8 @@ before="$(listing "$root")"
 # 8010 (no backend). Its line log says which.
 network_open() {
     local log="$work/network.log"
-    rm -f "$log"
+    # A fresh folder each time: the failed open leaves the port list at "关闭".
+    rm -rf "$log" "$work/network-data"
     "${run_env[@]}" HOME="$home" XDG_DATA_HOME="$work/network-data" QT_QPA_PLATFORM=offscreen \
         "$program_path" --port COM1=tcp://127.0.0.1:1 --log "$log" >>"$work/program.log" 2>&1 &
     local program=$!
