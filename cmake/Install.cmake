@@ -4,6 +4,9 @@
 # below are those of today: the program's name (TEMVANE_PROGRAM, the top CMakeLists.txt)
 # names the programs, the package and the share folder.
 #   bin/temvane, bin/temvane-simdevice
+#   lib/x86_64-linux-gnu/temvane/temvane-network.so   the network backend, loaded at the
+#                               first network open (src/platform/NetworkBackend.h); in the
+#                               architecture's folder, so that the package runs no ldconfig
 #   share/temvane/help/         the help texts (an installed program tells itself from
 #                               the build tree by this folder beside its bin)
 #   share/applications/         the desktop entry
@@ -35,6 +38,17 @@ if(CMAKE_INSTALL_DO_STRIP)
             message(FATAL_ERROR \"strip of \${program} failed\")
         endif()
     endforeach()
+endif()")
+# The network backend, stripped as the programs are.
+install(TARGETS temvane_network_backend LIBRARY DESTINATION ${TEMVANE_NETWORK_BACKEND_LIBDIR})
+install(CODE "
+if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TEMVANE_NETWORK_BACKEND_LIBDIR}/$<TARGET_FILE_NAME:temvane_network_backend>\"
+                    RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR \"strip of the network backend failed\")
+    endif()
 endif()")
 install(FILES ${TEMVANE_HELP_TEXTS} DESTINATION ${CMAKE_INSTALL_DATADIR}/${TEMVANE_PROGRAM}/help)
 install(FILES ${PROJECT_BINARY_DIR}/desktop/${TEMVANE_APP_ID}.desktop

@@ -52,7 +52,8 @@ echo "$(basename "$deb"): $(stat -c %s "$deb") bytes, version $version"
 echo "Depends: $depends"
 [ "$(dpkg-deb -f "$deb" Package)" = temvane ] || fail "package name"
 # The dependencies come from the binaries: the Qt libraries among them.
-for lib in libqt6core6 libqt6widgets6 libqt6serialport6 libc6; do
+# gensio, which only the network backend links, among them.
+for lib in libqt6core6 libqt6widgets6 libqt6serialport6 libc6 libgensio4; do
     grep -q "\b$lib\b" <<<"$depends" || fail "no $lib in Depends: $depends"
 done
 
@@ -82,6 +83,20 @@ for program in temvane temvane-simdevice; do
     [ -x "$usr/bin/$program" ] || fail "$program is not executable"
     if readelf -d "$usr/bin/$program" | grep -qE 'RPATH|RUNPATH'; then
         fail "$program carries a library path"
+    fi
+done
+# The network backend, beside them in lib, loaded by the program at the first network
+# open; neither program links gensio itself.
+backend_file="lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/temvane/temvane-network.so"
+backend="$usr/$backend_file"
+[ -f "$backend" ] || fail "no network backend: $(listing "$usr/lib" | tr '\n' ' ')"
+if readelf -d "$backend" | grep -qE 'RPATH|RUNPATH'; then
+    fail "the network backend carries a library path"
+fi
+readelf -d "$backend" | grep -q 'NEEDED.*libgensio' || fail "the network backend does not link gensio"
+for program in temvane temvane-simdevice; do
+    if readelf -d "$usr/bin/$program" | grep -q 'NEEDED.*gensio'; then
+        fail "$program links gensio"
     fi
 done
 desktop="$usr/share/applications/$id.desktop"
@@ -136,6 +151,23 @@ home="$work/home"
 data="$work/data"
 mkdir -p "$home"
 before="$(listing "$root")"
+# The program at `program_path` finds its network backend: a network COM1 whose server
+# refuses the connection fails the start-up's open with 8002 (the backend loaded), not
+# 8010 (no backend). Its line log says which.
+network_open() {
+    local log="$work/network.log"
+    # A fresh folder each time: the failed open leaves the port list at "关闭".
+    rm -rf "$log" "$work/network-data"
+    "${run_env[@]}" HOME="$home" XDG_DATA_HOME="$work/network-data" QT_QPA_PLATFORM=offscreen \
+        "$program_path" --port COM1=tcp://127.0.0.1:1 --log "$log" >>"$work/program.log" 2>&1 &
+    local program=$!
+    pids+=("$program")
+    wait_for "$log" " ERROR " || { cat "$work/program.log" >&2; fail "no failed open in the log"; }
+    kill "$program"
+    wait "$program" 2>/dev/null || true
+    grep -qF "COM1 tcp://127.0.0.1:1 ERROR 8002 " "$log" ||
+        fail "the network open of $program_path: $(cat "$log")"
+}
 # Starts the unpacked program, waits for the end of its start-up (the port test opens
 # and closes COM1: the device's `closes`-th close), then ends it.
 start_program() {
@@ -162,6 +194,7 @@ start_program() {
 }
 
 program_path="$usr/bin/temvane"
+network_open
 # First start, COM1 from the environment: the user's folder is made, with the settings.
 start_program 1 TEMVANE_COM1="$pty"
 folder="$data/temvane"
@@ -183,19 +216,22 @@ mkdir -p "$user"
 manifest="$build/install_manifest.txt"
 "$cmake" --install "$build" --prefix "$user/.local" --strip >"$work/install.log" 2>&1 ||
     { cat "$work/install.log" >&2; fail "cmake --install --prefix ~/.local"; }
-for file in bin/temvane bin/temvane-simdevice share/temvane/help/other_readme.txt \
+for file in bin/temvane bin/temvane-simdevice "$backend_file" \
+    share/temvane/help/other_readme.txt \
     "share/applications/$id.desktop" share/man/man1/temvane.1.gz; do
     [ -e "$user/.local/$file" ] || fail "not installed: ~/.local/$file"
 done
 home="$user"
 data=""
 program_path="$user/.local/bin/temvane"
+network_open
 start_program 3 TEMVANE_COM1="$pty"
 folder="$user/.local/share/temvane"
 [ "$(cat "$folder/savefiles/COM.TXT")" = 1 ] || fail "COM.TXT in ~/.local/share/temvane"
 [ -f "$folder/help/other_readme.txt" ] || fail "the installed help texts are gone"
 xargs rm -f <"$manifest"
-for file in bin/temvane share/temvane/help/other_readme.txt share/man/man1/temvane.1.gz; do
+for file in bin/temvane "$backend_file" share/temvane/help/other_readme.txt \
+    share/man/man1/temvane.1.gz; do
     [ ! -e "$user/.local/$file" ] || fail "left after the uninstall: ~/.local/$file"
 done
 [ -f "$folder/savefiles/COM.TXT" ] || fail "the uninstall removed the user's settings"

@@ -1,3 +1,4 @@
+#include "core/link/ComErrors.h"
 #include "main/AppSetup.h"
 #include "main/CommandLine.h"
 #include "main/Form1.h"
@@ -32,6 +33,9 @@ int main(int argc, char **argv)
     // which closes as its close button closes it; the session manager's save request
     // writes what the close writes.
     SessionEnd sessionEnd;
+    // The line log names each failure of the line with the operator's message for it.
+    QtSerialControl::setErrorText(
+        [](int error, int port) { return comErrorText(error, QStringLiteral("COM%1").arg(port)); });
     QtSerialControl comm;
     Form1 form(comm);
     QObject::connect(&sessionEnd, &SessionEnd::endRequested, &form, &Form1::endSession);

@@ -36,18 +36,6 @@ bool hasControlCharacter(const QString &name)
     return false;
 }
 
-bool isNetworkAddress(const QString &name)
-{
-    const qsizetype scheme = name.indexOf(QLatin1String("://"));
-    if (scheme <= 0)
-        return false;
-    for (const QChar c : name.left(scheme))
-        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('+') &&
-            c != QLatin1Char('-') && c != QLatin1Char('.'))
-            return false;
-    return true;
-}
-
 QString deviceOfName(const QString &name)
 {
     const QString device = name.trimmed();

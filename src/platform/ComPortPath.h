@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/NetworkAddress.h"
 #include "platform/TextFile.h"
 
 #include <QByteArray>
@@ -36,9 +37,6 @@ inline constexpr char kPortMapFileName[] = "ports.txt";
 
 // Whether the name holds a character below 0x20 or 0x7F.
 bool hasControlCharacter(const QString &name);
-// A network address ("tcp://HOST:PORT", "rfc2217://HOST:PORT"): the name of a
-// scheme before "://".
-bool isNetworkAddress(const QString &name);
 // The device a name opens: a whole path or a network address as it is, any other name
 // in /dev ("ttyUSB0" is /dev/ttyUSB0). Blanks around it do not count. Empty when the
 // name is empty or holds a control character.

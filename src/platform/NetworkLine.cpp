@@ -4,7 +4,6 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <gensio/gensio.h>
 
@@ -145,31 +144,6 @@ QStringList lookUp(const QString &host, int ms)
 }
 
 } // namespace
-
-bool isNetworkDevice(const QString &device)
-{
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    return scheme.match(device).hasMatch();
-}
-
-std::optional<NetworkAddress> parseNetworkAddress(const QString &device)
-{
-    // scheme://host:port, or scheme://[v6 address]:port.
-    static const QRegularExpression form(
-        QStringLiteral("^(tcp|rfc2217)://(?:\\[([0-9A-Fa-f:.%A-Za-z]+)\\]|([^\\[\\]:/\\s]+)):"
-                       "([0-9]{1,5})$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = form.match(device);
-    if (!m.hasMatch())
-        return std::nullopt;
-    NetworkAddress address;
-    address.rfc2217 = m.captured(1).compare(QLatin1String("rfc2217"), Qt::CaseInsensitive) == 0;
-    address.host = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
-    address.port = m.captured(4).toInt();
-    if (address.port < 1 || address.port > 65535)
-        return std::nullopt;
-    return address;
-}
 
 namespace {
 

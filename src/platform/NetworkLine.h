@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/NetworkAddress.h"
 #include "platform/SerialControl.h"
 
 #include <QByteArray>
@@ -10,25 +11,6 @@
 #include <optional>
 
 struct gensio;
-
-// A port whose device is a network address, as Ethernet-to-serial servers offer:
-//   tcp://HOST:PORT      the bytes as they are, over TCP (the server in raw TCP mode);
-//   rfc2217://HOST:PORT  Telnet with the Com Port Control Option (RFC 2217): the rate,
-//                        data bits, parity and stop bits go to the server's serial side,
-//                        and clearing the input queue purges the server's too.
-// HOST is a name or an address, an IPv6 address in brackets ("tcp://[::1]:4001").
-struct NetworkAddress
-{
-    bool rfc2217 = false;
-    QString host; // without the brackets
-    int port = 0;
-};
-
-// Whether the device names a network address (a scheme of the form "name://"), and
-// the address when it is one this control reaches; nullopt for a device path, or for a
-// network name that is malformed or of another scheme.
-bool isNetworkDevice(const QString &device);
-std::optional<NetworkAddress> parseNetworkAddress(const QString &device);
 
 // The line to a server: the connection is gensio's plain TCP; over rfc2217 the Telnet
 // (RFC 854) and Com Port Control (RFC 2217) client is this class's own. Everything runs

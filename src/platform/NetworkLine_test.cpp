@@ -39,7 +39,7 @@ TEST(NetworkAddress, Forms)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.device);
         const QString device = QString::fromLatin1(c.device);
-        EXPECT_EQ(isNetworkDevice(device), c.network);
+        EXPECT_EQ(isNetworkAddress(device), c.network);
         const auto address = parseNetworkAddress(device);
         ASSERT_EQ(address.has_value(), c.parsed);
         if (address) {

@@ -1,35 +1,19 @@
 #include "platform/QtSerialControl.h"
 
 #include "platform/ComPortPath.h"
-#include "platform/DeviceAccess.h"
 #include "platform/LineLog.h"
-#include "platform/NetworkLine.h"
+#include "platform/NetworkBackend.h"
+#include "platform/SerialDeviceLine.h"
 
-#include <QElapsedTimer>
 #include <QThread>
-#include <array>
-#include <sys/ioctl.h>
-#include <termios.h>
 
 namespace {
 
-struct ErrorRow
+std::function<QString(int error, int port)> &errorText()
 {
-    QSerialPort::SerialPortError error;
-    int number;
-};
-
-// How a failed open or a failing port shows to the operator.
-constexpr std::array<ErrorRow, 8> kErrorTable{{
-    {QSerialPort::DeviceNotFoundError, ComError::NoSuchPort},
-    {QSerialPort::PermissionError, ComError::PortHeld},
-    {QSerialPort::OpenError, ComError::AlreadyOpen},
-    {QSerialPort::UnsupportedOperationError, ComError::SetStateFailed},
-    {QSerialPort::NotOpenError, ComError::NotOpen},
-    {QSerialPort::WriteError, ComError::ReadFailed},
-    {QSerialPort::ReadError, ComError::ReadFailed},
-    {QSerialPort::ResourceError, ComError::NoSuchPort},
-}};
+    static std::function<QString(int, int)> text;
+    return text;
+}
 
 } // namespace
 
@@ -40,26 +24,23 @@ QtSerialControl::~QtSerialControl()
     setPortOpen(false);
 }
 
-int QtSerialControl::failure() const
+void QtSerialControl::setErrorText(std::function<QString(int error, int port)> text)
 {
-    return m_net ? m_net->failure() : m_failure;
+    errorText() = std::move(text);
 }
 
 std::optional<LineDropped> QtSerialControl::lineDropped() const
 {
-    if (m_net && m_net->failure() == ComError::ReadFailed)
-        return LineDropped{m_device, m_net->closedByServer()};
+    if (m_line) {
+        if (const std::optional<LineDropped> dropped = m_line->dropped())
+            return dropped;
+    }
     return m_dropped;
 }
 
-int QtSerialControl::errorNumberOf(QSerialPort::SerialPortError error)
+int QtSerialControl::failure() const
 {
-    if (error == QSerialPort::NoError)
-        return ComError::None;
-    for (const auto &row : kErrorTable)
-        if (row.error == error)
-            return row.number;
-    return ComError::Unavailable;
+    return m_line ? m_line->failure() : ComError::None;
 }
 
 int QtSerialControl::setCommPort(int port)
@@ -77,256 +58,156 @@ int QtSerialControl::setSettings(const QString &settings)
     if (rateOfSettings(settings) == 0)
         return ComError::BadRate;
     m_settings = settings;
-    if (m_net)
-        return m_net->setSettings(settings); // to the server's serial side (rfc2217)
-    return m_port.isOpen() ? applySettings() : ComError::None;
-}
-
-int QtSerialControl::applySettings()
-{
-    // Only no parity, 8 data bits and 1 stop bit are ever asked for.
-    if (!m_port.setBaudRate(rateOfSettings(m_settings)) ||
-        !m_port.setDataBits(QSerialPort::Data8) || !m_port.setParity(QSerialPort::NoParity) ||
-        !m_port.setStopBits(QSerialPort::OneStop) ||
-        !m_port.setFlowControl(QSerialPort::NoFlowControl)) {
-        m_port.clearError();
-        return ComError::BadRate;
-    }
-    return ComError::None;
+    if (!m_line)
+        return ComError::None;
+    logEvent(m_commPort, m_device, QStringLiteral("SETTINGS ") + settings);
+    const int error = m_line->setSettings(settings);
+    if (error != ComError::None)
+        logFailure(error);
+    noteFailure();
+    return error;
 }
 
 int QtSerialControl::setPortOpen(bool open)
 {
     if (!open) {
-        if (m_net) {
+        if (m_line) {
+            noteFailure();
             m_dropped = lineDropped();
-            m_net.reset();
+            m_line.reset();
+            logEvent(m_commPort, m_device, QStringLiteral("CLOSE"));
         }
-        if (m_port.isOpen()) {
-            logArrivals();
-            m_port.close();
-        }
-        m_logged = 0;
-        m_port.clearError();
-        m_failure = ComError::None;
         return ComError::None;
     }
     if (PortOpen())
         return ComError::AlreadyOpen;
+    const int error = this->open();
+    if (error != ComError::None)
+        logFailure(error);
+    return error;
+}
+
+int QtSerialControl::open()
+{
     m_noAccess.reset();
     m_unreachable.reset();
+    m_missing.reset();
     m_dropped.reset();
-    const QString device = comPortPath(m_commPort);
-    m_device = device;
-    if (isNetworkDevice(device))
-        return openNetwork(device);
-    m_port.setPortName(device);
-    if (!m_port.open(QIODevice::ReadWrite)) {
-        // A device held by another program and one the user may not use both refuse
-        // the open with a permission error; only the file's own access tells them apart.
-        if (m_port.error() == QSerialPort::PermissionError) {
-            if (const DeviceAccess access = deviceAccess(device); !access.readWrite)
-                m_noAccess = NoAccess{device, access.group};
+    m_device = comPortPath(m_commPort);
+    // The one choice of the kind of line, by the device's name.
+    std::unique_ptr<SerialLine> line;
+    if (isNetworkAddress(m_device)) {
+        QString reason;
+        line = newNetworkLine(&reason);
+        if (!line) {
+            m_missing = MissingLibrary{reason};
+            return ComError::Unavailable;
         }
-        const int number = errorNumberOf(m_port.error());
-        m_port.clearError();
-        return number;
+    } else {
+        line = std::make_unique<SerialDeviceLine>();
     }
-    if (const int error = applySettings(); error != ComError::None) {
-        m_port.close();
+    line->onRead = [this](const QByteArray &bytes) {
+        logLine(m_commPort, m_device, LineDirection::Read, bytes);
+    };
+    LineOpenFailure failure;
+    if (const int error = line->open(m_device, m_settings, &failure); error != ComError::None) {
+        m_noAccess = failure.noAccess;
+        m_unreachable = failure.unreachable;
         return error;
     }
-    // A real port starts empty: nothing from an earlier exchange may pass for a reply.
-    m_port.clear(QSerialPort::Input);
-    m_failure = ComError::None;
+    m_line = std::move(line);
+    m_loggedFailure = ComError::None;
+    logEvent(m_commPort, m_device, QStringLiteral("OPEN"));
+    logEvent(m_commPort, m_device, QStringLiteral("SETTINGS ") + m_settings);
     return ComError::None;
 }
 
-int QtSerialControl::openNetwork(const QString &device)
+void QtSerialControl::logFailure(int error)
 {
-    const std::optional<NetworkAddress> address = parseNetworkAddress(device);
-    if (!address)
-        return ComError::BadDevice; // a malformed address, or another scheme
-    auto line = std::make_unique<NetworkLine>();
-    std::optional<OpenUnreachable::Why> why;
-    const int error = line->open(*address, m_settings, &why);
-    if (error != ComError::None) {
-        if (why)
-            m_unreachable = OpenUnreachable{device, *why};
-        return error;
-    }
-    line->onRead = [this](const QByteArray &bytes) { logBytes(LineDirection::Read, bytes); };
-    m_net = std::move(line);
-    m_failure = ComError::None;
-    return ComError::None;
-}
-
-void QtSerialControl::logBytes(LineDirection direction, const QByteArray &bytes)
-{
-    logLine(m_commPort, m_device, direction, bytes);
-}
-
-void QtSerialControl::logArrivals()
-{
-    if (!lineLogOpen() || !m_port.isOpen())
+    if (!lineLogOpen())
         return;
-    const qint64 available = m_port.bytesAvailable();
-    if (available > m_logged)
-        logBytes(LineDirection::Read, m_port.peek(available).mid(qsizetype(m_logged)));
-    m_logged = available;
+    QString text = QStringLiteral("ERROR ") + QString::number(error);
+    if (errorText())
+        if (const QString message = errorText()(error, m_commPort); !message.isEmpty())
+            text += QLatin1Char(' ') + message;
+    logEvent(m_commPort, m_device, text);
 }
 
-void QtSerialControl::takePortError()
+void QtSerialControl::noteFailure()
 {
-    switch (m_port.error()) {
-    case QSerialPort::ReadError:
-    case QSerialPort::WriteError:
-    case QSerialPort::ResourceError:
-        if (m_failure == ComError::None)
-            m_failure = errorNumberOf(m_port.error());
-        m_port.clearError();
-        break;
-    case QSerialPort::TimeoutError:
-        m_port.clearError();
-        break;
-    default:
-        break;
-    }
-}
-
-void QtSerialControl::pull()
-{
-    // Bytes reach QSerialPort's buffer only inside a wait or the event loop.
-    if (!m_port.isOpen())
+    if (!m_line || m_loggedFailure != ComError::None)
         return;
-    m_port.waitForReadyRead(0);
-    takePortError();
-    logArrivals();
+    if (const int error = m_line->failure(); error != ComError::None) {
+        m_loggedFailure = error;
+        logFailure(error);
+    }
 }
 
 int QtSerialControl::InBufferCount()
 {
-    if (m_net)
-        return m_net->available();
-    pull();
-    return m_port.isOpen() ? int(qMin<qint64>(m_port.bytesAvailable(), 32767)) : 0;
+    if (!m_line)
+        return 0;
+    const int count = m_line->available();
+    noteFailure();
+    return count;
 }
 
 void QtSerialControl::clearInBuffer()
 {
-    if (m_net) {
-        m_net->purgeInput();
+    if (!m_line)
         return;
-    }
-    if (!m_port.isOpen())
-        return;
-    pull();
-    m_port.readAll();
-    m_port.clear(QSerialPort::Input);
-    m_logged = 0;
+    m_line->clearInput();
+    noteFailure();
 }
 
 int QtSerialControl::OutBufferCount()
 {
-    if (m_net)
-        return qMin(m_net->queued(), 32767);
-    if (!m_port.isOpen())
-        return 0;
-    int queued = 0;
-    if (ioctl(int(m_port.handle()), TIOCOUTQ, &queued) != 0)
-        queued = 0;
-    return int(qMin<qint64>(m_port.bytesToWrite() + queued, 32767));
+    return m_line ? m_line->queued() : 0;
 }
 
 QByteArray QtSerialControl::Input()
 {
-    if (m_net)
-        return m_net->takeAll();
-    if (!m_port.isOpen())
+    if (!m_line)
         return {};
-    pull();
-    m_logged = 0;
-    return m_port.readAll();
+    QByteArray bytes = m_line->takeAll();
+    noteFailure();
+    return bytes;
 }
 
 int QtSerialControl::Output(const QByteArray &bytes)
 {
-    if (m_net) {
-        if (m_net->failure() == ComError::None)
-            logBytes(LineDirection::Written, bytes);
-        return m_net->write(bytes);
-    }
-    if (!m_port.isOpen())
+    if (!m_line)
         return ComError::NotOpen;
-    if (m_failure != ComError::None)
-        return m_failure; // the port has gone: nothing more leaves
-    logBytes(LineDirection::Written, bytes);
-    if (m_port.write(bytes) != bytes.size()) {
-        const int number = errorNumberOf(m_port.error());
-        takePortError();
-        m_port.clearError();
-        return number == ComError::None ? ComError::ReadFailed : number;
-    }
-    // Hand the bytes to the driver now; the drain waits for them to leave. A line that
-    // has hung up shows here, as a write error or the hang-up read beside it.
-    m_port.waitForBytesWritten(0);
-    takePortError();
-    return m_failure;
+    // What a line that has failed refuses never went out: it is not logged.
+    if (m_line->failure() == ComError::None)
+        logLine(m_commPort, m_device, LineDirection::Written, bytes);
+    const int error = m_line->write(bytes);
+    noteFailure();
+    return error;
 }
 
 void QtSerialControl::waitForInput(int count, int ms)
 {
-    if (m_net) {
-        m_net->waitForInput(count, ms);
-        return;
-    }
-    if (!m_port.isOpen()) {
+    if (!m_line) {
         QThread::msleep(qMax(ms, 0));
         return;
     }
-    QElapsedTimer timer;
-    timer.start();
-    // A port that has failed delivers nothing more: the wait ends at once.
-    while (m_failure == ComError::None && m_port.bytesAvailable() <= count) {
-        const int left = ms - int(timer.elapsed());
-        if (left <= 0)
-            break;
-        if (!m_port.waitForReadyRead(left)) {
-            // A timed-out wait is no error of the port: keep it open and go on.
-            const bool timedOut = m_port.error() == QSerialPort::TimeoutError;
-            takePortError();
-            m_port.clearError();
-            if (!timedOut && m_failure == ComError::None) {
-                QThread::msleep(qMax(0, qMin(left, 5)));
-            }
-        }
-        logArrivals();
-    }
+    m_line->waitForInput(count, ms);
+    noteFailure();
 }
 
 void QtSerialControl::waitForOutput(int ms)
 {
-    if (m_net) {
-        m_net->waitForOutput(ms);
+    if (!m_line)
         return;
-    }
-    if (!m_port.isOpen() || ms <= 0 || m_failure != ComError::None)
-        return;
-    if (m_port.bytesToWrite() > 0) {
-        m_port.waitForBytesWritten(ms);
-        takePortError();
-        return;
-    }
-    // The bytes are in the driver's queue: it empties at the line rate.
-    QThread::msleep(qMin(ms, 2));
+    m_line->waitForOutput(ms);
+    noteFailure();
 }
 
 void QtSerialControl::drain()
 {
-    if (m_net) {
-        m_net->drain();
+    if (!m_line)
         return;
-    }
-    if (m_port.isOpen() && m_failure == ComError::None && m_port.bytesToWrite() == 0)
-        tcdrain(int(m_port.handle()));
+    m_line->drain();
+    noteFailure();
 }

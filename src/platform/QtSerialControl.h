@@ -2,16 +2,22 @@
 
 #include "platform/SerialControl.h"
 
-#include <QSerialPort>
+#include <QByteArray>
+#include <QString>
+#include <functional>
 #include <memory>
 
-class NetworkLine;
-enum class LineDirection;
+class SerialLine;
 
-// The serial control over a real port. COMn opens the device that comPortPath(n)
-// names: a serial device through QSerialPort, or a network address (tcp://HOST:PORT,
-// rfc2217://HOST:PORT) through a NetworkLine. Every write and read goes to the line log
-// when one is open (LineLog.h).
+// The serial control over a real line. COMn opens the device that comPortPath(n) names:
+// the open makes the line that the name asks for, a serial device (SerialDeviceLine) or,
+// for a network address (tcp://HOST:PORT, rfc2217://HOST:PORT), a network line from the
+// network backend (NetworkBackend.h), and everything until the close goes to that line.
+//
+// The line log (LineLog.h), when it is open, gets every write and read, and a line for
+// the open (OPEN), the settings given to the open line (SETTINGS 9600,N,8,1), the close
+// (CLOSE) and each failure: of an open, of a setting, and the line's own (ERROR 8020
+// Error reading comm device).
 class QtSerialControl : public SerialControl
 {
 public:
@@ -22,7 +28,7 @@ public:
     int setCommPort(int port) override;
     QString Settings() const override { return m_settings; }
     int setSettings(const QString &settings) override;
-    bool PortOpen() const override { return m_net || m_port.isOpen(); }
+    bool PortOpen() const override { return m_line != nullptr; }
     int setPortOpen(bool open) override;
     int InBufferCount() override;
     void clearInBuffer() override;
@@ -36,30 +42,28 @@ public:
     std::optional<NoAccess> openNoAccess() const override { return m_noAccess; }
     std::optional<OpenUnreachable> openUnreachable() const override { return m_unreachable; }
     std::optional<LineDropped> lineDropped() const override;
+    std::optional<MissingLibrary> openMissingLibrary() const override { return m_missing; }
 
-    // The control's error number for a failed open (one table, also in the README).
-    static int errorNumberOf(QSerialPort::SerialPortError error);
+    // The text the line log gives an error number (the operator's message for it, for
+    // port COMn); the log gives the number alone while none is set. The program sets it
+    // from above, where the messages are.
+    static void setErrorText(std::function<QString(int error, int port)> text);
 
 private:
-    void pull();
-    int applySettings();
-    // Takes the port's error after a read, a write or a wait: a timed-out wait is no
-    // error; a read, write or resource error is the port's failure from then on.
-    void takePortError();
-    int openNetwork(const QString &device);
-    // Logs the bytes that have come into QSerialPort's buffer since it was last looked at.
-    void logArrivals();
-    void logBytes(LineDirection direction, const QByteArray &bytes);
+    int open();
+    // Logs the line's failure the first time it shows.
+    void noteFailure();
+    void logFailure(int error);
 
-    QSerialPort m_port;
     int m_commPort = 1;
     QString m_settings = QStringLiteral("9600,N,8,1");
-    int m_failure = 0;
     std::optional<NoAccess> m_noAccess;
     std::optional<OpenUnreachable> m_unreachable;
+    std::optional<MissingLibrary> m_missing;
+    // The network server's drop of the last line, kept after its close until the next open.
     std::optional<LineDropped> m_dropped;
-    // The open network line, when the port's device is an address.
-    std::unique_ptr<NetworkLine> m_net;
-    QString m_device; // what the open port opened, for the log
-    qint64 m_logged = 0; // bytes of QSerialPort's buffer already logged
+    // The open line; none while the port is closed.
+    std::unique_ptr<SerialLine> m_line;
+    QString m_device;         // what the open port opened, for the log
+    int m_loggedFailure = 0; // the line's failure once it has been logged
 };

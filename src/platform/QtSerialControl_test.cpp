@@ -1,13 +1,22 @@
 #include "platform/QtSerialControl.h"
 
+#include "platform/LineLog.h"
+#include "platform/NetworkBackend.h"
+
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSerialPort>
+#include <QTemporaryDir>
 #include <QThread>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -190,6 +199,150 @@ TEST_F(QtSerialControlOnPty, NewRateTakesEffectOnTheOpenPort)
     EXPECT_EQ(lineRate(), int(B9600));
     ASSERT_EQ(comm.setSettings(QStringLiteral("19200,N,8,1")), ComError::None);
     EXPECT_EQ(lineRate(), int(B19200));
+}
+
+// The line log's lines since the log was opened, without their time.
+QStringList logLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression time(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} "));
+    QStringList lines;
+    for (QString line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = time.match(line);
+        lines.append(m.hasMatch() ? line.mid(m.capturedLength()) : QStringLiteral("(no time) ") + line);
+    }
+    return lines;
+}
+
+// The line log tells what happened to the line besides its bytes: the open, the settings
+// given, the close and each failure with its number and the operator's text for it.
+TEST_F(QtSerialControlOnPty, LogTellsTheStoryOfTheLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("line.log"));
+    ASSERT_TRUE(openLineLog(path, nullptr));
+    QtSerialControl::setErrorText(
+        [](int error, int port) { return QStringLiteral("text of %1 on COM%2").arg(error).arg(port); });
+
+    ASSERT_EQ(comm.setSettings(QStringLiteral("9600,N,8,1")), ComError::None);
+    ASSERT_EQ(comm.setPortOpen(true), ComError::None);
+    ASSERT_EQ(comm.Output("\x5A\x5B"), ComError::None);
+    comm.drain();
+    ASSERT_EQ(readFromLine(2, 1000), QByteArray("\x5A\x5B"));
+    sendFromLine("\x88");
+    ASSERT_EQ(countWithin(1, 1000), 1);
+    EXPECT_EQ(comm.Input(), QByteArray("\x88"));
+    ASSERT_EQ(comm.setSettings(QStringLiteral("19200,N,8,1")), ComError::None);
+    ASSERT_EQ(comm.setPortOpen(false), ComError::None);
+
+    // An open that fails, on a device that is not there.
+    const QByteArray missing = "/dev/temvane-no-such-port";
+    qputenv("TEMVANE_COM7", missing);
+    EXPECT_EQ(comm.setPortOpen(true), ComError::NoSuchPort);
+    qputenv("TEMVANE_COM7", slave.toLocal8Bit());
+
+    // A line that hangs up while open: its failure is logged once, when it shows.
+    ASSERT_EQ(comm.setPortOpen(true), ComError::None);
+    ::close(master);
+    master = -1;
+    QElapsedTimer timer;
+    timer.start();
+    while (comm.failure() == ComError::None && timer.elapsed() < 2000)
+        comm.waitForInput(0, 50);
+    const int failure = comm.failure();
+    ASSERT_NE(failure, ComError::None);
+    comm.waitForInput(0, 10);
+    EXPECT_EQ(comm.Output("\x5A"), failure);
+    ASSERT_EQ(comm.setPortOpen(false), ComError::None);
+    closeLineLog();
+    QtSerialControl::setErrorText({});
+
+    const QString line = QStringLiteral("COM7 ") + slave + QLatin1Char(' ');
+    const QString gone = QStringLiteral("COM7 ") + QString::fromLatin1(missing) + QLatin1Char(' ');
+    EXPECT_EQ(logLines(path),
+              (QStringList{line + QStringLiteral("OPEN"),
+                           line + QStringLiteral("SETTINGS 9600,N,8,1"),
+                           line + QStringLiteral("TX 5A 5B"),
+                           line + QStringLiteral("RX 88"),
+                           line + QStringLiteral("SETTINGS 19200,N,8,1"),
+                           line + QStringLiteral("CLOSE"),
+                           gone + QStringLiteral("ERROR 8002 text of 8002 on COM7"),
+                           line + QStringLiteral("OPEN"),
+                           line + QStringLiteral("SETTINGS 19200,N,8,1"),
+                           line + QStringLiteral("ERROR %1 text of %1 on COM7").arg(failure),
+                           line + QStringLiteral("CLOSE")}));
+}
+
+// A TCP port on this machine that nobody listens on: a connection to it is refused.
+int refusingPort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(s, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &size) != 0) {
+        ::close(s);
+        return 0;
+    }
+    ::close(s);
+    return ntohs(address.sin_port);
+}
+
+// The network backend is loaded at the first network open. Where it cannot be, the backend
+// missing or a library under it, the open fails with 8010 and the system's reason, which
+// names what is missing; the port stays closed and usable, and once the backend is there
+// the next open reaches the network.
+TEST(QtSerialControl, NetworkOpenWithoutItsLibrariesFailsNamingThem)
+{
+    const int port = refusingPort();
+    ASSERT_NE(port, 0);
+    qputenv("TEMVANE_COM9", QStringLiteral("tcp://127.0.0.1:%1").arg(port).toLatin1());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("line.log"));
+    ASSERT_TRUE(openLineLog(path, nullptr));
+    struct Case
+    {
+        QString backend;
+        QString named; // in the reason
+    };
+    const QString absent = QStringLiteral("/nonexistent/temvane-network.so");
+    const QList<Case> cases = {
+        {QStringLiteral(TEMVANE_MISSING_LIBRARY_BACKEND), QStringLiteral("libtemvane_absent_library.so")},
+        {absent, absent},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.backend.toStdString());
+        setNetworkBackendPath(c.backend);
+        QtSerialControl comm;
+        ASSERT_EQ(comm.setCommPort(9), ComError::None);
+        EXPECT_EQ(comm.setPortOpen(true), ComError::Unavailable);
+        EXPECT_FALSE(comm.PortOpen());
+        const auto missing = comm.openMissingLibrary();
+        ASSERT_TRUE(missing.has_value());
+        EXPECT_TRUE(missing->reason.contains(c.named)) << missing->reason.toStdString();
+        EXPECT_EQ(comm.Output("x"), ComError::NotOpen);
+        EXPECT_EQ(comm.setPortOpen(true), ComError::Unavailable); // tried again, not kept
+    }
+    setNetworkBackendPath({});
+    QtSerialControl comm;
+    ASSERT_EQ(comm.setCommPort(9), ComError::None);
+    EXPECT_EQ(comm.setPortOpen(true), ComError::NoSuchPort); // the server refuses
+    EXPECT_FALSE(comm.openMissingLibrary().has_value());
+    ASSERT_TRUE(comm.openUnreachable().has_value());
+    EXPECT_EQ(comm.openUnreachable()->why, OpenUnreachable::Why::Refused);
+    closeLineLog();
+    qunsetenv("TEMVANE_COM9");
+
+    const QStringList lines = logLines(path);
+    ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral(" ERROR 8010"))) << lines[i].toStdString();
+    EXPECT_TRUE(lines[4].endsWith(QStringLiteral(" ERROR 8002"))) << lines[4].toStdString();
 }
 
 } // namespace

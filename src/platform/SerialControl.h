@@ -28,6 +28,13 @@ struct LineDropped
     bool closedByServer = true;
 };
 
+// A library that the last open needed and could not load (8010): the network backend or
+// a library under it; the system's reason names the file.
+struct MissingLibrary
+{
+    QString reason;
+};
+
 // The serial communications control of the main window (MSComm1): the members the
 // program drives, as a small interface with a real backend and a fake for tests.
 //
@@ -84,6 +91,9 @@ public:
     // The port failed with 8020 because the connection to its network server dropped:
     // the address and how. Kept after the close, until the next open.
     virtual std::optional<LineDropped> lineDropped() const { return std::nullopt; }
+    // The last open failed with 8010 because a library it needed could not be loaded:
+    // the system's reason. Nothing after any other outcome.
+    virtual std::optional<MissingLibrary> openMissingLibrary() const { return std::nullopt; }
 
     // Properties the program sets and nothing else reads.
     int InputMode() const { return m_inputMode; }

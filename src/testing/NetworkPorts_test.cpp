@@ -473,23 +473,31 @@ TEST_F(NetworkPorts, LogHoldsEachRequestAndReplyInOrder)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines =
         QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    // Per device: the request, then the reply (in one read or in parts).
+    // Per device: the open and its settings, the request, then the reply (in one read or
+    // in parts), the close.
     const QRegularExpression form(QStringLiteral(
-        "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} COM1 (\\S+) (TX|RX) ([0-9A-F ]+)$"));
+        "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} COM1 (\\S+) "
+        "(?:(TX|RX) ([0-9A-F ]+)|(OPEN|CLOSE|SETTINGS 9600,N,8,1))$"));
     QStringList seen;
     for (const QString &line : lines) {
         const QRegularExpressionMatch m = form.match(line);
         ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+        if (!m.captured(4).isEmpty()) {
+            seen.append(m.captured(1) + QLatin1Char(' ') + m.captured(4));
+            continue;
+        }
         const QString entry = m.captured(1) + QLatin1Char(' ') + m.captured(2);
         if (!seen.isEmpty() && seen.last().startsWith(entry))
             seen.last() += QLatin1Char(' ') + m.captured(3);
         else
             seen.append(entry + QLatin1Char(' ') + m.captured(3));
     }
-    EXPECT_EQ(seen, (QStringList{pty + QStringLiteral(" TX 5A 5B 92 FF 6C"),
-                                 pty + QStringLiteral(" RX 00 00 00 00 88"),
-                                 server->address() + QStringLiteral(" TX 5A 5B 92 FF 6C"),
-                                 server->address() + QStringLiteral(" RX 00 00 00 00 88")}));
+    QStringList expected;
+    for (const QString &device : {pty, server->address()})
+        expected << device + QStringLiteral(" OPEN") << device + QStringLiteral(" SETTINGS 9600,N,8,1")
+                 << device + QStringLiteral(" TX 5A 5B 92 FF 6C")
+                 << device + QStringLiteral(" RX 00 00 00 00 88") << device + QStringLiteral(" CLOSE");
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(LineLog, HelpListsTheOption)

@@ -86,3 +86,8 @@ QString droppedLine(const LineDropped &dropped)
            (dropped.closedByServer ? QStringLiteral("服务器关闭了连接")
                                    : QStringLiteral("网络连接出错"));
 }
+
+QString missingLibraryLine(const MissingLibrary &missing)
+{
+    return QStringLiteral("无法加载网络端口所需的库：") + missing.reason;
+}

@@ -20,6 +20,10 @@ QString unreachableLine(const OpenUnreachable &unreachable);
 // connection dropped: the address and how.
 QString droppedLine(const LineDropped &dropped);
 
+// The line under 8010's message when a library the open needed could not be loaded (the
+// network backend or a library under it): the system's reason, which names it.
+QString missingLibraryLine(const MissingLibrary &missing);
+
 // The number a failed settings or list file write shows (the old run-time "path not
 // found").
 constexpr int kFileWriteError = 76;

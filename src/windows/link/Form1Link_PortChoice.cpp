@@ -273,6 +273,11 @@ void Form1Link::Show_ComErr(int error)
         if (const auto dropped = MSComm1.lineDropped())
             text += QStringLiteral("\r\n") + droppedLine(*dropped);
     }
+    // A library the network port needs is missing: the system's words for it.
+    if (error == ComError::Unavailable) {
+        if (const auto missing = MSComm1.openMissingLibrary())
+            text += QStringLiteral("\r\n") + missingLibraryLine(*missing);
+    }
     MsgBox(text, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("警告！"));
 }
 

@@ -1,0 +1,29 @@
+#include "platform/NetworkSerialLine.h"
+
+int NetworkSerialLine::open(const QString &device, const QString &settings,
+                            LineOpenFailure *failure)
+{
+    const std::optional<NetworkAddress> address = parseNetworkAddress(device);
+    if (!address)
+        return ComError::BadDevice; // a malformed address, or another scheme
+    m_address = device;
+    std::optional<OpenUnreachable::Why> why;
+    const int error = m_line.open(*address, settings, &why);
+    if (error != ComError::None) {
+        if (why)
+            failure->unreachable = OpenUnreachable{device, *why};
+        return error;
+    }
+    m_line.onRead = [this](const QByteArray &bytes) {
+        if (onRead)
+            onRead(bytes);
+    };
+    return ComError::None;
+}
+
+std::optional<LineDropped> NetworkSerialLine::dropped() const
+{
+    if (m_line.failure() != ComError::ReadFailed)
+        return std::nullopt;
+    return LineDropped{m_address, m_line.closedByServer()};
+}

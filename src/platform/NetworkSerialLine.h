@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/NetworkLine.h"
+#include "platform/SerialLine.h"
+
+// The network line as one of the serial control's lines: the device name is the
+// server's address (NetworkAddress.h), the rest goes to the NetworkLine it holds.
+class NetworkSerialLine final : public SerialLine
+{
+public:
+    int open(const QString &device, const QString &settings, LineOpenFailure *failure) override;
+    int setSettings(const QString &settings) override { return m_line.setSettings(settings); }
+    int available() override { return m_line.available(); }
+    void clearInput() override { m_line.purgeInput(); }
+    QByteArray takeAll() override { return m_line.takeAll(); }
+    int queued() override { return qMin(m_line.queued(), 32767); }
+    int write(const QByteArray &bytes) override { return m_line.write(bytes); }
+    void waitForInput(int count, int ms) override { m_line.waitForInput(count, ms); }
+    void waitForOutput(int ms) override { m_line.waitForOutput(ms); }
+    void drain() override { m_line.drain(); }
+    int failure() const override { return m_line.failure(); }
+    std::optional<LineDropped> dropped() const override;
+
+private:
+    NetworkLine m_line;
+    QString m_address; // the device name the line was opened with
+};
