@@ -11,12 +11,13 @@
 //   network_line_bench [--waits N]
 
 #include "core/link/Commands.h"
-#include "platform/NetworkLine.h"
+#include "testing/NetworkBackendDoor.h"
 #include "platform/QtSerialControl.h"
 #include "port/ComLink.h"
 #include "testing/Rfc2217Server.h"
 #include "testing/Ser2Net.h"
 #include "testing/SimDevice.h"
+#include "testing/fixtures/PortDoor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,7 +42,7 @@ double silentWaitCpu(const QString &device, int waits)
     QtSerialControl comm;
     comm.setCommPort(1);
     ComLink link(comm);
-    link.Open_Com();
+    PortDoor::Open_Com(link);
     if (!comm.PortOpen())
         return -1;
     double worst = 0;
@@ -52,7 +53,7 @@ double silentWaitCpu(const QString &device, int waits)
         link.Get_RxHex(1, 1000);
         worst = qMax(worst, threadCpuMs() - before);
     }
-    link.Close_Com();
+    PortDoor::Close_Com(link);
     return worst;
 }
 
@@ -68,7 +69,7 @@ void failingOpen(const char *what, const QString &device)
     comm.setPortOpen(false);
     const qint64 ms = elapsed.elapsed();
     std::printf("%-34s %6lld ms (bound %d ms), error %d   goal < 3000 ms: %s\n", what,
-                static_cast<long long>(ms), NetworkLine::lastOpenBoundMs(), error,
+                static_cast<long long>(ms), NetworkBackendDoor::lastOpenBoundMs(), error,
                 ms < 3000 ? "met" : "MISSED");
 }
 

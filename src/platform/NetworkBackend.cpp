@@ -17,8 +17,8 @@ QString &testPath()
     return path;
 }
 
-// The entry of the loaded backend and its file; null until it has been loaded.
-NewLine g_newLine = nullptr;
+// The loaded backend and its file; null until it has been loaded.
+void *g_module = nullptr;
 QString g_loaded;
 
 } // namespace
@@ -40,10 +40,10 @@ void setNetworkBackendPath(const QString &path)
     testPath() = path;
 }
 
-std::unique_ptr<SerialLine> newNetworkLine(QString *reason)
+void *networkBackendEntry(const char *name, QString *reason)
 {
     const QString path = networkBackendPath();
-    if (!g_newLine || path != g_loaded) {
+    if (!g_module || path != g_loaded) {
         // Bound at once: a library missing underneath shows here, not at a later call.
         void *module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
         if (!module) {
@@ -51,16 +51,22 @@ std::unique_ptr<SerialLine> newNetworkLine(QString *reason)
             *reason = error ? QString::fromLocal8Bit(error) : path;
             return nullptr;
         }
-        auto entry = reinterpret_cast<NewLine>(dlsym(module, kNetworkLineEntry));
-        if (!entry) {
-            const char *error = dlerror();
-            *reason = error ? QString::fromLocal8Bit(error) : path;
-            dlclose(module);
-            return nullptr;
-        }
         // Kept loaded to the end: gensio's handler and its threads live in it.
-        g_newLine = entry;
+        g_module = module;
         g_loaded = path;
     }
-    return std::unique_ptr<SerialLine>(g_newLine());
+    void *entry = dlsym(g_module, name);
+    if (!entry) {
+        const char *error = dlerror();
+        *reason = error ? QString::fromLocal8Bit(error) : g_loaded;
+    }
+    return entry;
+}
+
+std::unique_ptr<SerialLine> newNetworkLine(QString *reason)
+{
+    const auto entry = reinterpret_cast<NewLine>(networkBackendEntry(kNetworkLineEntry, reason));
+    if (!entry)
+        return nullptr;
+    return std::unique_ptr<SerialLine>(entry());
 }

@@ -18,6 +18,10 @@
 // *reason (it names the file or the library that is missing).
 std::unique_ptr<SerialLine> newNetworkLine(QString *reason);
 
+// The backend's entry of this name (the backend loaded first, as above); null when the
+// backend cannot be loaded or has no such entry, with the system's reason in *reason.
+void *networkBackendEntry(const char *name, QString *reason);
+
 // The backend file newNetworkLine loads.
 QString networkBackendPath();
 // Tests: loads the backend from this file instead (empty: the usual place again), at the

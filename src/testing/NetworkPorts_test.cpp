@@ -9,6 +9,7 @@
 #include "platform/LineLog.h"
 #include "platform/NetworkLine.h"
 #include "port/ComLink.h"
+#include "testing/NetworkBackendDoor.h"
 #include "testing/Rfc2217Server.h"
 #include "testing/Ser2Net.h"
 #include "testing/SimDeviceCodes.h"
@@ -135,7 +136,7 @@ TEST_F(NetworkPorts, DrainCoversTheServersSerialSide)
         connectDevice();
         serveWith(kind);
         ComLink link(*comm);
-        link.Open_Com();
+        PortDoor::Open_Com(link);
         ASSERT_TRUE(comm->PortOpen());
         QElapsedTimer elapsed;
         elapsed.start();
@@ -144,7 +145,7 @@ TEST_F(NetworkPorts, DrainCoversTheServersSerialSide)
         link.Wait_TxEnd();
         EXPECT_GE(elapsed.elapsed(), 500);
         EXPECT_EQ(comm->OutBufferCount(), 0);
-        link.Close_Com();
+        PortDoor::Close_Com(link);
     }
 }
 
@@ -283,8 +284,8 @@ TEST_F(NetworkPorts, UnreachableServerFailsTheOpenWithItsAddress)
         setListIndex(ctl<QComboBox>("Combo2"), 4);
         // Within 3 s by the time-outs the open gives its waits (the close of a failed
         // open waits for nothing); the real time only with a margin no load breaks.
-        EXPECT_GT(NetworkLine::lastOpenBoundMs(), 0);
-        EXPECT_LE(NetworkLine::lastOpenBoundMs(), 3000);
+        EXPECT_GT(NetworkBackendDoor::lastOpenBoundMs(), 0);
+        EXPECT_LE(NetworkBackendDoor::lastOpenBoundMs(), 3000);
         EXPECT_LT(elapsed.elapsed(), 3000 + 10000);
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("该串口不存在！\r\n无法连接 ") +
                                                 c.address + QStringLiteral("：") + c.what});
@@ -299,21 +300,21 @@ TEST_F(NetworkPorts, DeadFirstAddressLeavesTimeForTheNext)
     // A name with two addresses: the first black-holed, the server on the second.
     serveOwn();
     SilentListener dead("127.0.0.2", own->port());
-    NetworkLine::setLookUp([](const QString &host, int) {
+    NetworkBackendDoor::setLookUp([](const QString &host, int) {
         return host == QLatin1String("two.example")
                    ? QStringList{QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.1")}
                    : QStringList();
     });
     qputenv("TEMVANE_COM1", QStringLiteral("rfc2217://two.example:%1").arg(own->port()).toUtf8());
     ComLink link(*comm);
-    link.Open_Com();
-    NetworkLine::setLookUp({});
+    PortDoor::Open_Com(link);
+    NetworkBackendDoor::setLookUp({});
     ASSERT_TRUE(comm->PortOpen());
-    EXPECT_LE(NetworkLine::lastOpenBoundMs(), 3000);
+    EXPECT_LE(NetworkBackendDoor::lastOpenBoundMs(), 3000);
     ASSERT_EQ(link.write(QByteArray::fromHex("5a5b92ff6c")), ComError::None);
     link.Wait_TxEnd();
     EXPECT_EQ(link.Get_RxHex(5, 1000), QStringLiteral("0000000088"));
-    link.Close_Com();
+    PortDoor::Close_Com(link);
 }
 
 TEST_F(NetworkPorts, BrokenServerFailsTheOpenWithItsCause)
@@ -343,8 +344,8 @@ TEST_F(NetworkPorts, BrokenServerFailsTheOpenWithItsCause)
         QElapsedTimer elapsed;
         elapsed.start();
         setListIndex(ctl<QComboBox>("Combo2"), 4);
-        EXPECT_GT(NetworkLine::lastOpenBoundMs(), 0);
-        EXPECT_LE(NetworkLine::lastOpenBoundMs(), 3000);
+        EXPECT_GT(NetworkBackendDoor::lastOpenBoundMs(), 0);
+        EXPECT_LE(NetworkBackendDoor::lastOpenBoundMs(), 3000);
         EXPECT_LT(elapsed.elapsed(), 3000 + 10000);
         const QString expected = c.what.isEmpty()
                                      ? c.message

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/NetworkBackend.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The program's network lines live in the network backend, which the serial control
+// loads at the first network open: a test that looks at what such a line did, or gives
+// host names addresses of its own, does so through the backend's entries, so that it
+// sees the lines the serial control opened (the same as NetworkLine's static members
+// inside the backend).
+struct NetworkBackendDoor
+{
+    using LookUp = std::function<QStringList(const QString &host, int ms)>;
+
+    // NetworkLine::lastOpenBoundMs() of the backend; -1 when it cannot be loaded.
+    static int lastOpenBoundMs()
+    {
+        QString reason;
+        const auto entry = reinterpret_cast<int (*)()>(
+            networkBackendEntry("temvane_network_last_open_bound_ms", &reason));
+        return entry ? entry() : -1;
+    }
+    // NetworkLine::setLookUp() of the backend; an empty function restores the system's.
+    static void setLookUp(const LookUp &lookUp)
+    {
+        QString reason;
+        const auto entry = reinterpret_cast<void (*)(const LookUp *)>(
+            networkBackendEntry("temvane_network_set_look_up", &reason));
+        if (entry)
+            entry(lookUp ? &lookUp : nullptr);
+    }
+};
