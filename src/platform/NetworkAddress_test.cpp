@@ -24,6 +24,11 @@ TEST(NetworkAddress, OneRuleForEveryCaller)
         {"rfc2217://ts-01.example:2001", true, true, true, "ts-01.example", 2001},
         {"RFC2217://[fe80::1]:7000", true, true, true, "fe80::1", 7000},
         {"tcp://h:65535", true, true, false, "h", 65535},
+        {"tcp://[::1]:4001", true, true, false, "::1", 4001},
+        // An IPv6 address goes in brackets; a port is needed, and fits 16 bits.
+        {"tcp://::1:4001", true, false, false, "", 0},
+        {"tcp://host", true, false, false, "", 0},
+        {"tcp://host:70000", true, false, false, "", 0},
         // Another scheme, or no usable address after it: a network name all the same,
         // which the serial control refuses as malformed.
         {"udp://host:4001", true, false, false, "", 0},
