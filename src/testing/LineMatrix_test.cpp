@@ -29,11 +29,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextEdit>
-#include <QTreeWidget>
 
 #include <memory>
 
@@ -184,18 +182,6 @@ protected:
         sim->setAddress(address);
         ctl<QLineEdit>("Text1")->setText(QString::number(address));
         ctl<QRadioButton>("Option2(1)")->setChecked(true);
-    }
-    void queue(const QList<int> &addresses) const
-    {
-        QTreeWidget *view = ctl<QTreeWidget>("ListView1");
-        const QSignalBlocker block(view);
-        view->clear();
-        for (const int a : addresses) {
-            auto *item = new QTreeWidgetItem(view, {QString::number(a), QString()});
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(0, Qt::Checked);
-        }
-        ctl<QRadioButton>("Option2(2)")->setChecked(true);
     }
     // The message boxes shown, as one text to compare and print.
     std::string shown() const { return messages.texts().join(u'|').toStdString(); }
@@ -455,7 +441,7 @@ TEST_P(LineMatrix, BaudChange)
 TEST_P(LineMatrix, Scan)
 {
     sim->setAddress(2);
-    queue({1, 2, 3});
+    queueOf({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     ctl<QPushButton>("Command28")->click();
     const QString text = report();
     EXPECT_TRUE(text.contains(QStringLiteral("已连接设备：1个\n未连接设备：2个\n")))
@@ -474,7 +460,7 @@ TEST_P(LineMatrix, Verify)
     EXPECT_EQ(form->link().TestOK(), QString());
     EXPECT_EQ(shown(), "");
 
-    queue({1, 2, 3});
+    queueOf({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     EXPECT_EQ(form->link().TestOK(), QStringLiteral("1, 3, "));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("1, 3, "));
