@@ -11,9 +11,9 @@
 //   network_line_bench [--waits N]
 
 #include "core/link/Commands.h"
-#include "testing/NetworkBackendDoor.h"
 #include "platform/QtSerialControl.h"
 #include "port/ComLink.h"
+#include "testing/NetworkBackendDoor.h"
 #include "testing/Rfc2217Server.h"
 #include "testing/Ser2Net.h"
 #include "testing/SimDevice.h"

@@ -7,7 +7,6 @@
 #include "operations/fonttool/FontCommands.h"
 #include "operations/fonttool/FontFrames.h"
 #include "platform/LineLog.h"
-#include "platform/NetworkLine.h"
 #include "port/ComLink.h"
 #include "testing/NetworkBackendDoor.h"
 #include "testing/Rfc2217Server.h"
