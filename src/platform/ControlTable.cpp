@@ -27,41 +27,36 @@ QFrame *drawnOnContainer(QFrame::Shape shape, QWidget *parent)
     return drawn;
 }
 
+// The control of the row's kind, still without its caption or entries.
 QWidget *makeWidget(const ControlSpec &spec, QWidget *parent)
 {
-    const QString caption = spec.caption ? QString::fromUtf8(spec.caption) : QString();
     switch (spec.kind) {
     case ControlKind::Button:
-        return new QPushButton(caption, parent);
+        return new QPushButton(parent);
     case ControlKind::Label: {
-        auto *label = new QLabel(caption, parent);
+        auto *label = new QLabel(parent);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
     case ControlKind::TextBox:
-        return new QLineEdit(caption, parent);
+        return new QLineEdit(parent);
     case ControlKind::TextArea:
-        return new QPlainTextEdit(caption, parent);
+        return new QPlainTextEdit(parent);
     case ControlKind::DropList:
     case ControlKind::ComboBox: {
         auto *box = new QComboBox(parent);
         // The entries drop down under the box, as a list: see useListPopups().
         box->setEditable(spec.kind == ControlKind::ComboBox);
-        if (spec.items)
-            box->addItems(QString::fromUtf8(spec.items).split(QLatin1Char('\n')));
-        box->setCurrentIndex(-1);
-        if (box->isEditable() && spec.caption)
-            box->setEditText(caption);
         return box;
     }
     case ControlKind::Frame:
-        return new QGroupBox(caption, parent);
+        return new QGroupBox(parent);
     case ControlKind::Option:
-        return new QRadioButton(caption, parent);
+        return new QRadioButton(parent);
     case ControlKind::Check:
-        return new QCheckBox(caption, parent);
+        return new QCheckBox(parent);
     case ControlKind::Picture: {
         auto *picture = new QLabel(parent);
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -71,7 +66,6 @@ QWidget *makeWidget(const ControlSpec &spec, QWidget *parent)
     case ControlKind::RichText: {
         auto *rich = new QTextEdit(parent);
         rich->setAcceptRichText(false);
-        rich->setPlainText(caption);
         return rich;
     }
     case ControlKind::ListView: {
@@ -85,6 +79,67 @@ QWidget *makeWidget(const ControlSpec &spec, QWidget *parent)
         return drawnOnContainer(QFrame::HLine, parent);
     }
     return new QWidget(parent);
+}
+
+// The row's font, where it names one; the others keep their container's.
+void setRowFont(QWidget *w, const ControlSpec &spec)
+{
+    if (!spec.font && spec.fontPt <= 0 && !spec.bold)
+        return;
+    QFont font = w->font();
+    if (spec.font)
+        font.setFamily(QString::fromUtf8(spec.font));
+    if (spec.fontPt > 0)
+        font.setPointSizeF(spec.fontPt);
+    font.setBold(spec.bold);
+    w->setFont(font);
+}
+
+// The caption or the entries of the row. They come once the control has its font, so
+// each text is laid out once, in that font: a text box given its text at construction
+// lays it out first in the application's font (with a fallback font for every Chinese
+// character that font lacks), and a list given a font after its entries lays them all
+// out again.
+void fillWidget(QWidget *w, const ControlSpec &spec)
+{
+    const QString caption = spec.caption ? QString::fromUtf8(spec.caption) : QString();
+    switch (spec.kind) {
+    case ControlKind::Button:
+    case ControlKind::Option:
+    case ControlKind::Check:
+        static_cast<QAbstractButton *>(w)->setText(caption);
+        return;
+    case ControlKind::Label:
+        static_cast<QLabel *>(w)->setText(caption);
+        return;
+    case ControlKind::TextBox:
+        static_cast<QLineEdit *>(w)->setText(caption);
+        return;
+    case ControlKind::TextArea:
+        static_cast<QPlainTextEdit *>(w)->setPlainText(caption);
+        return;
+    case ControlKind::DropList:
+    case ControlKind::ComboBox: {
+        auto *box = static_cast<QComboBox *>(w);
+        if (spec.items)
+            box->addItems(QString::fromUtf8(spec.items).split(QLatin1Char('\n')));
+        box->setCurrentIndex(-1);
+        if (box->isEditable() && spec.caption)
+            box->setEditText(caption);
+        return;
+    }
+    case ControlKind::Frame:
+        static_cast<QGroupBox *>(w)->setTitle(caption);
+        return;
+    case ControlKind::RichText:
+        static_cast<QTextEdit *>(w)->setPlainText(caption);
+        return;
+    case ControlKind::Picture:
+    case ControlKind::ListView:
+    case ControlKind::Shape:
+    case ControlKind::Line:
+        return;
+    }
 }
 
 } // namespace
@@ -113,15 +168,8 @@ void buildControls(QWidget *window, std::span<const ControlSpec> table, ControlM
                        twipsToPixels(spec.height));
         if (spec.tip)
             w->setToolTip(QString::fromUtf8(spec.tip));
-        if (spec.font || spec.fontPt > 0 || spec.bold) {
-            QFont font = w->font();
-            if (spec.font)
-                font.setFamily(QString::fromUtf8(spec.font));
-            if (spec.fontPt > 0)
-                font.setPointSizeF(spec.fontPt);
-            font.setBold(spec.bold);
-            w->setFont(font);
-        }
+        setRowFont(w, spec);
+        fillWidget(w, spec);
         w->setEnabled(spec.enabled);
         w->setVisible(spec.visible);
         map.insert(name, w);
