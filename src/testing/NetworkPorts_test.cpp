@@ -34,6 +34,21 @@
 
 namespace {
 
+// Lets in what a server still sends of an earlier connection's line: up to 2 s for a
+// first byte, then until 300 ms pass without one more; then empties the input queue.
+void settleInput(SerialControl &comm)
+{
+    comm.waitForInput(0, 2000);
+    for (int count = comm.InBufferCount();;) {
+        comm.waitForInput(count, 300);
+        const int now = comm.InBufferCount();
+        if (now == count)
+            break;
+        count = now;
+    }
+    comm.clearInBuffer();
+}
+
 class NetworkPorts : public DeviceFixture
 {
 protected:
@@ -415,9 +430,10 @@ TEST_F(NetworkPorts, ServerEndedDuringATransferIsALineThatHangsUp)
     ASSERT_TRUE(comm->PortOpen());
     // The device's answer to the third block, written after the server had gone, waited
     // in its line; ser2net sends it behind its answers to the settings, where it cannot
-    // be told from the device's own bytes at the new settings: the request goes on an
-    // emptied input queue, as the program's requests do.
-    link.clearInBuffer();
+    // be told from the device's own bytes at the new settings, and it may still be on its
+    // way when the open has returned. The request goes once it has come and the line is
+    // quiet, on an emptied input queue, as the program's requests do.
+    settleInput(*comm);
     ASSERT_EQ(link.write(QByteArray::fromHex("5a5b92ff6c")), ComError::None);
     link.Wait_TxEnd();
     EXPECT_EQ(link.Get_RxHex(5, 1000), QStringLiteral("0000000088"));
