@@ -28,26 +28,12 @@
 #include <arpa/inet.h>
 #include <csignal>
 #include <ctime>
+#include <limits>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
-
-// Lets in what a server still sends of an earlier connection's line: up to 2 s for a
-// first byte, then until 300 ms pass without one more; then empties the input queue.
-void settleInput(SerialControl &comm)
-{
-    comm.waitForInput(0, 2000);
-    for (int count = comm.InBufferCount();;) {
-        comm.waitForInput(count, 300);
-        const int now = comm.InBufferCount();
-        if (now == count)
-            break;
-        count = now;
-    }
-    comm.clearInBuffer();
-}
 
 class NetworkPorts : public DeviceFixture
 {
@@ -432,8 +418,11 @@ TEST_F(NetworkPorts, ServerEndedDuringATransferIsALineThatHangsUp)
     // in its line; ser2net sends it behind its answers to the settings, where it cannot
     // be told from the device's own bytes at the new settings, and it may still be on its
     // way when the open has returned. The request goes once it has come and the line is
-    // quiet, on an emptied input queue, as the program's requests do.
-    settleInput(*comm);
+    // quiet, on an emptied input queue, as the program's requests do: up to 2 s for a
+    // first byte, then until 300 ms pass without one more.
+    link.waitGap(1, 2000, 0, false);
+    link.waitGap(std::numeric_limits<int>::max(), 300, 0, false);
+    link.clearInBuffer();
     ASSERT_EQ(link.write(QByteArray::fromHex("5a5b92ff6c")), ComError::None);
     link.Wait_TxEnd();
     EXPECT_EQ(link.Get_RxHex(5, 1000), QStringLiteral("0000000088"));
