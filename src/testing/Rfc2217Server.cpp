@@ -91,25 +91,55 @@ struct Rfc2217Server::State
     struct Pending
     {
         std::int64_t dueMs;
-        QByteArray command; // empty: the DO of COM-PORT-OPTION and its first notification
+        QByteArray command;    // empty: the DO of COM-PORT-OPTION and its first notification
+        bool verbatim = false; // command holds bytes that go to the client as they are
     };
     std::deque<Pending> pending;
     std::int64_t lastDueMs = 0;
     unsigned char dataSize = 8, parity = 1, stopSize = 1;
+    // Nothing goes to the client before then (a server late at each connection), and no
+    // connection is accepted before then (a server slow to take the next one).
+    std::int64_t sendFromMs = 0;
+    std::int64_t acceptFromMs = 0;
+    // This connection's SET-BAUDRATE and PURGE-DATA commands so far.
+    int baudRates = 0;
+    int purges = 0;
 
     void sendCommand(unsigned char verbByte, unsigned char option)
     {
         toClient.append(char(IAC)).append(char(verbByte)).append(char(option));
     }
+    // Bytes with 0xFF doubled, as data and inside a sub-negotiation.
+    static QByteArray escaped(const QByteArray &bytes)
+    {
+        QByteArray out;
+        for (const char c : bytes) {
+            out.append(c);
+            if (static_cast<unsigned char>(c) == IAC)
+                out.append(c);
+        }
+        return out;
+    }
+    static QByteArray subBytes(unsigned char code, const QByteArray &value)
+    {
+        QByteArray out;
+        out.append(char(IAC)).append(char(SB)).append(char(OptComPort)).append(char(code));
+        out.append(escaped(value));
+        return out.append(char(IAC)).append(char(SE));
+    }
     void sendSub(unsigned char code, const QByteArray &value)
     {
-        toClient.append(char(IAC)).append(char(SB)).append(char(OptComPort)).append(char(code));
-        for (char c : value) {
-            toClient.append(c);
-            if (static_cast<unsigned char>(c) == IAC)
-                toClient.append(c);
-        }
-        toClient.append(char(IAC)).append(char(SE));
+        toClient.append(subBytes(code, value));
+    }
+    // Hands what is ready for the client to the connection, when it may go.
+    void flushToClient()
+    {
+        if (client < 0 || toClient.isEmpty() || nowMs() < sendFromMs)
+            return;
+        const ssize_t n =
+            ::send(client, toClient.constData(), size_t(toClient.size()), MSG_NOSIGNAL);
+        if (n > 0)
+            toClient.remove(0, qsizetype(n));
     }
     void fault(const QString &what)
     {
@@ -120,6 +150,7 @@ struct Rfc2217Server::State
     {
         if (client >= 0)
             ::close(client);
+        baudRates = purges = 0;
         if (serial >= 0)
             ::close(serial);
         client = serial = -1;
@@ -159,8 +190,9 @@ struct Rfc2217Server::State
         return rateOf(cfgetospeed(&t));
     }
 
-    void accept(const QString &device, Behaviour behaviour)
+    void accept(const QString &device, const Options &options)
     {
+        const Behaviour behaviour = options.behaviour;
         const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             return;
@@ -177,7 +209,9 @@ struct Rfc2217Server::State
         const int one = 1;
         ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         ::fcntl(client, F_SETFL, ::fcntl(client, F_GETFL) | O_NONBLOCK);
-        if (behaviour == Behaviour::Flood)
+        // Its answers are paced from its first byte on.
+        sendFromMs = lastDueMs = nowMs() + options.firstByteDelayMs;
+        if (behaviour == Behaviour::Flood || behaviour == Behaviour::Silent)
             return;
         serial =
             ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -230,8 +264,9 @@ struct Rfc2217Server::State
         }
     }
 
-    void subnegotiation(int delayMs)
+    void subnegotiation(const Options &options)
     {
+        int delayMs = options.answerDelayMs;
         if (sub.isEmpty() || static_cast<unsigned char>(sub[0]) != OptComPort)
             return;
         if (sub.size() < 2)
@@ -239,6 +274,9 @@ struct Rfc2217Server::State
         if (!comPortDoSent)
             return fault(QStringLiteral("COM-PORT-OPTION sub-negotiation %1 before DO")
                              .arg(int(static_cast<unsigned char>(sub[1]))));
+        const auto code = static_cast<unsigned char>(sub[1]);
+        if (code == SetBaudRate && ++baudRates == options.lateBaudRate)
+            delayMs = options.lateAnswerMs;
         queue(sub.mid(1), delayMs);
     }
 
@@ -252,7 +290,7 @@ struct Rfc2217Server::State
         lastDueMs = due;
     }
 
-    void carryOut(const QByteArray &command)
+    void carryOut(const QByteArray &command, const Options &options)
     {
         if (command.isEmpty()) {
             sendCommand(DO, OptComPort);
@@ -311,6 +349,8 @@ struct Rfc2217Server::State
                 tcflush(serial, byteValue() == 1   ? TCIFLUSH
                                 : byteValue() == 2 ? TCOFLUSH
                                                    : TCIOFLUSH);
+            if (++purges == 1)
+                return answerFirstPurge(answer, options);
             break;
         case SetControl:
         case SetLineMask:
@@ -328,7 +368,26 @@ struct Rfc2217Server::State
         sendSub(static_cast<unsigned char>(code + 100), answer);
     }
 
-    void fromClient(const QByteArray &bytes, int delayMs)
+    // The answer to a connection's first PURGE-DATA, with the bytes the serial side held
+    // from before the connection (the purge came too late for them) and the device's
+    // bytes that followed the purge.
+    void answerFirstPurge(const QByteArray &value, const Options &options)
+    {
+        const QByteArray notification = subBytes(NotifyLineState, QByteArray(1, char(0x60)));
+        const QByteArray answer = subBytes(PurgeData + 100, value);
+        const QByteArray after = escaped(options.afterPurgeAnswer);
+        if (options.staleBytes.isEmpty() || options.staleSend == StaleSend::WithPurgeAnswer) {
+            toClient.append(notification + escaped(options.staleBytes) + answer + after);
+            return;
+        }
+        // The stale bytes in a send of their own, and the answer a moment later.
+        flushToClient();
+        toClient.append(escaped(options.staleBytes));
+        flushToClient();
+        pending.push_front({nowMs() + kStaleApartMs, notification + answer + after, true});
+    }
+
+    void fromClient(const QByteArray &bytes, const Options &options)
     {
         for (const char c : bytes) {
             const auto b = static_cast<unsigned char>(c);
@@ -354,7 +413,7 @@ struct Rfc2217Server::State
                 }
                 break;
             case Read::Option:
-                option(verb, b, delayMs);
+                option(verb, b, options.answerDelayMs);
                 read = Read::Data;
                 break;
             case Read::Sub:
@@ -370,7 +429,7 @@ struct Rfc2217Server::State
                 } else {
                     if (b != SE)
                         fault(QStringLiteral("sub-negotiation ended by %1, not SE").arg(int(b)));
-                    subnegotiation(delayMs);
+                    subnegotiation(options);
                     read = Read::Data;
                 }
                 break;
@@ -384,21 +443,34 @@ struct Rfc2217Server::State
         for (;;) {
             const std::int64_t now = nowMs();
             while (!pending.empty() && pending.front().dueMs <= now) {
-                const QByteArray command = pending.front().command;
+                const Pending next = pending.front();
                 pending.pop_front();
-                carryOut(command);
+                if (next.verbatim)
+                    toClient.append(next.command);
+                else
+                    carryOut(next.command, options);
             }
             if (options.behaviour == Behaviour::Flood && client >= 0)
                 toClient = QByteArray(sizeof buffer, 'x');
-            int timeout = -1;
-            if (!pending.empty())
-                timeout = int(qMax<std::int64_t>(0, pending.front().dueMs - now));
-            pollfd fds[4] = {{wake[0], POLLIN, 0}, {listener, POLLIN, 0}, {-1, 0, 0}, {-1, 0, 0}};
+            // Woken for the next command due, the first byte of a late connection and
+            // the accept of a delayed one.
+            std::int64_t wakeAt = pending.empty() ? -1 : pending.front().dueMs;
+            const bool sendNow = now >= sendFromMs;
+            if (client >= 0 && !toClient.isEmpty() && !sendNow)
+                wakeAt = wakeAt < 0 ? sendFromMs : qMin(wakeAt, sendFromMs);
+            const bool acceptNow = now >= acceptFromMs;
+            if (!acceptNow)
+                wakeAt = wakeAt < 0 ? acceptFromMs : qMin(wakeAt, acceptFromMs);
+            const int timeout = wakeAt < 0 ? -1 : int(qMax<std::int64_t>(0, wakeAt - now));
+            pollfd fds[4] = {{wake[0], POLLIN, 0},
+                             {acceptNow ? listener : -1, POLLIN, 0},
+                             {-1, 0, 0},
+                             {-1, 0, 0}};
             if (client >= 0) {
                 fds[2].fd = client;
                 // The client's bytes wait in its socket while the serial side is behind.
                 fds[2].events = short((toSerial.size() < 4096 ? POLLIN : 0) |
-                                      (toClient.isEmpty() ? 0 : POLLOUT));
+                                      (toClient.isEmpty() || !sendNow ? 0 : POLLOUT));
             }
             if (serial >= 0) {
                 fds[3].fd = serial;
@@ -408,25 +480,25 @@ struct Rfc2217Server::State
                 continue;
             if (fds[0].revents)
                 break;
-            if (fds[1].revents & POLLIN)
-                accept(device, options.behaviour);
+            // A client that has gone is seen before the next one is taken, so that the
+            // next waits while the session before it ends.
             if (client >= 0 && fds[2].fd == client) {
-                if (fds[2].revents & POLLOUT) {
-                    const ssize_t n =
-                        ::send(client, toClient.constData(), size_t(toClient.size()), MSG_NOSIGNAL);
-                    if (n > 0)
-                        toClient.remove(0, qsizetype(n));
-                }
+                if (fds[2].revents & POLLOUT)
+                    flushToClient();
                 if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
                     const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
                     if (n <= 0) {
                         dropClient();
+                        // The next connection waits while this session ends.
+                        acceptFromMs = nowMs() + options.acceptDelayMs;
                         continue;
                     }
                     if (options.behaviour == Behaviour::Serve)
-                        fromClient(QByteArray(buffer, qsizetype(n)), options.answerDelayMs);
+                        fromClient(QByteArray(buffer, qsizetype(n)), options);
                 }
             }
+            if ((fds[1].revents & POLLIN) && nowMs() >= acceptFromMs)
+                accept(device, options);
             if (serial >= 0 && fds[3].fd == serial) {
                 if ((fds[3].revents & POLLOUT) && !toSerial.isEmpty()) {
                     const ssize_t n =
@@ -436,20 +508,12 @@ struct Rfc2217Server::State
                 }
                 if (fds[3].revents & POLLIN) {
                     const ssize_t n = ::read(serial, buffer, sizeof buffer);
-                    for (ssize_t i = 0; i < n; ++i) {
-                        toClient.append(buffer[i]);
-                        if (static_cast<unsigned char>(buffer[i]) == IAC)
-                            toClient.append(buffer[i]);
-                    }
+                    if (n > 0)
+                        toClient.append(escaped(QByteArray(buffer, qsizetype(n))));
                 }
             }
             // What is ready to go to the client goes at once.
-            if (client >= 0 && !toClient.isEmpty()) {
-                const ssize_t n =
-                    ::send(client, toClient.constData(), size_t(toClient.size()), MSG_NOSIGNAL);
-                if (n > 0)
-                    toClient.remove(0, qsizetype(n));
-            }
+            flushToClient();
         }
         dropClient();
     }
