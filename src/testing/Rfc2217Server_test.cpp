@@ -16,6 +16,10 @@
 
 namespace {
 
+// The server's clock and the test's each count whole milliseconds: a delay of n ms may
+// show as up to two less.
+constexpr int kGrainMs = 2;
+
 QByteArray bytes(const char *hex)
 {
     return QByteArray::fromHex(hex);
@@ -158,8 +162,8 @@ TEST_F(TestServer, LateAtEachConnection)
         client.send(kWillComPort);
         const QList<RawClient::Read> reads = client.readUntil(kAgreed, 5000);
         ASSERT_FALSE(reads.isEmpty());
-        EXPECT_GE(reads.first().atMs - start, 300);
-        EXPECT_GE(reads.last().atMs - start, 400);
+        EXPECT_GE(reads.first().atMs - start, 300 - kGrainMs);
+        EXPECT_GE(reads.last().atMs - start, 400 - kGrainMs);
         EXPECT_EQ(joined(reads), kOffers + kAgreed);
 
         const qint64 sent = clock.elapsed();
@@ -168,7 +172,7 @@ TEST_F(TestServer, LateAtEachConnection)
         const QList<RawClient::Read> answers = client.readUntil(answer, 5000);
         ASSERT_FALSE(answers.isEmpty());
         EXPECT_EQ(joined(answers), answer);
-        EXPECT_GE(answers.first().atMs - sent, 100);
+        EXPECT_GE(answers.first().atMs - sent, 100 - kGrainMs);
     }
     EXPECT_EQ(server->connections(), 2);
     EXPECT_EQ(server->clientFaults(), QStringList());
@@ -197,7 +201,7 @@ TEST_F(TestServer, SlowToTakeTheNextConnection)
     next.send(kWillComPort);
     const QList<RawClient::Read> reads = next.readUntil(kAgreed, 5000);
     ASSERT_FALSE(reads.isEmpty());
-    EXPECT_GE(reads.first().atMs - closed, 400);
+    EXPECT_GE(reads.first().atMs - closed, 400 - kGrainMs);
     EXPECT_EQ(joined(reads), kOffers + kAgreed);
     EXPECT_EQ(server->connections(), 2);
 }
@@ -260,7 +264,7 @@ TEST_F(TestServer, LateAnswerComesFirstInOrder)
         const QList<RawClient::Read> reads = client->readUntil(answers, 5000);
         EXPECT_EQ(joined(reads), answers);
         ASSERT_FALSE(reads.isEmpty());
-        EXPECT_GE(reads.last().atMs - sent, 300);
+        EXPECT_GE(reads.last().atMs - sent, 300 - kGrainMs);
         const QByteArray first = kLineState + setBaudRate(9600, 101);
         EXPECT_EQ(reads.first().bytes, first) << "the first answer is not held";
     }
