@@ -141,6 +141,23 @@ protected:
         return client;
     }
 
+    // What the server has written to its serial side: size bytes, or what came in ms.
+    QByteArray deviceReceived(qsizetype size, int ms)
+    {
+        QByteArray got;
+        const qint64 end = clock.elapsed() + ms;
+        while (got.size() < size && clock.elapsed() < end) {
+            pollfd fd{m_master, POLLIN, 0};
+            if (::poll(&fd, 1, 10) <= 0)
+                continue;
+            char buffer[256];
+            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+            if (n > 0)
+                got.append(buffer, qsizetype(n));
+        }
+        return got;
+    }
+
     QElapsedTimer clock;
     std::unique_ptr<Rfc2217Server> server;
 
@@ -148,6 +165,44 @@ private:
     int m_master = -1;
     QString m_slave;
 };
+
+TEST_F(TestServer, RecordsWhatAClientDidAgainstTheRfcs)
+{
+    // Each row's bytes go before the client's WILL or after its DO, then a PURGE-DATA
+    // whose answer shows that all before it has been dealt with. The good client's data
+    // reaches the device with 0xFF undoubled, a NOP taken out.
+    struct Case
+    {
+        const char *what;
+        QByteArray beforeAgreed, afterAgreed;
+        QStringList faults;
+        QByteArray toDevice = {};
+    };
+    const QList<Case> cases = {
+        {"a good client", {}, setBaudRate(9600) + bytes("41fffffff142"), {}, bytes("41ff42")},
+        {"a command before DO",
+         setBaudRate(9600),
+         {},
+         {"COM-PORT-OPTION sub-negotiation 1 before DO"}},
+        {"no code", {}, bytes("fffa2cfff0"), {"an empty COM-PORT-OPTION sub-negotiation"}},
+        {"ended without SE", {}, bytes("fffa2c0c01ff01"), {"sub-negotiation ended by 1, not SE"}},
+        {"an unknown command", {}, bytes("fffa2c2a00fff0"), {"unknown COM-PORT-OPTION command 42"}},
+        {"a short SET-BAUDRATE", {}, bytes("fffa2c012580fff0"), {"SET-BAUDRATE of 2 bytes"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        serve({});
+        RawClient client(server->port(), clock);
+        ASSERT_TRUE(client.connected());
+        client.send(c.beforeAgreed + kWillComPort);
+        EXPECT_TRUE(joined(client.readUntil(kAgreed, 5000)).endsWith(kAgreed));
+        client.send(c.afterAgreed + kPurge);
+        EXPECT_TRUE(joined(client.readUntil(kLineState + kPurgeAnswer, 5000))
+                        .endsWith(kLineState + kPurgeAnswer));
+        EXPECT_EQ(server->clientFaults(), c.faults);
+        EXPECT_EQ(deviceReceived(c.toDevice.size(), 1000).toHex(), c.toDevice.toHex());
+    }
+}
 
 TEST_F(TestServer, LateAtEachConnection)
 {
