@@ -25,9 +25,10 @@ enum Byte : unsigned char {
     DONT = 254,
     IAC = 255
 };
+// ECHO is ECHO_OPTION here: <termios.h> defines ECHO as a macro.
 enum Option : unsigned char {
     TRANSMIT_BINARY = 0,
-    ECHO = 1,
+    ECHO_OPTION = 1,
     SUPPRESS_GO_AHEAD = 3,
     COM_PORT_OPTION = 44
 };

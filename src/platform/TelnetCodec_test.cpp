@@ -66,7 +66,7 @@ const QList<Rule> kClient = {
 };
 const QList<Rule> kServer = {
     {TRANSMIT_BINARY, true, true},
-    {ECHO, false, true},
+    {ECHO_OPTION, false, true},
     {SUPPRESS_GO_AHEAD, false, true},
     {COM_PORT_OPTION, true, true, true},
 };
@@ -185,7 +185,7 @@ const QList<Row> &rows()
          kClient,
          {},
          hex("fffa2c6a60fffb01"),
-         {badEnd(WILL), comPort(106, "60"), option(WILL, ECHO)},
+         {badEnd(WILL), comPort(106, "60"), option(WILL, ECHO_OPTION)},
          hex("fffe01")},
         {"ended by IAC NOP",
          kClient,
@@ -204,10 +204,10 @@ const QList<Row> &rows()
          kClient,
          {},
          kServerOffers,
-         {option(WILL, ECHO), option(WILL, SUPPRESS_GO_AHEAD), option(DO, TRANSMIT_BINARY),
+         {option(WILL, ECHO_OPTION), option(WILL, SUPPRESS_GO_AHEAD), option(DO, TRANSMIT_BINARY),
           option(WILL, COM_PORT_OPTION)},
          hex("fffe01fffd03fffb00fffe2c"),
-         {{ECHO, false, false, false},
+         {{ECHO_OPTION, false, false, false},
           {SUPPRESS_GO_AHEAD, false, true, false},
           {TRANSMIT_BINARY, true, false, false},
           {COM_PORT_OPTION, false, false, false}}},
@@ -222,9 +222,9 @@ const QList<Row> &rows()
          kClient,
          {},
          hex("fffb01fffb01fffd01"),
-         {option(WILL, ECHO), option(WILL, ECHO), option(DO, ECHO)},
+         {option(WILL, ECHO_OPTION), option(WILL, ECHO_OPTION), option(DO, ECHO_OPTION)},
          hex("fffe01fffe01fffc01"),
-         {{ECHO, false, false, false}}},
+         {{ECHO_OPTION, false, false, false}}},
         {"WONT and DONT of what is on, once",
          kClient,
          {},
@@ -237,7 +237,7 @@ const QList<Row> &rows()
          kClient,
          {},
          hex("fffc01fffe01"),
-         {option(WONT, ECHO), option(DONT, ECHO)},
+         {option(WONT, ECHO_OPTION), option(DONT, ECHO_OPTION)},
          {}},
         {"our WILL agreed: not answered again",
          kClient,
@@ -270,11 +270,14 @@ const QList<Row> &rows()
         // The server's side: its offers answered by the client, the client's offers.
         {"the client's answers to the server's offers",
          kServer,
-         {{WILL, ECHO}, {WILL, SUPPRESS_GO_AHEAD}, {DO, TRANSMIT_BINARY}, {WILL, COM_PORT_OPTION}},
+         {{WILL, ECHO_OPTION},
+          {WILL, SUPPRESS_GO_AHEAD},
+          {DO, TRANSMIT_BINARY},
+          {WILL, COM_PORT_OPTION}},
          hex("fffe01fffd03fffb00fffe2c"),
-         {option(DONT, ECHO), option(DO, 3), option(WILL, 0), option(DONT, 44)},
+         {option(DONT, ECHO_OPTION), option(DO, 3), option(WILL, 0), option(DONT, 44)},
          {},
-         {{ECHO, false, false, true},
+         {{ECHO_OPTION, false, false, true},
           {SUPPRESS_GO_AHEAD, true, false, false},
           {TRANSMIT_BINARY, false, true, false},
           {COM_PORT_OPTION, false, false, true}}},
@@ -360,17 +363,17 @@ TEST(TelnetCodec, RequestsOnlyWhatChangesTheState)
     codec.decode(hex("fffe2c"));
     EXPECT_EQ(codec.takeOutput(), QByteArray());
 
-    EXPECT_EQ(codec.request(DO, ECHO), hex("fffd01"));
+    EXPECT_EQ(codec.request(DO, ECHO_OPTION), hex("fffd01"));
     codec.decode(hex("fffc01")); // refused
-    EXPECT_TRUE(codec.refused(ECHO));
-    EXPECT_EQ(codec.request(DO, ECHO), hex("fffd01"));
-    EXPECT_FALSE(codec.refused(ECHO));
+    EXPECT_TRUE(codec.refused(ECHO_OPTION));
+    EXPECT_EQ(codec.request(DO, ECHO_OPTION), hex("fffd01"));
+    EXPECT_FALSE(codec.refused(ECHO_OPTION));
     codec.decode(hex("fffb01")); // agreed
-    EXPECT_TRUE(codec.peerDoes(ECHO));
-    EXPECT_EQ(codec.request(DONT, ECHO), hex("fffe01"));
+    EXPECT_TRUE(codec.peerDoes(ECHO_OPTION));
+    EXPECT_EQ(codec.request(DONT, ECHO_OPTION), hex("fffe01"));
     codec.decode(hex("fffc01"));
     EXPECT_EQ(codec.takeOutput(), QByteArray());
-    EXPECT_FALSE(codec.peerDoes(ECHO));
+    EXPECT_FALSE(codec.peerDoes(ECHO_OPTION));
 
     // reset(): a new connection, nothing on and nothing asked.
     codec.request(WILL, COM_PORT_OPTION);
