@@ -1,5 +1,6 @@
 #include "testing/Rfc2217Server.h"
 
+#include "platform/TelnetCodec.h"
 #include "testing/Ser2Net.h"
 
 #include <arpa/inet.h>
@@ -17,15 +18,18 @@
 
 namespace {
 
-// Telnet (RFC 854) and its options.
-constexpr unsigned char IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
-constexpr unsigned char OptBinary = 0, OptEcho = 1, OptSga = 3, OptComPort = 44;
+using namespace Telnet;
+using namespace ComPort;
 
-// RFC 2217's client commands; the server answers each with its code + 100.
-constexpr unsigned char SetBaudRate = 1, SetDataSize = 2, SetParity = 3, SetStopSize = 4,
-                        SetControl = 5, FlowSuspend = 8, FlowResume = 9, SetLineMask = 10,
-                        SetModemMask = 11, PurgeData = 12, NotifyLineState = 106,
-                        NotifyModemState = 107;
+// The server's options: it does echo, the suppressed go-ahead, binary transmission and
+// COM-PORT-OPTION, lets the client do binary transmission, and agrees to the client's
+// COM-PORT-OPTION in its own time (after what it had to do before).
+const QList<TelnetCodec::OptionRule> kPolicy = {
+    {TRANSMIT_BINARY, true, true},
+    {ECHO_OPTION, false, true},
+    {SUPPRESS_GO_AHEAD, false, true},
+    {COM_PORT_OPTION, true, true, true},
+};
 
 speed_t speedOf(int rate)
 {
@@ -78,15 +82,8 @@ struct Rfc2217Server::State
     int serial = -1;
     QByteArray toSerial;
     QByteArray toClient;
-    // The Telnet reader: where it is in a command, and the sub-negotiation so far.
-    enum class Read { Data, Iac, Option, Sub, SubIac } read = Read::Data;
-    unsigned char verb = 0;
-    QByteArray sub;
-    // Options: what this side does (WILL), and what it asked the client to do (DO).
-    bool weWill[256] = {};
-    bool weDo[256] = {};
-    bool comPortAgreed = false; // the client's WILL came
-    bool comPortDoSent = false;
+    TelnetCodec telnet{kPolicy};
+    bool comPortAgreeing = false; // the client's WILL came: its DO is on the way
     // Commands carried out and answered once due, in order.
     struct Pending
     {
@@ -105,31 +102,9 @@ struct Rfc2217Server::State
     int baudRates = 0;
     int purges = 0;
 
-    void sendCommand(unsigned char verbByte, unsigned char option)
-    {
-        toClient.append(char(IAC)).append(char(verbByte)).append(char(option));
-    }
-    // Bytes with 0xFF doubled, as data and inside a sub-negotiation.
-    static QByteArray escaped(const QByteArray &bytes)
-    {
-        QByteArray out;
-        for (const char c : bytes) {
-            out.append(c);
-            if (static_cast<unsigned char>(c) == IAC)
-                out.append(c);
-        }
-        return out;
-    }
-    static QByteArray subBytes(unsigned char code, const QByteArray &value)
-    {
-        QByteArray out;
-        out.append(char(IAC)).append(char(SB)).append(char(OptComPort)).append(char(code));
-        out.append(escaped(value));
-        return out.append(char(IAC)).append(char(SE));
-    }
     void sendSub(unsigned char code, const QByteArray &value)
     {
-        toClient.append(subBytes(code, value));
+        toClient.append(TelnetCodec::comPort(code, value));
     }
     // Hands what is ready for the client to the connection, when it may go.
     void flushToClient()
@@ -157,11 +132,8 @@ struct Rfc2217Server::State
         toSerial.clear();
         toClient.clear();
         pending.clear();
-        read = Read::Data;
-        sub.clear();
-        std::fill(std::begin(weWill), std::end(weWill), false);
-        std::fill(std::begin(weDo), std::end(weDo), false);
-        comPortAgreed = comPortDoSent = false;
+        telnet.reset();
+        comPortAgreeing = false;
     }
     void setLine(int rate)
     {
@@ -217,67 +189,36 @@ struct Rfc2217Server::State
             ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         setLine(9600);
         // Its own offers, before the client has said anything.
-        sendCommand(WILL, OptEcho);
-        sendCommand(WILL, OptSga);
-        sendCommand(DO, OptBinary);
-        sendCommand(WILL, OptComPort);
-        weWill[OptEcho] = weWill[OptSga] = weWill[OptComPort] = true;
-        weDo[OptBinary] = true;
+        toClient.append(telnet.request(WILL, ECHO_OPTION));
+        toClient.append(telnet.request(WILL, SUPPRESS_GO_AHEAD));
+        toClient.append(telnet.request(DO, TRANSMIT_BINARY));
+        toClient.append(telnet.request(WILL, COM_PORT_OPTION));
     }
 
-    void option(unsigned char verbByte, unsigned char opt, int delayMs)
+    // The codec has answered the option as the policy says; the client's offer of
+    // COM-PORT-OPTION is agreed once what came before it has been carried out.
+    void option(unsigned char verb, unsigned char opt, int delayMs)
     {
-        switch (verbByte) {
-        case WILL:
-            if (opt == OptComPort || opt == OptBinary) {
-                if (opt == OptComPort && !comPortAgreed) {
-                    comPortAgreed = true;
-                    queue({}, delayMs);
-                } else if (!weDo[opt]) {
-                    sendCommand(DO, opt);
-                }
-                weDo[opt] = true;
-            } else {
-                sendCommand(DONT, opt);
-            }
-            break;
-        case WONT:
-            if (weDo[opt])
-                sendCommand(DONT, opt);
-            weDo[opt] = false;
-            if (opt == OptComPort)
-                comPortAgreed = comPortDoSent = false;
-            break;
-        case DO:
-            if (opt == OptEcho || opt == OptSga || opt == OptBinary || opt == OptComPort) {
-                if (!weWill[opt])
-                    sendCommand(WILL, opt);
-                weWill[opt] = true;
-            } else {
-                sendCommand(WONT, opt);
-            }
-            break;
-        case DONT:
-            // The answer to an offer of ours is not answered again.
-            weWill[opt] = false;
-            break;
+        if (opt != COM_PORT_OPTION)
+            return;
+        if (verb == WILL && !comPortAgreeing && !telnet.peerDoes(opt)) {
+            comPortAgreeing = true;
+            queue({}, delayMs);
+        } else if (verb == WONT) {
+            comPortAgreeing = false;
         }
     }
 
-    void subnegotiation(const Options &options)
+    // A COM-PORT-OPTION command of the client's, carried out in its turn.
+    void comPortCommand(unsigned char code, const QByteArray &value, const Options &options)
     {
+        if (!telnet.peerDoes(COM_PORT_OPTION))
+            return fault(
+                QStringLiteral("COM-PORT-OPTION sub-negotiation %1 before DO").arg(int(code)));
         int delayMs = options.answerDelayMs;
-        if (sub.isEmpty() || static_cast<unsigned char>(sub[0]) != OptComPort)
-            return;
-        if (sub.size() < 2)
-            return fault(QStringLiteral("an empty COM-PORT-OPTION sub-negotiation"));
-        if (!comPortDoSent)
-            return fault(QStringLiteral("COM-PORT-OPTION sub-negotiation %1 before DO")
-                             .arg(int(static_cast<unsigned char>(sub[1]))));
-        const auto code = static_cast<unsigned char>(sub[1]);
-        if (code == SetBaudRate && ++baudRates == options.lateBaudRate)
+        if (code == SET_BAUDRATE && ++baudRates == options.lateBaudRate)
             delayMs = options.lateAnswerMs;
-        queue(sub.mid(1), delayMs);
+        queue(char(code) + value, delayMs);
     }
 
     // One thing at a time: each is carried out delayMs after it came, or after the one
@@ -293,10 +234,13 @@ struct Rfc2217Server::State
     void carryOut(const QByteArray &command, const Options &options)
     {
         if (command.isEmpty()) {
-            sendCommand(DO, OptComPort);
-            comPortDoSent = true;
+            comPortAgreeing = false;
+            const QByteArray agreed = telnet.agree(COM_PORT_OPTION);
+            if (agreed.isEmpty())
+                return; // withdrawn meanwhile
+            toClient.append(agreed);
             // The modem lines: none of them up.
-            sendSub(NotifyModemState, QByteArray(1, '\0'));
+            sendSub(SERVER_OFFSET + NOTIFY_MODEMSTATE, QByteArray(1, '\0'));
             return;
         }
         const unsigned char code = static_cast<unsigned char>(command[0]);
@@ -306,7 +250,7 @@ struct Rfc2217Server::State
         };
         QByteArray answer = value;
         switch (code) {
-        case SetBaudRate: {
+        case SET_BAUDRATE: {
             if (value.size() != 4)
                 return fault(QStringLiteral("SET-BAUDRATE of %1 bytes").arg(value.size()));
             const quint32 rate = (quint32(quint8(value[0])) << 24) |
@@ -323,28 +267,28 @@ struct Rfc2217Server::State
                 answer[i] = char((now >> (24 - 8 * i)) & 0xff);
             break;
         }
-        case SetDataSize:
+        case SET_DATASIZE:
             if (byteValue() >= 5 && byteValue() <= 8) {
                 dataSize = byteValue();
                 setLine(currentRate());
             }
             answer = QByteArray(1, char(dataSize));
             break;
-        case SetParity:
+        case SET_PARITY:
             if (byteValue() >= 1 && byteValue() <= 3) {
                 parity = byteValue();
                 setLine(currentRate());
             }
             answer = QByteArray(1, char(parity));
             break;
-        case SetStopSize:
+        case SET_STOPSIZE:
             if (byteValue() == 1 || byteValue() == 2) {
                 stopSize = byteValue();
                 setLine(currentRate());
             }
             answer = QByteArray(1, char(stopSize));
             break;
-        case PurgeData:
+        case PURGE_DATA:
             if (serial >= 0)
                 tcflush(serial, byteValue() == 1   ? TCIFLUSH
                                 : byteValue() == 2 ? TCOFLUSH
@@ -352,20 +296,20 @@ struct Rfc2217Server::State
             if (++purges == 1)
                 return answerFirstPurge(answer, options);
             break;
-        case SetControl:
-        case SetLineMask:
-        case SetModemMask:
+        case SET_CONTROL:
+        case SET_LINESTATE_MASK:
+        case SET_MODEMSTATE_MASK:
             break;
-        case FlowSuspend:
-        case FlowResume:
+        case FLOWCONTROL_SUSPEND:
+        case FLOWCONTROL_RESUME:
             return; // no answer
         default:
             return fault(QStringLiteral("unknown COM-PORT-OPTION command %1").arg(int(code)));
         }
         // A notification may come at any time: here, in front of the answer (the
         // transmit registers empty).
-        sendSub(NotifyLineState, QByteArray(1, char(0x60)));
-        sendSub(static_cast<unsigned char>(code + 100), answer);
+        sendSub(SERVER_OFFSET + NOTIFY_LINESTATE, QByteArray(1, char(0x60)));
+        sendSub(static_cast<unsigned char>(SERVER_OFFSET + code), answer);
     }
 
     // The answer to a connection's first PURGE-DATA, with the bytes the serial side held
@@ -373,68 +317,54 @@ struct Rfc2217Server::State
     // bytes that followed the purge.
     void answerFirstPurge(const QByteArray &value, const Options &options)
     {
-        const QByteArray notification = subBytes(NotifyLineState, QByteArray(1, char(0x60)));
-        const QByteArray answer = subBytes(PurgeData + 100, value);
-        const QByteArray after = escaped(options.afterPurgeAnswer);
+        const QByteArray notification =
+            TelnetCodec::comPort(SERVER_OFFSET + NOTIFY_LINESTATE, QByteArray(1, char(0x60)));
+        const QByteArray answer = TelnetCodec::comPort(SERVER_OFFSET + PURGE_DATA, value);
+        const QByteArray after = TelnetCodec::encodeData(options.afterPurgeAnswer);
         if (options.staleBytes.isEmpty() || options.staleSend == StaleSend::WithPurgeAnswer) {
-            toClient.append(notification + escaped(options.staleBytes) + answer + after);
+            toClient.append(notification + TelnetCodec::encodeData(options.staleBytes) + answer +
+                            after);
             return;
         }
         // The stale bytes in a send of their own, and the answer a moment later.
         flushToClient();
-        toClient.append(escaped(options.staleBytes));
+        toClient.append(TelnetCodec::encodeData(options.staleBytes));
         flushToClient();
         pending.push_front({nowMs() + kStaleApartMs, notification + answer + after, true});
     }
 
     void fromClient(const QByteArray &bytes, const Options &options)
     {
-        for (const char c : bytes) {
-            const auto b = static_cast<unsigned char>(c);
-            switch (read) {
-            case Read::Data:
-                if (b == IAC)
-                    read = Read::Iac;
-                else
-                    toSerial.append(c);
+        using Kind = TelnetCodec::Event::Kind;
+        for (const TelnetCodec::Event &e : telnet.decode(bytes)) {
+            switch (e.kind) {
+            case Kind::Data:
+                toSerial.append(e.bytes);
                 break;
-            case Read::Iac:
-                if (b == IAC) {
-                    toSerial.append(c);
-                    read = Read::Data;
-                } else if (b == SB) {
-                    sub.clear();
-                    read = Read::Sub;
-                } else if (b >= WILL) {
-                    verb = b;
-                    read = Read::Option;
-                } else {
-                    read = Read::Data; // NOP, AYT and the like: nothing to do
-                }
+            case Kind::Option:
+                option(e.verb, e.option, options.answerDelayMs);
                 break;
-            case Read::Option:
-                option(verb, b, options.answerDelayMs);
-                read = Read::Data;
+            case Kind::ComPort:
+                comPortCommand(e.code, e.bytes, options);
                 break;
-            case Read::Sub:
-                if (b == IAC)
-                    read = Read::SubIac;
-                else
-                    sub.append(c);
+            case Kind::Subnegotiation:
+                if (e.option == COM_PORT_OPTION)
+                    fault(QStringLiteral("an empty COM-PORT-OPTION sub-negotiation"));
                 break;
-            case Read::SubIac:
-                if (b == IAC) {
-                    sub.append(c);
-                    read = Read::Sub;
-                } else {
-                    if (b != SE)
-                        fault(QStringLiteral("sub-negotiation ended by %1, not SE").arg(int(b)));
-                    subnegotiation(options);
-                    read = Read::Data;
-                }
+            case Kind::Overlong:
+                fault(QStringLiteral("a sub-negotiation of option %1 longer than %2 bytes")
+                          .arg(int(e.option))
+                          .arg(TelnetCodec::kMaxSubnegotiation));
                 break;
+            case Kind::BadEnd:
+                fault(QStringLiteral("sub-negotiation ended by %1, not SE").arg(int(e.verb)));
+                break;
+            case Kind::Command:
+                break; // NOP, AYT and the like: nothing to do
             }
         }
+        // The codec's answers to the client's options.
+        toClient.append(telnet.takeOutput());
     }
 
     void run(const QString &device, Options options)
@@ -509,7 +439,7 @@ struct Rfc2217Server::State
                 if (fds[3].revents & POLLIN) {
                     const ssize_t n = ::read(serial, buffer, sizeof buffer);
                     if (n > 0)
-                        toClient.append(escaped(QByteArray(buffer, qsizetype(n))));
+                        toClient.append(TelnetCodec::encodeData(QByteArray(buffer, qsizetype(n))));
                 }
             }
             // What is ready to go to the client goes at once.

@@ -11,7 +11,9 @@
 // RFC 2217 (the Com Port Control Option), beside ser2net: on a free port of the loopback
 // address, its serial side a device of the test's (the simulated device's
 // pseudo-terminal), which it opens when a client connects and closes when the client
-// goes, as ser2net does.
+// goes, as ser2net does. It reads and writes Telnet through the codec the network line
+// uses (TelnetCodec), with an option policy of its own; ser2net, written apart, stays the
+// check of both from outside.
 //
 // It behaves as an independent server may, not as ser2net does: at the accept it offers
 // options of its own (WILL ECHO, WILL SUPPRESS-GO-AHEAD, DO BINARY, WILL COM-PORT-OPTION);
