@@ -204,6 +204,17 @@ TEST_F(TestServer, RecordsWhatAClientDidAgainstTheRfcs)
     }
 }
 
+TEST_F(TestServer, OfferWithdrawnBeforeItsDoIsNotAgreed)
+{
+    // The client's WILL and at once its WONT: refused (DONT), and no DO after it.
+    serve({.answerDelayMs = 50});
+    RawClient client(server->port(), clock);
+    ASSERT_TRUE(client.connected());
+    client.send(kWillComPort + bytes("fffc2c"));
+    EXPECT_EQ(joined(client.readUntil({}, 300)).toHex().toStdString(),
+              (kOffers + bytes("fffe2c")).toHex().toStdString());
+}
+
 TEST_F(TestServer, LateAtEachConnection)
 {
     // Nothing before 300 ms from the accept; the DO 100 ms after that, and each answer
