@@ -162,7 +162,8 @@ void QtSerialControl::clearInBuffer()
 
 int QtSerialControl::OutBufferCount()
 {
-    return m_line ? m_line->queued() : 0;
+    // The control's count is a 16-bit integer: what is queued beyond it shows as 32767.
+    return m_line ? int(qMin<qint64>(m_line->queued(), 32767)) : 0;
 }
 
 QByteArray QtSerialControl::Input()
