@@ -162,8 +162,12 @@ void QtSerialControl::clearInBuffer()
 
 int QtSerialControl::OutBufferCount()
 {
-    // The control's count is a 16-bit integer: what is queued beyond it shows as 32767.
-    return m_line ? int(qMin<qint64>(m_line->queued(), 32767)) : 0;
+    return int(qMin<qint64>(outputQueued(), 32767));
+}
+
+qint64 QtSerialControl::outputQueued()
+{
+    return m_line ? m_line->queued() : 0;
 }
 
 QByteArray QtSerialControl::Input()
