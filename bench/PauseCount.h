@@ -1,0 +1,27 @@
+#pragma once
+
+// The system clock in place of the clock in use while it lives, adding up the pauses the
+// program takes (Sleep): a download's own pauses, for its budget beside its wire time.
+
+#include "platform/Clock.h"
+
+class PauseCount : public Clock
+{
+public:
+    PauseCount() : m_system(currentClock()) { setClock(this); }
+    ~PauseCount() override { setClock(nullptr); }
+    PauseCount(const PauseCount &) = delete;
+    PauseCount &operator=(const PauseCount &) = delete;
+
+    quint32 tickCount() override { return m_system.tickCount(); }
+    void sleep(quint32 ms) override
+    {
+        m_paused += ms;
+        m_system.sleep(ms);
+    }
+    quint32 paused() const { return m_paused; }
+
+private:
+    Clock &m_system;
+    quint32 m_paused = 0;
+};
