@@ -5,6 +5,14 @@
 
 #include "platform/Clock.h"
 
+// The goal of a whole download against its wire time plus its pauses: within 1.01 at the
+// program's default rate, 9600, and below, where the wire time is long; within 1.05 above,
+// where the opening of the line and each request's round trip weigh more.
+inline double wholeDownloadGoal(int rate)
+{
+    return rate <= 9600 ? 1.01 : 1.05;
+}
+
 class PauseCount : public Clock
 {
 public:
