@@ -29,9 +29,10 @@ int main(int argc, char **argv)
     options.process(app);
 
     installFontSubstitutes();
-    // From here on the end of a session (SIGTERM, SIGHUP, SIGINT) waits for the window,
-    // which closes as its close button closes it; the session manager's save request
-    // writes what the close writes.
+    // From here on the end of a session (SIGTERM, SIGHUP, SIGINT) closes the window as
+    // its close button does, or, while a box is up or an operation waits on the port,
+    // makes the close's writes and ends the program there; the session manager's save
+    // request writes what the close writes.
     SessionEnd sessionEnd;
     // The line log names each failure of the line with the operator's message for it.
     QtSerialControl::setErrorText(
