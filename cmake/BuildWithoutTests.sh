@@ -37,8 +37,11 @@ step() {
 
 build="$work/build"
 prefix="$work/prefix"
+# Unoptimised and without debug information, the cheapest build there is: what is
+# tested is the configure, the targets and the install, which the build type does not
+# change (the package test covers the programs as they are built for the package).
 configure=("$cmake" -S "$source" -B "$build" -G "$generator" -DBUILD_TESTING=OFF
-           -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$compiler")
+           -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG= -DCMAKE_CXX_COMPILER="$compiler")
 [ -n "$launcher" ] && configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER="$launcher")
 step configure "${configure[@]}"
 for package in GTest Qt6Test; do
