@@ -54,10 +54,10 @@ public:
     // The end of a session (SIGTERM, SIGHUP, SIGINT): the program closes as the window's
     // close does, the files that could not be written named on standard error rather
     // than in a box that nobody may be there to answer. A modal box or menu that is up
-    // is never answered, and a handler that is waiting (an operation on the port at its
-    // drain or its pause) does not go on: the close's writes happen, the port is closed
-    // and the process ends there, with exit code 0. Only start-up, before the settings
-    // are read, finishes first.
+    // is never answered, and a handler that is waiting (an operation on the port, where
+    // it processes pending events: its drain, between two devices) does not go on: the
+    // close's writes happen, the port is closed and the process ends there, with exit
+    // code 0. Only start-up, before the settings are read, finishes first.
     void endSession();
     // The session manager's request to save: writes what the close writes, failures
     // named on standard error; the window stays.

@@ -1,8 +1,10 @@
 // The built program at the end of a session: SIGTERM, SIGHUP and SIGINT close it as its
-// close button does. Each start runs the executable in its own process on a private
-// Xvfb server, with the simulated device on COM1 (or a COM1 that cannot be opened, for
-// the box that says so). The operator's typing comes through the X server's XTEST
-// extension, as from a keyboard: a click into the picture-text box, Ctrl+A, the text.
+// close button does, and end it at once at a box or during an operation. Each start runs
+// the executable in its own process on a private Xvfb server, with the simulated device
+// on COM1 (behind ser2net for the font library download, or a COM1 that cannot be
+// opened, for the box that says so). The operator's typing and clicks come through the
+// X server's XTEST extension, as from a keyboard and a mouse: a click into the
+// picture-text box, Ctrl+A, the text; a click on a button, a file name and Return.
 //
 //   temvane_session_end_tests PROGRAM
 #include "TemvaneIdentity.h"
