@@ -3,6 +3,7 @@
 #include "main/CommandLine.h"
 #include "main/Form1.h"
 #include "main/ProgramName.h"
+#include "main/WindowSystem.h"
 #include "platform/ComPortPath.h"
 #include "platform/QtSerialControl.h"
 #include "platform/SessionEnd.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -23,15 +25,17 @@ int main(int argc, char **argv)
         return *exitCode;
     // The ports given with --port, for this run.
     setCommandLinePorts(options.ports());
-    QApplication app(argc, argv);
+    // A window system that cannot start is told in one line, as a missing display is.
+    const std::unique_ptr<QApplication> app = startWindowSystem(argc, argv);
     // The desktop entry that an installed program is started from.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(kApplicationId));
-    options.process(app);
+    options.process(*app);
 
     installFontSubstitutes();
-    // From here on the end of a session (SIGTERM, SIGHUP, SIGINT) waits for the window,
-    // which closes as its close button closes it; the session manager's save request
-    // writes what the close writes.
+    // From here on the end of a session (SIGTERM, SIGHUP, SIGINT) closes the window as
+    // its close button does, or, while a box is up or an operation waits on the port,
+    // makes the close's writes and ends the program there; the session manager's save
+    // request writes what the close writes.
     SessionEnd sessionEnd;
     // The line log names each failure of the line with the operator's message for it.
     QtSerialControl::setErrorText(
@@ -44,5 +48,5 @@ int main(int argc, char **argv)
     form.Form_Load();
     if (options.fontTool())
         QTimer::singleShot(0, &form, [&form] { form.fontTool().showFontTool(); });
-    return app.exec();
+    return app->exec();
 }

@@ -99,6 +99,36 @@ TEST(CommandLine, NoDisplayIsToldInOneLine)
     }
 }
 
+// A window system that cannot start, a platform Qt does not have or a display that does
+// not answer, is told in one line naming it, with exit code 1, as a missing display is.
+TEST(CommandLine, AWindowSystemThatCannotStartIsToldInOneLine)
+{
+    struct Case
+    {
+        QStringList arguments;
+        QString platform; // QT_QPA_PLATFORM
+        QString named;    // what the line names
+    };
+    const QList<Case> cases = {
+        {{QStringLiteral("-platform"), QStringLiteral("bogus")}, {}, QStringLiteral("\"bogus\"")},
+        {{QStringLiteral("--font-tool")}, QStringLiteral("bogus"), QStringLiteral("\"bogus\"")},
+        // No DISPLAY: the X11 platform finds no display to connect to.
+        {{}, QStringLiteral("xcb"), QStringLiteral("\"xcb\"")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(
+            (c.arguments.join(QLatin1Char(' ')) + QLatin1Char(' ') + c.platform).toStdString());
+        const ProgramRun run = runProgram(c.arguments, c.platform);
+        ASSERT_EQ(run.status, QProcess::NormalExit) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral(TEMVANE_PROGRAM ": the window system ")))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
+    }
+}
+
 // A log that nobody reads, a FIFO without a reader, is refused as any log that cannot be
 // opened: at once, in one line, with exit code 2.
 TEST(CommandLine, ALogThatNobodyReadsIsRefusedAtOnce)
@@ -151,6 +181,12 @@ TEST(CommandLine, WhatCannotBeUsedIsRefusedInOneLine)
         {{QStringLiteral("--font-tool"), QStringLiteral("--port")}, QStringLiteral("--port")},
         {{QStringLiteral("-platform")}, QStringLiteral("-platform")},
         {{QStringLiteral("--font-tool=yes")}, QStringLiteral("--font-tool")},
+        // Also those that answer whatever else is given.
+        {{QStringLiteral("--version=x")}, QStringLiteral("--version")},
+        {{QStringLiteral("--help=1")}, QStringLiteral("--help")},
+        {{QStringLiteral("-v=")}, QStringLiteral("-v")},
+        {{QStringLiteral("--font-tool"), QStringLiteral("-h=x"), QStringLiteral("--version")},
+         QStringLiteral("-h")},
         // One line whatever the argument holds.
         {{QStringLiteral("a\nb")}, QStringLiteral("a?b")},
     };

@@ -78,6 +78,31 @@ QString commandLineFault(QCommandLineParser &parser, const QStringList &argument
     return {};
 }
 
+// The options that answer at once (--help, --version), given a value they do not take
+// ("--version=x"): one line naming it, as the parser names any such option; empty when
+// none is. The arguments are walked as the parser reads them: an option's value is the
+// next argument unless it comes after "=", and nothing after "--" is an option.
+QString valueGivenToAnAnswer(const QStringList &arguments, const QStringList &valued)
+{
+    static const QStringList kAnswering = {QStringLiteral("h"), QStringLiteral("help"),
+                                           QStringLiteral("v"), QStringLiteral("version")};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument.size() < 2 || !argument.startsWith(QLatin1Char('-')))
+            continue;
+        const QString option = argument.section(QLatin1Char('='), 0, 0);
+        const QString name = option.mid(option.startsWith(QLatin1String("--")) ? 2 : 1);
+        const bool assigned = option.size() < argument.size();
+        if (assigned && kAnswering.contains(name))
+            return QStringLiteral("Unexpected value after '%1'.").arg(option);
+        if (!assigned && valued.contains(name))
+            ++i; // its value
+    }
+    return {};
+}
+
 // Whether the window system has something to open the windows on: a display named in
 // the environment (X11 or Wayland), or a platform chosen with QT_QPA_PLATFORM or
 // -platform, or an X display with -display. Qt takes its options with one dash or
@@ -128,10 +153,18 @@ std::optional<int> CommandLine::answerBeforeWindows(int &argc, char **argv)
 
     QCommandLineParser first;
     declareOptions(first, m_fontTool, m_port, m_log);
-    const QString fault = commandLineFault(first, arguments);
-    // --help and --version answer whatever else the command line holds.
+    QString fault = commandLineFault(first, arguments);
+    // --help and --version answer whatever else the command line holds, unless they are
+    // given a value themselves: then the command line is refused as any such.
+    QStringList valued = m_port.names() + m_log.names();
+    for (const WindowSystemOption &qt : kWindowSystemOptions)
+        if (qt.value)
+            valued.append(QString::fromLatin1(qt.name));
+    const QString answerFault = valueGivenToAnAnswer(arguments, valued);
+    if (!answerFault.isEmpty())
+        fault = answerFault;
     const bool version = first.isSet(QStringLiteral("version"));
-    if (version || first.isSet(QStringLiteral("help"))) {
+    if (answerFault.isEmpty() && (version || first.isSet(QStringLiteral("help")))) {
         // The application names the program, as it was started, in the usage line.
         QCoreApplication app(argc, argv);
         const QString text = version

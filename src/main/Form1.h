@@ -53,10 +53,11 @@ public:
 
     // The end of a session (SIGTERM, SIGHUP, SIGINT): the program closes as the window's
     // close does, the files that could not be written named on standard error rather
-    // than in a box that nobody may be there to answer. A handler that is waiting (on the
-    // port, a pause) finishes first, as for a close request; a modal box or menu that is
-    // up is never answered: the close's writes happen and the process ends there, with
-    // exit code 0.
+    // than in a box that nobody may be there to answer. A modal box or menu that is up
+    // is never answered, and a handler that is waiting (an operation on the port, where
+    // it processes pending events: its drain, between two devices) does not go on: the
+    // close's writes happen, the port is closed and the process ends there, with exit
+    // code 0. Only start-up, before the settings are read, finishes first.
     void endSession();
     // The session manager's request to save: writes what the close writes, failures
     // named on standard error; the window stays.
@@ -145,6 +146,9 @@ private:
     // Names the settings files that the close could not write: in a box, or on standard
     // error at the session's end.
     void reportUnsaved(const QStringList &failed);
+    // The end of a session where a box is up or a handler waits: the close's writes,
+    // the port closed, the process ended with exit code 0.
+    [[noreturn]] void endHere();
     // The secondary window `form` was unloaded (closed): a fresh one in its design state
     // takes its place for the next use.
     void form2Unloaded(Form2 *form);

@@ -2,6 +2,7 @@
 
 #include "windows/captions/Form1Captions.h"
 
+#include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 #include "platform/SessionEnd.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-// How often the end of a session looks again whether the waiting handler has finished.
+// How often the end of a session looks again whether start-up has finished.
 constexpr int kSessionEndRecheckMs = 50;
 
 QString unsavedText(const QStringList &failed)
@@ -60,28 +61,40 @@ void Form1::endSession()
     // A box or menu in its own loop waits for an answer that will not come.
     const bool boxUp = QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
                        QThread::currentThread()->loopLevel() > 1;
-    if (!boxUp && processingPendingEvents()) {
+    // A handler that processes pending events is waiting in the middle of its work (a
+    // download, a scan, a verify, a sweep), which may go on for minutes.
+    const bool handlerWaiting = !boxUp && processingPendingEvents();
+    if (handlerWaiting && !FormLoaded) {
+        // Start-up is still reading the settings: the close follows its end, so that
+        // the close writes what was read, not the defaults.
         QTimer::singleShot(kSessionEndRecheckMs, this, &Form1::endSession);
         return;
     }
-    if (boxUp) {
-        // The handler under the box must not go on with an answer nobody gave: the
-        // close's writes happen here (none again when the close has already made
-        // them), the port is let go, and the process ends. A box of start-up comes
-        // before the operator could change anything and before every setting has been
-        // read: nothing is written then, so no file gets the defaults of one not yet
-        // read.
-        if (FormLoaded)
-            Form_Unload();
-        if (m_comm->PortOpen())
-            m_comm->setPortOpen(false);
-        exitAtOnce(0);
-    }
+    if (boxUp || handlerWaiting)
+        endHere();
     close();
     // The program ends with its last window; should a window have stayed, it ends all
     // the same.
     if (QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(0);
+}
+
+void Form1::endHere()
+{
+    // The handler under the box or at its wait must not go on: the close's writes
+    // happen here (none again when the close has already made them), the port is
+    // closed as the handler's transaction closes it (what it had still to send is not
+    // sent), and the process ends. A box of start-up comes before the operator could
+    // change anything and before every setting has been read: nothing is written then,
+    // so no file gets the defaults of one not yet read.
+    if (FormLoaded)
+        Form_Unload();
+    if (m_comm->PortOpen()) {
+        Sleep(100);
+        m_comm->setPortOpen(false);
+        Sleep(5);
+    }
+    exitAtOnce(0);
 }
 
 void Form1::saveSession()

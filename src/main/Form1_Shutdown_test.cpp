@@ -1,6 +1,8 @@
 #include "main/BoxChecks.h"
+#include "operations/fonttool/FontFrames.h"
 #include "platform/Events.h"
 #include "platform/TextFile.h"
+#include "testing/FileDialogRecorder.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/fixtures/FormFixture.h"
 #include "testing/fixtures/PartStateDoor.h"
@@ -11,7 +13,12 @@
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
+#include <cstdio>
+#include <functional>
+#include <gmock/gmock.h>
+#include <utility>
 
 namespace {
 
@@ -205,27 +212,103 @@ TEST_F(Shutdown, TheSessionsEndClosesWithoutABox)
     EXPECT_EQ(readSavefile("jz_char_cs.txt"), "5\r\n5\r\n150\r\n0\r\n6");
 }
 
-// Like a close request, the end of a session that comes while a handler waits (on the
-// port, a pause) is carried out once the handler has returned.
-TEST_F(Shutdown, TheSessionsEndWaitsForAWaitingHandler)
+// The end of a session that comes while start-up waits (on the port's test, a pause)
+// is carried out once start-up is over, so that the close writes what it read.
+TEST_F(Shutdown, TheSessionsEndWaitsForStartUp)
 {
-    load();
-    setPendingEventsHook([this] {
-        QMetaObject::invokeMethod(
-            form.get(), [this] { form->endSession(); }, Qt::QueuedConnection);
+    bool queued = false;
+    setPendingEventsHook([this, &queued] {
+        if (!std::exchange(queued, true))
+            QMetaObject::invokeMethod(
+                form.get(), [this] { form->endSession(); }, Qt::QueuedConnection);
     });
-    processPendingEvents();
+    load();
     setPendingEventsHook(nullptr);
-    processPendingEvents();
+    ASSERT_TRUE(queued);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(QFile::exists(savefilesPath(QStringLiteral("end_fs_mode.txt"))));
-    // The handler has returned: the event loop carries the end out.
+    // Start-up has returned: the event loop carries the end out.
     QDeadlineTimer deadline(3000);
     while (form->isVisible() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(readSavefile("end_fs_mode.txt"), "5");
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// The fake port, telling standard error of its close: a process that ends at once can
+// still pass that on.
+class ClosingPort : public FakeSerialControl
+{
+public:
+    using FakeSerialControl::FakeSerialControl;
+    int setPortOpen(bool open) override
+    {
+        if (!open && PortOpen())
+            std::fputs("the port closed\n", stderr);
+        return FakeSerialControl::setPortOpen(open);
+    }
+};
+
+// The end of a session that comes while an operation waits on the open port (its
+// drain) does not wait for the operation, which may run for minutes: the close's
+// writes happen there, then the port is closed, and the process ends with exit code 0
+// (each case in a process of its own). end_fs_mode.txt cannot be written, so the
+// close names it on standard error.
+TEST_F(Shutdown, TheSessionsEndLeavesAnOperationAtItsWait)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct
+    {
+        const char *name;
+        std::function<void()> run;
+    } cases[] = {
+        {"the font library download",
+         [this] {
+             const QString path = home.filePath(QStringLiteral("ZK16.bin"));
+             QFile file(path);
+             if (!file.open(QIODevice::WriteOnly) ||
+                 file.write(QByteArray(kZkDownloadBytes, 'z')) != kZkDownloadBytes)
+                 std::_Exit(3);
+             file.close();
+             FileDialogRecorder dialogs;
+             dialogs.answers = {path};
+             ctl<QPushButton>("Command18")->click();
+         }},
+        {"the scan",
+         [this] {
+             queueOf({QStringLiteral("1"), QStringLiteral("2")});
+             ctl<QPushButton>("Command28")->click();
+         }},
+        {"the verify",
+         [this] {
+             queueOf({QStringLiteral("1"), QStringLiteral("2")});
+             form->link().TestOK();
+         }},
+        {"the rate sweep", [this] { ctl<QPushButton>("Command24")->click(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                ClosingPort port{clock};
+                form = std::make_unique<Form1>(port);
+                load();
+                if (!QDir().mkpath(savefilesPath(QStringLiteral("end_fs_mode.txt"))))
+                    std::_Exit(3);
+                bool queued = false;
+                setPendingEventsHook([this, &port, &queued] {
+                    if (port.PortOpen() && !std::exchange(queued, true))
+                        QMetaObject::invokeMethod(
+                            form.get(), [this] { form->endSession(); }, Qt::QueuedConnection);
+                });
+                c.run();
+                std::fprintf(stderr, "the operation went on to its end\n");
+                std::_Exit(4);
+            },
+            testing::ExitedWithCode(0),
+            testing::HasSubstr("以下设置文件未能保存：end_fs_mode.txt\nthe port closed\n"));
+    }
 }
 
 // The session manager's save request writes what the close writes and keeps the window;

@@ -27,6 +27,14 @@ constexpr qsizetype kQueueBytes = kLineLogQueueBytes;
 // How long the end of the program waits for the lines still queued to reach the file.
 constexpr auto kCloseWait = std::chrono::seconds(2);
 
+// A line of the queue, and how many logged lines it stands for: one, or for the line
+// that says how many were lost, that many.
+struct QueuedLine
+{
+    QByteArray text;
+    qint64 lines = 1;
+};
+
 // One open log: the file, its queue and the thread that writes the queue to the file.
 // The thread owns the file descriptor; the log's callers only queue lines, so a file
 // that does not take them never holds up the caller.
@@ -38,10 +46,10 @@ struct OpenLog
     std::mutex mutex;
     std::condition_variable wake;     // a line queued, or the end asked for
     std::condition_variable finished; // the thread is done
-    std::deque<QByteArray> queue;
+    std::deque<QueuedLine> queue;
     qsizetype queuedBytes = 0;
-    qint64 lost = 0;        // lines not queued since the last one that was
-    bool writing = false;   // the thread is in a write()
+    qint64 lost = 0;         // lines not queued since the last one that was
+    qint64 writingLines = 0; // the thread is in a write() of a line standing for these
     bool ending = false;    // closeLineLog: write what is queued, then end
     bool failed = false;    // a write failed: nothing more is logged
     bool abandoned = false; // the end did not wait for the thread any longer
@@ -73,32 +81,43 @@ QByteArray logTime()
     return QByteArray(text, qBound(0, n, int(sizeof text) - 1));
 }
 
-QByteArray lostLine(qint64 lost)
+QueuedLine lostLine(qint64 lost)
 {
-    return logTime() + " LOST " + QByteArray::number(lost) +
-           " lines (the log's reader did not keep up)\n";
+    return {logTime() + " LOST " + QByteArray::number(lost) +
+                " lines (the log's reader did not keep up)\n",
+            lost};
 }
 
 // The line in one write(), so that a reader following the file, or another program
 // appending to it, never sees it cut. Only a file that stops taking bytes (its size
-// limit, a full disk) takes part of it: the rest is offered again, and the write that
-// fails gives the reason.
+// limit, a full disk) takes part of it: the rest is offered again, and when that fails
+// too (the write that fails gives the reason) the part is taken back, the file cut to
+// where the line began, so that the file ends in a whole line. A FIFO cannot give back
+// what its reader may have read: there the part stays.
 bool writeWhole(int fd, const QByteArray &line, int *error)
 {
     const char *data = line.constData();
     size_t left = size_t(line.size());
+    off_t lineStart = -1; // where the line began, once a write has taken part of it
     while (left > 0) {
         const ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            *error = errno;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = n < 0 ? errno : EIO;
+            struct stat status
+            {
+            };
+            if (lineStart >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+                // Making a file shorter needs no room: under the size limit and on a
+                // full disk alike it can be done.
+                [[maybe_unused]] const int cut = ::ftruncate(fd, lineStart);
+            }
             return false;
         }
-        if (n == 0) {
-            *error = EIO;
-            return false;
-        }
+        // Appending, the file's offset is the end of what this write took.
+        if (lineStart < 0 && size_t(n) < left)
+            lineStart = ::lseek(fd, 0, SEEK_CUR) - off_t(n);
         data += n;
         left -= size_t(n);
     }
@@ -112,15 +131,15 @@ void runWriter(const std::shared_ptr<OpenLog> &log)
         log->wake.wait(lock, [&] { return !log->queue.empty() || log->ending; });
         if (log->queue.empty())
             break;
-        const QByteArray line = std::move(log->queue.front());
+        QueuedLine line = std::move(log->queue.front());
         log->queue.pop_front();
-        log->queuedBytes -= line.size();
-        log->writing = true;
+        log->queuedBytes -= line.text.size();
+        log->writingLines = line.lines;
         lock.unlock();
         int error = 0;
-        const bool written = writeWhole(log->fd, line, &error);
+        const bool written = writeWhole(log->fd, line.text, &error);
         lock.lock();
-        log->writing = false;
+        log->writingLines = 0;
         if (log->abandoned)
             break;
         if (!written) {
@@ -152,12 +171,12 @@ void queueLine(OpenLog *log, const QByteArray &line)
         return;
     }
     if (log->lost > 0) {
-        const QByteArray lost = lostLine(log->lost);
-        log->queue.push_back(lost);
-        log->queuedBytes += lost.size();
+        QueuedLine lost = lostLine(log->lost);
+        log->queuedBytes += lost.text.size();
+        log->queue.push_back(std::move(lost));
         log->lost = 0;
     }
-    log->queue.push_back(line);
+    log->queue.push_back({line});
     log->queuedBytes += line.size();
     log->wake.notify_one();
 }
@@ -254,9 +273,13 @@ void closeLineLog()
     if (log->finished.wait_for(lock, kCloseWait, [&] { return log->done; }))
         return;
     // The file does not take the lines (a reader that does not read): the program does
-    // not wait for it any longer. The thread ends when its write returns.
+    // not wait for it any longer. The thread ends when its write returns. What did not
+    // reach the file is counted as the lines logged, a line that says how many were
+    // lost as those it stands for, and the line in the write as one not taken.
     log->abandoned = true;
-    const qsizetype unwritten = qsizetype(log->queue.size()) + (log->writing ? 1 : 0);
+    qint64 unwritten = log->writingLines;
+    for (const QueuedLine &line : log->queue)
+        unwritten += line.lines;
     log->queue.clear();
     lock.unlock();
     std::fprintf(stderr, "%s: the line log %s did not take its last %lld lines\n",

@@ -16,7 +16,9 @@
 // place says how many:
 //   2026-12-16 11:03:16.002 LOST 37 lines (the log's reader did not keep up)
 // A write that fails (a reader that has gone, the file size limit, a full disk) is
-// named in one line on standard error, and nothing more is logged.
+// named in one line on standard error, and nothing more is logged; a line that a file
+// took only part of is taken back, so the file ends in a whole line (a FIFO keeps the
+// part its reader may have read).
 
 inline constexpr qsizetype kLineLogQueueBytes = 4 * 1024 * 1024;
 
@@ -27,8 +29,9 @@ bool openLineLog(const QString &path, QString *reason);
 // The log is open and its writes have not failed.
 bool lineLogOpen();
 // Writes what is queued and closes the log, waiting two seconds at most for the file
-// to take it; lines it did not take are counted in one line on standard error. The end
-// of the program closes the log so.
+// to take it; the lines it did not take are counted in one line on standard error,
+// those a line not taken said were lost among them. The end of the program closes the
+// log so.
 void closeLineLog();
 
 enum class LineDirection { Written, Read };

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <future>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -44,6 +45,15 @@ QByteArray numberedBytes(int index, int size)
 void logNumbered(int index, int size)
 {
     logLine(1, kDevice, LineDirection::Written, numberedBytes(index, size));
+}
+
+// The length of a logged line of `size` bytes, its line end included.
+qsizetype lineLength(int size)
+{
+    return lineLogText(QStringLiteral("2026-12-16 11:03:15.123"), 1, kDevice,
+                       LineDirection::Written, numberedBytes(0, size))
+               .size() +
+           1;
 }
 
 // A logged line's number, or -1 when it is not a whole line of `size` bytes.
@@ -85,6 +95,29 @@ public:
         m_reader = -1;
     }
     // Reads until every writer has closed the FIFO.
+    // Reads `bytes`, waiting for them.
+    QByteArray read(qsizetype bytes)
+    {
+        ::fcntl(m_reader, F_SETFL, 0);
+        QByteArray all;
+        char buffer[65536];
+        while (all.size() < bytes) {
+            const ssize_t n = ::read(m_reader, buffer,
+                                     size_t(qMin<qsizetype>(sizeof buffer, bytes - all.size())));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            all.append(buffer, n);
+        }
+        return all;
+    }
+    // What the FIFO holds now, and no more.
+    QByteArray readHeld()
+    {
+        int held = 0;
+        return ::ioctl(m_reader, FIONREAD, &held) == 0 ? read(held) : QByteArray();
+    }
     QByteArray readToEnd()
     {
         ::fcntl(m_reader, F_SETFL, 0);
@@ -192,6 +225,57 @@ TEST(LineLog, TheEndDoesNotWaitForAReaderThatDoesNotRead)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string());
 }
 
+// The reader stalls while far more is logged than the queue holds, reads a little and
+// stalls again, and more is logged; then the program ends. Every line logged is
+// accounted for once: it reached the FIFO whole, or a line there said it was lost, or
+// the end's count holds it, the line cut in the FIFO among them.
+TEST(LineLog, TheEndCountsEveryLineTheFileDidNotGet)
+{
+    Fifo fifo;
+    ASSERT_TRUE(fifo.ok());
+    ASSERT_TRUE(openLineLog(fifo.path(), nullptr));
+    constexpr int kSize = 1000;
+    const int overflow = int(2 * kLineLogQueueBytes / lineLength(kSize));
+    int logged = 0;
+    for (; logged < overflow; ++logged)
+        logNumbered(logged, kSize);
+    // Room again for a while: the next line queued is the one that counts the lost.
+    QByteArray got = fifo.read(256 * 1024);
+    std::this_thread::sleep_for(200ms);
+    for (const int more = logged + overflow; logged < more; ++logged)
+        logNumbered(logged, kSize);
+    testing::internal::CaptureStderr();
+    closeLineLog();
+    const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+    // The FIFO as the program left it; the write under way fails once the reader goes.
+    got += fifo.readHeld();
+    fifo.closeReader();
+
+    const QRegularExpression notTaken(QStringLiteral(" did not take its last (\\d+) lines\n$"));
+    const QRegularExpressionMatch end = notTaken.match(err);
+    ASSERT_TRUE(end.hasMatch()) << err.toStdString();
+    EXPECT_EQ(err.count(QLatin1Char('\n')), 1) << err.toStdString();
+    const QRegularExpression lost(
+        QStringLiteral(" LOST (\\d+) lines \\(the log's reader did not keep up\\)$"));
+    QList<QByteArray> lines = got.split('\n');
+    lines.removeLast(); // the line cut in the FIFO, or nothing after the last line end
+    qint64 accounted = end.captured(1).toLongLong();
+    int lostLines = 0;
+    int last = -1;
+    for (const QByteArray &line : std::as_const(lines)) {
+        if (const QRegularExpressionMatch m = lost.match(QString::fromLatin1(line)); m.hasMatch()) {
+            accounted += m.captured(1).toLongLong();
+            ++lostLines;
+            continue;
+        }
+        const int number = numberOf(line, kSize);
+        ASSERT_GT(number, last) << line.left(200).toStdString();
+        last = number;
+        ++accounted;
+    }
+    EXPECT_EQ(accounted, logged) << lostLines << " LOST lines in the FIFO";
+}
+
 // Each case runs in a process of its own with SIGPIPE and SIGXFSZ at their default
 // action, which ends a process at such a write: the log's write fails instead, is named
 // once on standard error, and the process goes on to its own end.
@@ -262,6 +346,66 @@ TEST(LineLog, AWriteThatFailsIsNamedOnceAndTheProgramGoesOn)
                     std::fputs(err.c_str(), stderr);
                     std::_Exit(5);
                 }
+                std::exit(0);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+}
+
+// The file size limit falls inside a line (as a full disk does): the part the file took
+// is taken back, so the file ends in a line end after the last whole line, and the
+// failure is named once. Each case in a process of its own, for its limit.
+TEST(LineLog, ALineTheFileTakesOnlyPartOfIsTakenBack)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int kSize = 100;
+    const qsizetype length = lineLength(kSize);
+    // What another program wrote before; more than the process writes to its captured
+    // standard error, which the limit holds to as well.
+    const QByteArray before = QByteArray("a line of another program\n").repeated(200);
+    // How many lines fit whole before the limit, and how far into the next one it falls.
+    const struct
+    {
+        int whole;
+        qsizetype into;
+    } cases[] = {{0, 1}, {0, 60}, {2, 150}, {2, length - 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.whole << " whole, " << c.into << " more");
+        EXPECT_EXIT(
+            {
+                testing::internal::CaptureStderr();
+                std::signal(SIGXFSZ, SIG_DFL);
+                QTemporaryDir dir;
+                const QString path = dir.filePath(QStringLiteral("line.log"));
+                QFile file(path);
+                if (!file.open(QIODevice::WriteOnly) || file.write(before) != before.size())
+                    std::_Exit(3);
+                file.close();
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = rlim_t(before.size() + c.whole * length + c.into);
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || !openLineLog(path, nullptr))
+                    std::_Exit(3);
+                for (int i = 0; i < 6; ++i)
+                    logNumbered(i, kSize);
+                closeLineLog();
+                const std::string err = testing::internal::GetCapturedStderr();
+                if (!QString::fromStdString(err).contains(
+                        QStringLiteral("File too large; nothing more is logged\n"))) {
+                    std::fputs(err.c_str(), stderr);
+                    std::_Exit(4);
+                }
+                if (!file.open(QIODevice::ReadOnly))
+                    std::_Exit(5);
+                const QByteArray text = file.readAll();
+                if (text.size() != before.size() + c.whole * length || !text.endsWith('\n')) {
+                    std::fprintf(stderr, "the log ends in \"%s\"\n", text.right(60).constData());
+                    std::_Exit(6);
+                }
+                const QList<QByteArray> lines = text.mid(before.size()).split('\n');
+                for (int i = 0; i < c.whole; ++i)
+                    if (numberOf(lines[i], kSize) != i)
+                        std::_Exit(7);
                 std::exit(0);
             },
             testing::ExitedWithCode(0), "");

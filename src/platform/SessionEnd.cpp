@@ -1,5 +1,7 @@
 #include "platform/SessionEnd.h"
 
+#include "platform/LineLog.h"
+
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -113,6 +115,7 @@ void setAsideWriteSignals()
 
 void exitAtOnce(int code)
 {
+    closeLineLog();
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(code);

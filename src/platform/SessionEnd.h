@@ -44,5 +44,6 @@ private:
 void setAsideWriteSignals();
 
 // Ends the process here and now with `code`, after what is written to standard output
-// and standard error has gone out: no destructor runs, nothing else is written.
+// and standard error has gone out, and the line log's last lines (closeLineLog, two
+// seconds at most): no destructor runs, nothing else is written.
 [[noreturn]] void exitAtOnce(int code);

@@ -1,13 +1,22 @@
 // The signals of a session's end as the program finds them: one ignored by whoever
 // started it stays ignored, one it takes comes to the event loop, and the end puts back
-// every action found. The write signals are set aside only from their default.
+// every action found. The write signals are set aside only from their default. The end
+// at once lets the line log finish.
 #include "platform/SessionEnd.h"
+
+#include "platform/LineLog.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -126,3 +135,27 @@ TEST(SessionEnd, WriteSignalsAreSetAsideFromTheirDefaultOnly)
 }
 
 } // namespace
+
+// The end at once still gives the line log its last lines, as every end of the program
+// does: here the log's FIFO takes none of them, and the end names them (two seconds at
+// most) before the process goes, with its code.
+TEST(SessionEnd, TheEndAtOnceLetsTheLineLogFinish)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir dir;
+            const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("line.fifo")));
+            if (mkfifo(fifo.constData(), 0600) != 0)
+                std::_Exit(3);
+            // A reader that never reads, and more than the FIFO holds.
+            if (::open(fifo.constData(), O_RDONLY | O_NONBLOCK) < 0 ||
+                !openLineLog(QFile::decodeName(fifo), nullptr))
+                std::_Exit(3);
+            for (int i = 0; i < 100; ++i)
+                logLine(1, QStringLiteral("/dev/ttyS0"), LineDirection::Written,
+                        QByteArray(1000, 'Z'));
+            exitAtOnce(7);
+        },
+        testing::ExitedWithCode(7), testing::HasSubstr(" did not take its last "));
+}

@@ -1,19 +1,23 @@
 // The built program at the end of a session: SIGTERM, SIGHUP and SIGINT close it as its
-// close button does. Each start runs the executable in its own process on a private
-// Xvfb server, with the simulated device on COM1 (or a COM1 that cannot be opened, for
-// the box that says so). The operator's typing comes through the X server's XTEST
-// extension, as from a keyboard: a click into the picture-text box, Ctrl+A, the text.
+// close button does, and end it at once at a box or during an operation. Each start runs
+// the executable in its own process on a private Xvfb server, with the simulated device
+// on COM1 (behind ser2net for the font library download, or a COM1 that cannot be
+// opened, for the box that says so). The operator's typing and clicks come through the
+// X server's XTEST extension, as from a keyboard and a mouse: a click into the
+// picture-text box, Ctrl+A, the text; a click on a button, a file name and Return.
 //
 //   temvane_session_end_tests PROGRAM
 #include "TemvaneIdentity.h"
 #include "platform/TextFile.h"
 #include "testing/PrivateXServer.h"
+#include "testing/Ser2Net.h"
 #include "testing/SimDevice.h"
 #include "testing/X11Watcher.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -42,6 +46,9 @@ constexpr int kEndWithinMs = 10000;
 constexpr int kBoxX = 12600 / 15 + 20;
 constexpr int kBoxY = 1920 / 15 + 8;
 constexpr int kWideWindow = 1200;
+// The middle of the button "下载字库" (Command18), also beyond the right edge.
+constexpr int kZkButtonX = (13200 + 1095 / 2) / 15;
+constexpr int kZkButtonY = (4320 + 375 / 2) / 15;
 
 // The test's own connection to the X server: it sees the program's windows map, widens
 // the main window and types as the keyboard and the mouse do.
@@ -97,6 +104,18 @@ public:
         fake(XCB_KEY_RELEASE, control);
         for (const char *c = text; *c; ++c)
             tap(keycode(std::uint32_t(static_cast<unsigned char>(*c))));
+        sync();
+    }
+
+    // Gives `window` the keyboard, types `text` (lower-case letters, digits, dots) key by
+    // key and presses Return, as into a file dialog's name box.
+    void typeLine(xcb_window_t window, const char *text)
+    {
+        xcb_set_input_focus(connection(), XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+        for (const char *c = text; *c; ++c)
+            tap(keycode(std::uint32_t(static_cast<unsigned char>(*c))));
+        QThread::msleep(300); // the dialog's completer has caught up
+        tap(keycode(0xff0d)); // Return
         sync();
     }
 
@@ -162,14 +181,15 @@ protected:
 
     // Starts the program with COM1 at `com1` (the simulated device unless given) and
     // returns its main window once mapped, or the first window titled `title`.
-    xcb_window_t start(const QString &com1 = QString(), const char *title = TEMVANE_TITLE)
+    xcb_window_t start(const QString &com1 = QString(), const char *title = TEMVANE_TITLE,
+                       const QStringList &arguments = {})
     {
-        if (!launch(com1))
+        if (!launch(com1, arguments))
             return XCB_WINDOW_NONE;
         return desktop.waitForMap(QByteArray(title), kMapWithinMs);
     }
 
-    bool launch(const QString &com1 = QString())
+    bool launch(const QString &com1 = QString(), const QStringList &arguments = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(g_display));
@@ -177,7 +197,11 @@ protected:
         environment.insert(QStringLiteral("TEMVANE_HOME"), home.path());
         environment.insert(QStringLiteral("TEMVANE_COM1"), com1.isEmpty() ? sim.slavePath() : com1);
         desktop.forgetEvents();
+        // Qt's own file dialog, whatever desktop the test runs under.
+        for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "QT_QPA_PLATFORMTHEME"})
+            environment.remove(QString::fromLatin1(name));
         program.setProgram(g_program);
+        program.setArguments(arguments);
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.setStandardOutputFile(log);
@@ -226,6 +250,15 @@ protected:
     }
 
     void signal(int signalNumber) { ::kill(pid_t(program.processId()), signalNumber); }
+
+    // The font library blocks the simulated device has taken whole.
+    int blocksTaken() const
+    {
+        int blocks = 0;
+        for (const SimDevice::Request &request : sim.requests())
+            blocks += request.family == SimDevice::Family::Data;
+        return blocks;
+    }
 
     // What the close writes: the picture text as `picChar`, the static caption parameters
     // and the send mode as start-up set them.
@@ -276,6 +309,53 @@ TEST_F(SessionEnd, EachSignalClosesAsTheWindowDoesAfterATypedPictureText)
         EXPECT_EQ(program.exitCode(), 0) << logTail(log);
         expectClosingFiles(QByteArray(s.text));
     }
+}
+
+// The font library download at 9600 over a network port (ser2net with RFC 2217 before
+// the paced simulated device), 51 blocks of 4096 bytes, some 220 s of line time: a
+// signal in its middle leaves it at its next wait. The close's files are written, the
+// port is closed (the line log's last line), and the program ends within 3 s.
+TEST_F(SessionEnd, ASignalDuringTheFontLibraryDownloadEndsItAtOnce)
+{
+    sim.setPaced(true);
+    Ser2Net server(sim.slavePath(), Ser2Net::Mode::Rfc2217);
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    QFile library(QDir(home.path()).filePath(QStringLiteral("zk.bin")));
+    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+    ASSERT_EQ(library.write(QByteArray(208896, '\x11')), 208896);
+    library.close();
+    const QString lineLog = QDir(home.path()).filePath(QStringLiteral("line.log"));
+    const xcb_window_t window =
+        start(server.address(), TEMVANE_TITLE, {QStringLiteral("--log"), lineLog});
+    ASSERT_NE(window, XCB_WINDOW_NONE) << logTail(log);
+    QThread::msleep(2500); // start-up's last steps and timers
+    // "下载字库", beyond the right edge of the window as it starts, and its file dialog.
+    desktop.widen(window, kWideWindow);
+    QThread::msleep(600);
+    desktop.click(window, kZkButtonX, kZkButtonY);
+    const xcb_window_t dialog = desktop.waitForMapOtherThan(window, kMapWithinMs);
+    ASSERT_NE(dialog, XCB_WINDOW_NONE) << logTail(log);
+    QThread::msleep(500);
+    desktop.typeLine(dialog, "zk.bin");
+    // Two blocks taken, the third on its way.
+    ASSERT_TRUE(waitUntil([this] { return blocksTaken() >= 2; }, 30000)) << logTail(log);
+    QThread::msleep(1000);
+    QElapsedTimer ending;
+    ending.start();
+    signal(SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
+    const qint64 endedMs = ending.elapsed();
+    std::printf("the program ended %lld ms after SIGTERM\n", static_cast<long long>(endedMs));
+    EXPECT_LT(endedMs, 3000);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << logTail(log);
+    EXPECT_EQ(program.exitCode(), 0) << logTail(log);
+    expectClosingFiles(encodeCp936(QStringLiteral("在这里输入图文字符信息")));
+    EXPECT_LE(blocksTaken(), 3);
+    QFile logged(lineLog);
+    ASSERT_TRUE(logged.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = logged.readAll().trimmed().split('\n');
+    EXPECT_TRUE(lines.last().endsWith(" " + server.address().toUtf8() + " CLOSE"))
+        << lines.last().left(200).toStdString();
 }
 
 TEST_F(SessionEnd, SignalsIgnoredAtStartStayIgnored)
