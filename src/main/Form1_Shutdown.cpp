@@ -90,6 +90,9 @@ void Form1::endHere()
     if (FormLoaded)
         Form_Unload();
     if (m_comm->PortOpen()) {
+        // What is still queued is thrown away first: a serial device's close would
+        // wait for it to go out, at the line's rate.
+        m_comm->clearOutBuffer();
         Sleep(100);
         m_comm->setPortOpen(false);
         Sleep(5);

@@ -248,13 +248,19 @@ public:
             std::fputs("the port closed\n", stderr);
         return FakeSerialControl::setPortOpen(open);
     }
+    void clearOutBuffer() override
+    {
+        if (PortOpen())
+            std::fputs("the output thrown away\n", stderr);
+        FakeSerialControl::clearOutBuffer();
+    }
 };
 
 // The end of a session that comes while an operation waits on the open port (its
 // drain) does not wait for the operation, which may run for minutes: the close's
-// writes happen there, then the port is closed, and the process ends with exit code 0
-// (each case in a process of its own). end_fs_mode.txt cannot be written, so the
-// close names it on standard error.
+// writes happen there, then what the port still had to send is thrown away and the port
+// is closed, and the process ends with exit code 0 (each case in a process of its own).
+// end_fs_mode.txt cannot be written, so the close names it on standard error.
 TEST_F(Shutdown, TheSessionsEndLeavesAnOperationAtItsWait)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -307,7 +313,8 @@ TEST_F(Shutdown, TheSessionsEndLeavesAnOperationAtItsWait)
                 std::_Exit(4);
             },
             testing::ExitedWithCode(0),
-            testing::HasSubstr("以下设置文件未能保存：end_fs_mode.txt\nthe port closed\n"));
+            testing::HasSubstr("以下设置文件未能保存：end_fs_mode.txt\n"
+                               "the output thrown away\nthe port closed\n"));
     }
 }
 

@@ -160,6 +160,12 @@ void QtSerialControl::clearInBuffer()
     noteFailure();
 }
 
+void QtSerialControl::clearOutBuffer()
+{
+    if (m_line)
+        m_line->clearOutput();
+}
+
 int QtSerialControl::OutBufferCount()
 {
     return int(qMin<qint64>(outputQueued(), 32767));

@@ -32,6 +32,7 @@ public:
     int setPortOpen(bool open) override;
     int InBufferCount() override;
     void clearInBuffer() override;
+    void clearOutBuffer() override;
     int OutBufferCount() override;
     qint64 outputQueued() override;
     QByteArray Input() override;

@@ -195,6 +195,23 @@ TEST_F(QtSerialControlOnPty, OutputCountCappedTheWholeCountFalls)
     EXPECT_EQ(comm.OutBufferCount(), 0);
 }
 
+// What is queued and has not left is thrown away whole: nothing of it reaches the line
+// afterwards, and the port stays usable.
+TEST_F(QtSerialControlOnPty, ClearedOutputNeverReachesTheLine)
+{
+    ASSERT_EQ(comm.setPortOpen(true), ComError::None);
+    ASSERT_EQ(comm.Output(QByteArray(60000, '\x11')), ComError::None);
+    ASSERT_GT(comm.outputQueued(), 0);
+    comm.clearOutBuffer();
+    EXPECT_EQ(comm.outputQueued(), 0);
+    const QByteArray after = readFromLine(60000, 200);
+    EXPECT_LT(after.size(), 60000);
+
+    ASSERT_EQ(comm.Output(QByteArray("\x5a\x5b", 2)), ComError::None);
+    comm.drain();
+    EXPECT_EQ(readFromLine(2, 1000), QByteArray("\x5a\x5b", 2));
+}
+
 TEST_F(QtSerialControlOnPty, TimedOutWaitLeavesThePortUsable)
 {
     ASSERT_EQ(comm.setPortOpen(true), ComError::None);

@@ -61,6 +61,9 @@ public:
     // Bytes waiting in the input queue; clearInBuffer() is "InBufferCount = 0".
     virtual int InBufferCount() = 0;
     virtual void clearInBuffer() = 0;
+    // Throws away what is queued for sending and has not left yet ("OutBufferCount = 0"):
+    // a close that follows does not wait for it to go.
+    virtual void clearOutBuffer() = 0;
     // Bytes queued for sending that have not left the PC yet: at most 32767, as the
     // control's count is a 16-bit integer.
     virtual int OutBufferCount() = 0;

@@ -148,6 +148,13 @@ void SerialDeviceLine::clearInput()
     m_logged = 0;
 }
 
+void SerialDeviceLine::clearOutput()
+{
+    // QSerialPort's own buffer and the driver's queue (tcflush).
+    if (m_port.isOpen())
+        m_port.clear(QSerialPort::Output);
+}
+
 qint64 SerialDeviceLine::queued()
 {
     if (!m_port.isOpen())

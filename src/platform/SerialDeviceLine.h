@@ -17,6 +17,7 @@ public:
     int setSettings(const QString &settings) override;
     int available() override;
     void clearInput() override;
+    void clearOutput() override;
     QByteArray takeAll() override;
     qint64 queued() override;
     int write(const QByteArray &bytes) override;

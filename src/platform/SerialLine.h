@@ -49,6 +49,11 @@ public:
     // whether the server closed the connection. Nothing for a serial device.
     virtual std::optional<LineDropped> dropped() const { return std::nullopt; }
 
+    // Throws away what is queued for sending and has not left yet. A serial device's
+    // close waits in the driver until its output queue has gone (at 1200 baud a few
+    // kilobytes take half a minute); a network line's close waits for nothing.
+    virtual void clearOutput() {}
+
     // Called with the bytes the line has read, as they come in (for the line log).
     std::function<void(const QByteArray &bytes)> onRead;
 };

@@ -117,6 +117,17 @@ void FakeSerialControl::clearInBuffer()
     m_input.clear();
 }
 
+void FakeSerialControl::clearOutBuffer()
+{
+    if (!m_open)
+        return;
+    carry();
+    clearedOutput += m_queued;
+    m_queued = 0;
+    // The device never read those writes whole: it answers none of them.
+    m_pending.removeIf([this](const Pending &p) { return p.sentAt > m_clock.now(); });
+}
+
 int FakeSerialControl::OutBufferCount()
 {
     return int(qMin<qint64>(outputQueued(), 32767));

@@ -41,6 +41,7 @@ public:
     int setPortOpen(bool open) override;
     int InBufferCount() override;
     void clearInBuffer() override;
+    void clearOutBuffer() override;
     int OutBufferCount() override;
     qint64 outputQueued() override;
     QByteArray Input() override;
@@ -108,6 +109,7 @@ public:
     int closes = 0;
     int failedWrites = 0;       // writes refused by a vanished port
     qint64 droppedAtClose = 0;  // bytes a close found still queued on a paced line
+    qint64 clearedOutput = 0;   // bytes clearOutBuffer() threw away on a paced line
     QByteArray written() const; // every write joined
     void forgetWrites() { writes.clear(); }
 
