@@ -4,16 +4,18 @@
 #include "platform/SerialLine.h"
 
 // The network line as one of the serial control's lines: the device name is the
-// server's address (NetworkAddress.h), the rest goes to the NetworkLine it holds.
+// server's address (NetworkAddress.h), the rest goes to the NetworkLine it holds, whose
+// reads go to onRead from the first one on.
 class NetworkSerialLine final : public SerialLine
 {
 public:
-    int open(const QString &device, const QString &settings, LineOpenFailure *failure) override;
-    int setSettings(const QString &settings) override { return m_line.setSettings(settings); }
+    NetworkSerialLine();
+    int open(const QString &device, const LineSettings &settings, LineOpenFailure *failure) override;
+    int setSettings(const LineSettings &settings) override { return m_line.setSettings(settings); }
     int available() override { return m_line.available(); }
     void clearInput() override { m_line.purgeInput(); }
     QByteArray takeAll() override { return m_line.takeAll(); }
-    int queued() override { return qMin(m_line.queued(), 32767); }
+    int queued() override { return int(qMin<qint64>(m_line.queued(), 32767)); }
     int write(const QByteArray &bytes) override { return m_line.write(bytes); }
     void waitForInput(int count, int ms) override { m_line.waitForInput(count, ms); }
     void waitForOutput(int ms) override { m_line.waitForOutput(ms); }
