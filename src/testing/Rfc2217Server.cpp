@@ -1,5 +1,6 @@
 #include "testing/Rfc2217Server.h"
 
+#include "platform/TelnetCodec.h"
 #include "testing/Ser2Net.h"
 
 #include <arpa/inet.h>
@@ -17,15 +18,18 @@
 
 namespace {
 
-// Telnet (RFC 854) and its options.
-constexpr unsigned char IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
-constexpr unsigned char OptBinary = 0, OptEcho = 1, OptSga = 3, OptComPort = 44;
+using namespace Telnet;
+using namespace ComPort;
 
-// RFC 2217's client commands; the server answers each with its code + 100.
-constexpr unsigned char SetBaudRate = 1, SetDataSize = 2, SetParity = 3, SetStopSize = 4,
-                        SetControl = 5, FlowSuspend = 8, FlowResume = 9, SetLineMask = 10,
-                        SetModemMask = 11, PurgeData = 12, NotifyLineState = 106,
-                        NotifyModemState = 107;
+// The server's options: it does echo, the suppressed go-ahead, binary transmission and
+// COM-PORT-OPTION, lets the client do binary transmission, and agrees to the client's
+// COM-PORT-OPTION in its own time (after what it had to do before).
+const QList<TelnetCodec::OptionRule> kPolicy = {
+    {TRANSMIT_BINARY, true, true},
+    {ECHO_OPTION, false, true},
+    {SUPPRESS_GO_AHEAD, false, true},
+    {COM_PORT_OPTION, true, true, true},
+};
 
 speed_t speedOf(int rate)
 {
@@ -78,38 +82,39 @@ struct Rfc2217Server::State
     int serial = -1;
     QByteArray toSerial;
     QByteArray toClient;
-    // The Telnet reader: where it is in a command, and the sub-negotiation so far.
-    enum class Read { Data, Iac, Option, Sub, SubIac } read = Read::Data;
-    unsigned char verb = 0;
-    QByteArray sub;
-    // Options: what this side does (WILL), and what it asked the client to do (DO).
-    bool weWill[256] = {};
-    bool weDo[256] = {};
-    bool comPortAgreed = false; // the client's WILL came
-    bool comPortDoSent = false;
+    TelnetCodec telnet{kPolicy};
+    bool comPortAgreeing = false; // the client's WILL came: its DO is on the way
     // Commands carried out and answered once due, in order.
     struct Pending
     {
         std::int64_t dueMs;
-        QByteArray command; // empty: the DO of COM-PORT-OPTION and its first notification
+        QByteArray command;    // empty: the DO of COM-PORT-OPTION and its first notification
+        bool verbatim = false; // command holds bytes that go to the client as they are
     };
     std::deque<Pending> pending;
     std::int64_t lastDueMs = 0;
     unsigned char dataSize = 8, parity = 1, stopSize = 1;
+    // Nothing goes to the client before then (a server late at each connection), and no
+    // connection is accepted before then (a server slow to take the next one).
+    std::int64_t sendFromMs = 0;
+    std::int64_t acceptFromMs = 0;
+    // This connection's SET-BAUDRATE and PURGE-DATA commands so far.
+    int baudRates = 0;
+    int purges = 0;
 
-    void sendCommand(unsigned char verbByte, unsigned char option)
-    {
-        toClient.append(char(IAC)).append(char(verbByte)).append(char(option));
-    }
     void sendSub(unsigned char code, const QByteArray &value)
     {
-        toClient.append(char(IAC)).append(char(SB)).append(char(OptComPort)).append(char(code));
-        for (char c : value) {
-            toClient.append(c);
-            if (static_cast<unsigned char>(c) == IAC)
-                toClient.append(c);
-        }
-        toClient.append(char(IAC)).append(char(SE));
+        toClient.append(TelnetCodec::comPort(code, value));
+    }
+    // Hands what is ready for the client to the connection, when it may go.
+    void flushToClient()
+    {
+        if (client < 0 || toClient.isEmpty() || nowMs() < sendFromMs)
+            return;
+        const ssize_t n =
+            ::send(client, toClient.constData(), size_t(toClient.size()), MSG_NOSIGNAL);
+        if (n > 0)
+            toClient.remove(0, qsizetype(n));
     }
     void fault(const QString &what)
     {
@@ -120,17 +125,15 @@ struct Rfc2217Server::State
     {
         if (client >= 0)
             ::close(client);
+        baudRates = purges = 0;
         if (serial >= 0)
             ::close(serial);
         client = serial = -1;
         toSerial.clear();
         toClient.clear();
         pending.clear();
-        read = Read::Data;
-        sub.clear();
-        std::fill(std::begin(weWill), std::end(weWill), false);
-        std::fill(std::begin(weDo), std::end(weDo), false);
-        comPortAgreed = comPortDoSent = false;
+        telnet.reset();
+        comPortAgreeing = false;
     }
     void setLine(int rate)
     {
@@ -159,8 +162,9 @@ struct Rfc2217Server::State
         return rateOf(cfgetospeed(&t));
     }
 
-    void accept(const QString &device, Behaviour behaviour)
+    void accept(const QString &device, const Options &options)
     {
+        const Behaviour behaviour = options.behaviour;
         const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             return;
@@ -177,69 +181,44 @@ struct Rfc2217Server::State
         const int one = 1;
         ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         ::fcntl(client, F_SETFL, ::fcntl(client, F_GETFL) | O_NONBLOCK);
-        if (behaviour == Behaviour::Flood)
+        // Its answers are paced from its first byte on.
+        sendFromMs = lastDueMs = nowMs() + options.firstByteDelayMs;
+        if (behaviour == Behaviour::Flood || behaviour == Behaviour::Silent)
             return;
         serial =
             ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         setLine(9600);
         // Its own offers, before the client has said anything.
-        sendCommand(WILL, OptEcho);
-        sendCommand(WILL, OptSga);
-        sendCommand(DO, OptBinary);
-        sendCommand(WILL, OptComPort);
-        weWill[OptEcho] = weWill[OptSga] = weWill[OptComPort] = true;
-        weDo[OptBinary] = true;
+        toClient.append(telnet.request(WILL, ECHO_OPTION));
+        toClient.append(telnet.request(WILL, SUPPRESS_GO_AHEAD));
+        toClient.append(telnet.request(DO, TRANSMIT_BINARY));
+        toClient.append(telnet.request(WILL, COM_PORT_OPTION));
     }
 
-    void option(unsigned char verbByte, unsigned char opt, int delayMs)
+    // The codec has answered the option as the policy says; the client's offer of
+    // COM-PORT-OPTION is agreed once what came before it has been carried out.
+    void option(unsigned char verb, unsigned char opt, int delayMs)
     {
-        switch (verbByte) {
-        case WILL:
-            if (opt == OptComPort || opt == OptBinary) {
-                if (opt == OptComPort && !comPortAgreed) {
-                    comPortAgreed = true;
-                    queue({}, delayMs);
-                } else if (!weDo[opt]) {
-                    sendCommand(DO, opt);
-                }
-                weDo[opt] = true;
-            } else {
-                sendCommand(DONT, opt);
-            }
-            break;
-        case WONT:
-            if (weDo[opt])
-                sendCommand(DONT, opt);
-            weDo[opt] = false;
-            if (opt == OptComPort)
-                comPortAgreed = comPortDoSent = false;
-            break;
-        case DO:
-            if (opt == OptEcho || opt == OptSga || opt == OptBinary || opt == OptComPort) {
-                if (!weWill[opt])
-                    sendCommand(WILL, opt);
-                weWill[opt] = true;
-            } else {
-                sendCommand(WONT, opt);
-            }
-            break;
-        case DONT:
-            // The answer to an offer of ours is not answered again.
-            weWill[opt] = false;
-            break;
+        if (opt != COM_PORT_OPTION)
+            return;
+        if (verb == WILL && !comPortAgreeing && !telnet.peerDoes(opt)) {
+            comPortAgreeing = true;
+            queue({}, delayMs);
+        } else if (verb == WONT) {
+            comPortAgreeing = false;
         }
     }
 
-    void subnegotiation(int delayMs)
+    // A COM-PORT-OPTION command of the client's, carried out in its turn.
+    void comPortCommand(unsigned char code, const QByteArray &value, const Options &options)
     {
-        if (sub.isEmpty() || static_cast<unsigned char>(sub[0]) != OptComPort)
-            return;
-        if (sub.size() < 2)
-            return fault(QStringLiteral("an empty COM-PORT-OPTION sub-negotiation"));
-        if (!comPortDoSent)
-            return fault(QStringLiteral("COM-PORT-OPTION sub-negotiation %1 before DO")
-                             .arg(int(static_cast<unsigned char>(sub[1]))));
-        queue(sub.mid(1), delayMs);
+        if (!telnet.peerDoes(COM_PORT_OPTION))
+            return fault(
+                QStringLiteral("COM-PORT-OPTION sub-negotiation %1 before DO").arg(int(code)));
+        int delayMs = options.answerDelayMs;
+        if (code == SET_BAUDRATE && ++baudRates == options.lateBaudRate)
+            delayMs = options.lateAnswerMs;
+        queue(char(code) + value, delayMs);
     }
 
     // One thing at a time: each is carried out delayMs after it came, or after the one
@@ -252,13 +231,16 @@ struct Rfc2217Server::State
         lastDueMs = due;
     }
 
-    void carryOut(const QByteArray &command)
+    void carryOut(const QByteArray &command, const Options &options)
     {
         if (command.isEmpty()) {
-            sendCommand(DO, OptComPort);
-            comPortDoSent = true;
+            comPortAgreeing = false;
+            const QByteArray agreed = telnet.agree(COM_PORT_OPTION);
+            if (agreed.isEmpty())
+                return; // withdrawn meanwhile
+            toClient.append(agreed);
             // The modem lines: none of them up.
-            sendSub(NotifyModemState, QByteArray(1, '\0'));
+            sendSub(SERVER_OFFSET + NOTIFY_MODEMSTATE, QByteArray(1, '\0'));
             return;
         }
         const unsigned char code = static_cast<unsigned char>(command[0]);
@@ -268,7 +250,7 @@ struct Rfc2217Server::State
         };
         QByteArray answer = value;
         switch (code) {
-        case SetBaudRate: {
+        case SET_BAUDRATE: {
             if (value.size() != 4)
                 return fault(QStringLiteral("SET-BAUDRATE of %1 bytes").arg(value.size()));
             const quint32 rate = (quint32(quint8(value[0])) << 24) |
@@ -285,97 +267,104 @@ struct Rfc2217Server::State
                 answer[i] = char((now >> (24 - 8 * i)) & 0xff);
             break;
         }
-        case SetDataSize:
+        case SET_DATASIZE:
             if (byteValue() >= 5 && byteValue() <= 8) {
                 dataSize = byteValue();
                 setLine(currentRate());
             }
             answer = QByteArray(1, char(dataSize));
             break;
-        case SetParity:
+        case SET_PARITY:
             if (byteValue() >= 1 && byteValue() <= 3) {
                 parity = byteValue();
                 setLine(currentRate());
             }
             answer = QByteArray(1, char(parity));
             break;
-        case SetStopSize:
+        case SET_STOPSIZE:
             if (byteValue() == 1 || byteValue() == 2) {
                 stopSize = byteValue();
                 setLine(currentRate());
             }
             answer = QByteArray(1, char(stopSize));
             break;
-        case PurgeData:
+        case PURGE_DATA:
             if (serial >= 0)
                 tcflush(serial, byteValue() == 1   ? TCIFLUSH
                                 : byteValue() == 2 ? TCOFLUSH
                                                    : TCIOFLUSH);
+            if (++purges == 1)
+                return answerFirstPurge(answer, options);
             break;
-        case SetControl:
-        case SetLineMask:
-        case SetModemMask:
+        case SET_CONTROL:
+        case SET_LINESTATE_MASK:
+        case SET_MODEMSTATE_MASK:
             break;
-        case FlowSuspend:
-        case FlowResume:
+        case FLOWCONTROL_SUSPEND:
+        case FLOWCONTROL_RESUME:
             return; // no answer
         default:
             return fault(QStringLiteral("unknown COM-PORT-OPTION command %1").arg(int(code)));
         }
         // A notification may come at any time: here, in front of the answer (the
         // transmit registers empty).
-        sendSub(NotifyLineState, QByteArray(1, char(0x60)));
-        sendSub(static_cast<unsigned char>(code + 100), answer);
+        sendSub(SERVER_OFFSET + NOTIFY_LINESTATE, QByteArray(1, char(0x60)));
+        sendSub(static_cast<unsigned char>(SERVER_OFFSET + code), answer);
     }
 
-    void fromClient(const QByteArray &bytes, int delayMs)
+    // The answer to a connection's first PURGE-DATA, with the bytes the serial side held
+    // from before the connection (the purge came too late for them) and the device's
+    // bytes that followed the purge.
+    void answerFirstPurge(const QByteArray &value, const Options &options)
     {
-        for (const char c : bytes) {
-            const auto b = static_cast<unsigned char>(c);
-            switch (read) {
-            case Read::Data:
-                if (b == IAC)
-                    read = Read::Iac;
-                else
-                    toSerial.append(c);
+        const QByteArray notification =
+            TelnetCodec::comPort(SERVER_OFFSET + NOTIFY_LINESTATE, QByteArray(1, char(0x60)));
+        const QByteArray answer = TelnetCodec::comPort(SERVER_OFFSET + PURGE_DATA, value);
+        const QByteArray after = TelnetCodec::encodeData(options.afterPurgeAnswer);
+        if (options.staleBytes.isEmpty() || options.staleSend == StaleSend::WithPurgeAnswer) {
+            toClient.append(notification + TelnetCodec::encodeData(options.staleBytes) + answer +
+                            after);
+            return;
+        }
+        // The stale bytes in a send of their own, and the answer a moment later.
+        flushToClient();
+        toClient.append(TelnetCodec::encodeData(options.staleBytes));
+        flushToClient();
+        pending.push_front({nowMs() + kStaleApartMs, notification + answer + after, true});
+    }
+
+    void fromClient(const QByteArray &bytes, const Options &options)
+    {
+        using Kind = TelnetCodec::Event::Kind;
+        for (const TelnetCodec::Event &e : telnet.decode(bytes)) {
+            switch (e.kind) {
+            case Kind::Data:
+                toSerial.append(e.bytes);
                 break;
-            case Read::Iac:
-                if (b == IAC) {
-                    toSerial.append(c);
-                    read = Read::Data;
-                } else if (b == SB) {
-                    sub.clear();
-                    read = Read::Sub;
-                } else if (b >= WILL) {
-                    verb = b;
-                    read = Read::Option;
-                } else {
-                    read = Read::Data; // NOP, AYT and the like: nothing to do
-                }
+            case Kind::Option:
+                option(e.verb, e.option, options.answerDelayMs);
                 break;
-            case Read::Option:
-                option(verb, b, delayMs);
-                read = Read::Data;
+            case Kind::ComPort:
+                comPortCommand(e.code, e.bytes, options);
                 break;
-            case Read::Sub:
-                if (b == IAC)
-                    read = Read::SubIac;
-                else
-                    sub.append(c);
+            case Kind::Subnegotiation:
+                if (e.option == COM_PORT_OPTION)
+                    fault(QStringLiteral("an empty COM-PORT-OPTION sub-negotiation"));
                 break;
-            case Read::SubIac:
-                if (b == IAC) {
-                    sub.append(c);
-                    read = Read::Sub;
-                } else {
-                    if (b != SE)
-                        fault(QStringLiteral("sub-negotiation ended by %1, not SE").arg(int(b)));
-                    subnegotiation(delayMs);
-                    read = Read::Data;
-                }
+            case Kind::Overlong:
+                fault(QStringLiteral("a sub-negotiation of option %1 longer than %2 bytes")
+                          .arg(int(e.option))
+                          .arg(TelnetCodec::kMaxSubnegotiation));
                 break;
+            case Kind::BadEnd:
+                fault(QStringLiteral("sub-negotiation ended by %1, not SE").arg(int(e.verb)));
+                break;
+            case Kind::Command:
+                break; // NOP, AYT and the like: nothing to do
             }
         }
+        // The codec's answers to the client's options.
+        toClient.append(telnet.takeOutput());
     }
 
     void run(const QString &device, Options options)
@@ -384,21 +373,34 @@ struct Rfc2217Server::State
         for (;;) {
             const std::int64_t now = nowMs();
             while (!pending.empty() && pending.front().dueMs <= now) {
-                const QByteArray command = pending.front().command;
+                const Pending next = pending.front();
                 pending.pop_front();
-                carryOut(command);
+                if (next.verbatim)
+                    toClient.append(next.command);
+                else
+                    carryOut(next.command, options);
             }
             if (options.behaviour == Behaviour::Flood && client >= 0)
                 toClient = QByteArray(sizeof buffer, 'x');
-            int timeout = -1;
-            if (!pending.empty())
-                timeout = int(qMax<std::int64_t>(0, pending.front().dueMs - now));
-            pollfd fds[4] = {{wake[0], POLLIN, 0}, {listener, POLLIN, 0}, {-1, 0, 0}, {-1, 0, 0}};
+            // Woken for the next command due, the first byte of a late connection and
+            // the accept of a delayed one.
+            std::int64_t wakeAt = pending.empty() ? -1 : pending.front().dueMs;
+            const bool sendNow = now >= sendFromMs;
+            if (client >= 0 && !toClient.isEmpty() && !sendNow)
+                wakeAt = wakeAt < 0 ? sendFromMs : qMin(wakeAt, sendFromMs);
+            const bool acceptNow = now >= acceptFromMs;
+            if (!acceptNow)
+                wakeAt = wakeAt < 0 ? acceptFromMs : qMin(wakeAt, acceptFromMs);
+            const int timeout = wakeAt < 0 ? -1 : int(qMax<std::int64_t>(0, wakeAt - now));
+            pollfd fds[4] = {{wake[0], POLLIN, 0},
+                             {acceptNow ? listener : -1, POLLIN, 0},
+                             {-1, 0, 0},
+                             {-1, 0, 0}};
             if (client >= 0) {
                 fds[2].fd = client;
                 // The client's bytes wait in its socket while the serial side is behind.
                 fds[2].events = short((toSerial.size() < 4096 ? POLLIN : 0) |
-                                      (toClient.isEmpty() ? 0 : POLLOUT));
+                                      (toClient.isEmpty() || !sendNow ? 0 : POLLOUT));
             }
             if (serial >= 0) {
                 fds[3].fd = serial;
@@ -408,25 +410,25 @@ struct Rfc2217Server::State
                 continue;
             if (fds[0].revents)
                 break;
-            if (fds[1].revents & POLLIN)
-                accept(device, options.behaviour);
+            // A client that has gone is seen before the next one is taken, so that the
+            // next waits while the session before it ends.
             if (client >= 0 && fds[2].fd == client) {
-                if (fds[2].revents & POLLOUT) {
-                    const ssize_t n =
-                        ::send(client, toClient.constData(), size_t(toClient.size()), MSG_NOSIGNAL);
-                    if (n > 0)
-                        toClient.remove(0, qsizetype(n));
-                }
+                if (fds[2].revents & POLLOUT)
+                    flushToClient();
                 if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
                     const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
                     if (n <= 0) {
                         dropClient();
+                        // The next connection waits while this session ends.
+                        acceptFromMs = nowMs() + options.acceptDelayMs;
                         continue;
                     }
                     if (options.behaviour == Behaviour::Serve)
-                        fromClient(QByteArray(buffer, qsizetype(n)), options.answerDelayMs);
+                        fromClient(QByteArray(buffer, qsizetype(n)), options);
                 }
             }
+            if ((fds[1].revents & POLLIN) && nowMs() >= acceptFromMs)
+                accept(device, options);
             if (serial >= 0 && fds[3].fd == serial) {
                 if ((fds[3].revents & POLLOUT) && !toSerial.isEmpty()) {
                     const ssize_t n =
@@ -436,20 +438,12 @@ struct Rfc2217Server::State
                 }
                 if (fds[3].revents & POLLIN) {
                     const ssize_t n = ::read(serial, buffer, sizeof buffer);
-                    for (ssize_t i = 0; i < n; ++i) {
-                        toClient.append(buffer[i]);
-                        if (static_cast<unsigned char>(buffer[i]) == IAC)
-                            toClient.append(buffer[i]);
-                    }
+                    if (n > 0)
+                        toClient.append(TelnetCodec::encodeData(QByteArray(buffer, qsizetype(n))));
                 }
             }
             // What is ready to go to the client goes at once.
-            if (client >= 0 && !toClient.isEmpty()) {
-                const ssize_t n =
-                    ::send(client, toClient.constData(), size_t(toClient.size()), MSG_NOSIGNAL);
-                if (n > 0)
-                    toClient.remove(0, qsizetype(n));
-            }
+            flushToClient();
         }
         dropClient();
     }

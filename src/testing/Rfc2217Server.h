@@ -11,7 +11,9 @@
 // RFC 2217 (the Com Port Control Option), beside ser2net: on a free port of the loopback
 // address, its serial side a device of the test's (the simulated device's
 // pseudo-terminal), which it opens when a client connects and closes when the client
-// goes, as ser2net does.
+// goes, as ser2net does. It reads and writes Telnet through the codec the network line
+// uses (TelnetCodec), with an option policy of its own; ser2net, written apart, stays the
+// check of both from outside.
 //
 // It behaves as an independent server may, not as ser2net does: at the accept it offers
 // options of its own (WILL ECHO, WILL SUPPRESS-GO-AHEAD, DO BINARY, WILL COM-PORT-OPTION);
@@ -24,16 +26,47 @@
 // counted as a fault of the client.
 //
 // Other behaviours stand for broken servers: one that closes each connection as soon as
-// it has accepted it, and one that sends data without end from the accept.
+// it has accepted it, one that sends data without end from the accept, and one that
+// accepts and never sends a byte (it reads what comes and throws it away).
+//
+// Options stand for servers that work but take their time or hand on stale bytes, each
+// as such a server was seen doing: late at each connection, slow to take a connection
+// after the one before has closed, bytes held from before the connection sent with the
+// answer to its first PURGE-DATA, and one answer late.
 class Rfc2217Server
 {
 public:
-    enum class Behaviour { Serve, CloseAtAccept, Flood };
+    enum class Behaviour { Serve, CloseAtAccept, Flood, Silent };
+    // Where the stale bytes go: in the same send() as the answer to the first PURGE-DATA,
+    // just in front of the answer (so a client reads them with it), or in a send of
+    // their own kStaleApartMs before it (so a client reads them apart).
+    enum class StaleSend { WithPurgeAnswer, BeforePurgeAnswer };
+    static constexpr int kStaleApartMs = 20;
     struct Options
     {
         Behaviour behaviour = Behaviour::Serve;
         // How long the server takes over each command and its DO, one after the other.
         int answerDelayMs = 0;
+        // Late at each connection: its first byte (its offers) goes this long after the
+        // accept, and the first of its answers answerDelayMs after that.
+        int firstByteDelayMs = 0;
+        // Slow to take a new connection: once a client's connection has closed, the
+        // server calls accept() only this long after, its previous session still
+        // ending. The next client's connect completes meanwhile (the kernel takes it
+        // into the listen backlog); its first byte comes late.
+        int acceptDelayMs = 0;
+        // Bytes the serial side received before the connection (the device answered
+        // after the last client went), sent at each connection with the answer to its
+        // first PURGE-DATA as staleSend says; and afterPurgeAnswer, the device's own,
+        // right after that answer in the same send (0xFF doubled in both, as data).
+        QByteArray staleBytes{};
+        StaleSend staleSend = StaleSend::WithPurgeAnswer;
+        QByteArray afterPurgeAnswer{};
+        // A late answer: the k-th SET-BAUDRATE of a connection (1 the first; 0 none) is
+        // carried out and answered only lateAnswerMs after it came; the answers to the
+        // commands after it follow it, in order.
+        int lateBaudRate = 0;
+        int lateAnswerMs = 0;
     };
 
     explicit Rfc2217Server(QString serialDevice);

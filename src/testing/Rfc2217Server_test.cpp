@@ -1,0 +1,340 @@
+#include "testing/Rfc2217Server.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstdlib>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// The test server's ways as a client sees them: the bytes of each read from the
+// connection and when they came. Its serial side is a pseudo-terminal the test holds.
+
+namespace {
+
+// The server's clock and the test's each count whole milliseconds: a delay of n ms may
+// show as up to two less.
+constexpr int kGrainMs = 2;
+
+QByteArray bytes(const char *hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
+// What the server sends at the accept, what it sends once the client has offered
+// COM-PORT-OPTION (WILL 44: DO 44 and NOTIFY-MODEMSTATE), and the NOTIFY-LINESTATE in
+// front of each answer.
+const QByteArray kOffers = bytes("fffb01fffb03fffd00fffb2c");
+const QByteArray kWillComPort = bytes("fffb2c");
+const QByteArray kAgreed = bytes("fffd2cfffa2c6b00fff0");
+const QByteArray kLineState = bytes("fffa2c6a60fff0");
+const QByteArray kPurge = bytes("fffa2c0c01fff0");
+const QByteArray kPurgeAnswer = bytes("fffa2c7001fff0");
+
+// SET-BAUDRATE of a rate, and its answer.
+QByteArray setBaudRate(quint32 rate, unsigned char code = 1)
+{
+    QByteArray value(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        value[i] = char((rate >> (24 - 8 * i)) & 0xff);
+    return bytes("fffa2c") + char(code) + value + bytes("fff0");
+}
+
+// A client on a raw socket.
+class RawClient
+{
+public:
+    struct Read
+    {
+        qint64 atMs; // since the clock given to the client
+        QByteArray bytes;
+    };
+
+    RawClient(int port, const QElapsedTimer &clock) : m_clock(clock)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(quint16(port));
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    }
+    ~RawClient() { ::close(m_fd); }
+    bool connected() const { return m_connected; }
+    void send(const QByteArray &data)
+    {
+        ASSERT_EQ(::send(m_fd, data.constData(), size_t(data.size()), MSG_NOSIGNAL), data.size());
+    }
+    // The reads until what came since the last call ends with `until`, or ms pass.
+    QList<Read> readUntil(const QByteArray &until, int ms)
+    {
+        QList<Read> reads;
+        QByteArray all;
+        const qint64 end = m_clock.elapsed() + ms;
+        while ((until.isEmpty() || !all.endsWith(until)) && m_clock.elapsed() < end) {
+            pollfd fd{m_fd, POLLIN, 0};
+            if (::poll(&fd, 1, int(qMax<qint64>(1, end - m_clock.elapsed()))) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                m_closed = true;
+                break;
+            }
+            reads.append({m_clock.elapsed(), QByteArray(buffer, qsizetype(n))});
+            all.append(buffer, qsizetype(n));
+        }
+        return reads;
+    }
+    bool closedByServer() const { return m_closed; }
+
+private:
+    const QElapsedTimer &m_clock;
+    int m_fd = -1;
+    bool m_connected = false;
+    bool m_closed = false;
+};
+
+QByteArray joined(const QList<RawClient::Read> &reads)
+{
+    QByteArray all;
+    for (const auto &r : reads)
+        all.append(r.bytes);
+    return all;
+}
+
+class TestServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(m_master, 0);
+        ASSERT_EQ(grantpt(m_master), 0);
+        ASSERT_EQ(unlockpt(m_master), 0);
+        char name[128] = {};
+        ASSERT_EQ(ptsname_r(m_master, name, sizeof name), 0);
+        m_slave = QString::fromLocal8Bit(name);
+        clock.start();
+    }
+    void TearDown() override
+    {
+        server.reset();
+        ::close(m_master);
+    }
+    void serve(Rfc2217Server::Options options)
+    {
+        server = std::make_unique<Rfc2217Server>(m_slave, options);
+        ASSERT_TRUE(server->start()) << server->error().toStdString();
+    }
+    // A client that has offered COM-PORT-OPTION and been agreed, its offers read.
+    std::unique_ptr<RawClient> agreedClient()
+    {
+        auto client = std::make_unique<RawClient>(server->port(), clock);
+        EXPECT_TRUE(client->connected());
+        client->send(kWillComPort);
+        EXPECT_EQ(joined(client->readUntil(kAgreed, 5000)), kOffers + kAgreed);
+        return client;
+    }
+
+    // What the server has written to its serial side: size bytes, or what came in ms.
+    QByteArray deviceReceived(qsizetype size, int ms)
+    {
+        QByteArray got;
+        const qint64 end = clock.elapsed() + ms;
+        while (got.size() < size && clock.elapsed() < end) {
+            pollfd fd{m_master, POLLIN, 0};
+            if (::poll(&fd, 1, 10) <= 0)
+                continue;
+            char buffer[256];
+            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+            if (n > 0)
+                got.append(buffer, qsizetype(n));
+        }
+        return got;
+    }
+
+    QElapsedTimer clock;
+    std::unique_ptr<Rfc2217Server> server;
+
+private:
+    int m_master = -1;
+    QString m_slave;
+};
+
+TEST_F(TestServer, RecordsWhatAClientDidAgainstTheRfcs)
+{
+    // Each row's bytes go before the client's WILL or after its DO, then a PURGE-DATA
+    // whose answer shows that all before it has been dealt with. The good client's data
+    // reaches the device with 0xFF undoubled, a NOP taken out.
+    struct Case
+    {
+        const char *what;
+        QByteArray beforeAgreed, afterAgreed;
+        QStringList faults;
+        QByteArray toDevice = {};
+    };
+    const QList<Case> cases = {
+        {"a good client", {}, setBaudRate(9600) + bytes("41fffffff142"), {}, bytes("41ff42")},
+        {"a command before DO",
+         setBaudRate(9600),
+         {},
+         {"COM-PORT-OPTION sub-negotiation 1 before DO"}},
+        {"no code", {}, bytes("fffa2cfff0"), {"an empty COM-PORT-OPTION sub-negotiation"}},
+        {"ended without SE", {}, bytes("fffa2c0c01ff01"), {"sub-negotiation ended by 1, not SE"}},
+        {"an unknown command", {}, bytes("fffa2c2a00fff0"), {"unknown COM-PORT-OPTION command 42"}},
+        {"a short SET-BAUDRATE", {}, bytes("fffa2c012580fff0"), {"SET-BAUDRATE of 2 bytes"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        serve({});
+        RawClient client(server->port(), clock);
+        ASSERT_TRUE(client.connected());
+        client.send(c.beforeAgreed + kWillComPort);
+        EXPECT_TRUE(joined(client.readUntil(kAgreed, 5000)).endsWith(kAgreed));
+        client.send(c.afterAgreed + kPurge);
+        EXPECT_TRUE(joined(client.readUntil(kLineState + kPurgeAnswer, 5000))
+                        .endsWith(kLineState + kPurgeAnswer));
+        EXPECT_EQ(server->clientFaults(), c.faults);
+        EXPECT_EQ(deviceReceived(c.toDevice.size(), 1000).toHex(), c.toDevice.toHex());
+    }
+}
+
+TEST_F(TestServer, OfferWithdrawnBeforeItsDoIsNotAgreed)
+{
+    // The client's WILL and at once its WONT: refused (DONT), and no DO after it.
+    serve({.answerDelayMs = 50});
+    RawClient client(server->port(), clock);
+    ASSERT_TRUE(client.connected());
+    client.send(kWillComPort + bytes("fffc2c"));
+    EXPECT_EQ(joined(client.readUntil({}, 300)).toHex().toStdString(),
+              (kOffers + bytes("fffe2c")).toHex().toStdString());
+}
+
+TEST_F(TestServer, LateAtEachConnection)
+{
+    // Nothing before 300 ms from the accept; the DO 100 ms after that, and each answer
+    // 100 ms after its command. Every connection alike.
+    serve({.answerDelayMs = 100, .firstByteDelayMs = 300});
+    for (int connection = 1; connection <= 2; ++connection) {
+        SCOPED_TRACE(connection);
+        const qint64 start = clock.elapsed();
+        RawClient client(server->port(), clock);
+        ASSERT_TRUE(client.connected());
+        client.send(kWillComPort);
+        const QList<RawClient::Read> reads = client.readUntil(kAgreed, 5000);
+        ASSERT_FALSE(reads.isEmpty());
+        EXPECT_GE(reads.first().atMs - start, 300 - kGrainMs);
+        EXPECT_GE(reads.last().atMs - start, 400 - kGrainMs);
+        EXPECT_EQ(joined(reads), kOffers + kAgreed);
+
+        const qint64 sent = clock.elapsed();
+        client.send(setBaudRate(19200));
+        const QByteArray answer = kLineState + setBaudRate(19200, 101);
+        const QList<RawClient::Read> answers = client.readUntil(answer, 5000);
+        ASSERT_FALSE(answers.isEmpty());
+        EXPECT_EQ(joined(answers), answer);
+        EXPECT_GE(answers.first().atMs - sent, 100 - kGrainMs);
+    }
+    EXPECT_EQ(server->connections(), 2);
+    EXPECT_EQ(server->clientFaults(), QStringList());
+}
+
+TEST_F(TestServer, SilentServerSendsNothing)
+{
+    serve({.behaviour = Rfc2217Server::Behaviour::Silent});
+    RawClient client(server->port(), clock);
+    ASSERT_TRUE(client.connected());
+    client.send(kWillComPort + kPurge + bytes("5a5b92ff6c"));
+    EXPECT_EQ(joined(client.readUntil({}, 500)), QByteArray());
+    EXPECT_FALSE(client.closedByServer());
+    EXPECT_EQ(server->connections(), 1);
+}
+
+TEST_F(TestServer, SlowToTakeTheNextConnection)
+{
+    // The first connection is taken at once; the one after a close only 400 ms after
+    // the close, though its connect completes at once.
+    serve({.acceptDelayMs = 400});
+    agreedClient().reset();
+    const qint64 closed = clock.elapsed();
+    RawClient next(server->port(), clock);
+    ASSERT_TRUE(next.connected());
+    next.send(kWillComPort);
+    const QList<RawClient::Read> reads = next.readUntil(kAgreed, 5000);
+    ASSERT_FALSE(reads.isEmpty());
+    EXPECT_GE(reads.first().atMs - closed, 400 - kGrainMs);
+    EXPECT_EQ(joined(reads), kOffers + kAgreed);
+    EXPECT_EQ(server->connections(), 2);
+}
+
+TEST_F(TestServer, StaleBytesComeWithTheFirstPurgeAnswer)
+{
+    // The stale bytes (0xFF doubled) in the same read as the answer or in a read of their
+    // own before it; the device's byte after the answer in the answer's read. The next
+    // purge's answer comes alone.
+    using Stale = Rfc2217Server::StaleSend;
+    const QByteArray stale = bytes("88ff"), staleOnWire = bytes("88ffff");
+    struct Case
+    {
+        Stale where;
+        QByteArray after;
+        QList<QByteArray> reads;
+    };
+    const QList<Case> cases = {
+        {Stale::WithPurgeAnswer, {}, {kLineState + staleOnWire + kPurgeAnswer}},
+        {Stale::WithPurgeAnswer,
+         bytes("ff"),
+         {kLineState + staleOnWire + kPurgeAnswer + bytes("ffff")}},
+        {Stale::BeforePurgeAnswer, {}, {staleOnWire, kLineState + kPurgeAnswer}},
+        {Stale::BeforePurgeAnswer,
+         bytes("99"),
+         {staleOnWire, kLineState + kPurgeAnswer + bytes("99")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.where));
+        SCOPED_TRACE(c.after.toHex().toStdString());
+        serve({.staleBytes = stale, .staleSend = c.where, .afterPurgeAnswer = c.after});
+        std::unique_ptr<RawClient> client = agreedClient();
+        client->send(kPurge);
+        QList<QByteArray> reads;
+        for (const auto &r : client->readUntil(c.reads.last(), 5000))
+            reads.append(r.bytes);
+        EXPECT_EQ(reads, c.reads);
+        client->send(kPurge);
+        EXPECT_EQ(joined(client->readUntil(kLineState + kPurgeAnswer, 5000)),
+                  kLineState + kPurgeAnswer);
+    }
+}
+
+TEST_F(TestServer, LateAnswerComesFirstInOrder)
+{
+    // The second SET-BAUDRATE of each connection is answered 300 ms after it came, the
+    // third behind it; every rate is set, in order.
+    serve({.lateBaudRate = 2, .lateAnswerMs = 300});
+    const QList<quint32> rates = {9600, 19200, 38400};
+    for (int connection = 1; connection <= 2; ++connection) {
+        SCOPED_TRACE(connection);
+        std::unique_ptr<RawClient> client = agreedClient();
+        QByteArray commands, answers;
+        for (const quint32 rate : rates) {
+            commands.append(setBaudRate(rate));
+            answers.append(kLineState + setBaudRate(rate, 101));
+        }
+        const qint64 sent = clock.elapsed();
+        client->send(commands);
+        const QList<RawClient::Read> reads = client->readUntil(answers, 5000);
+        EXPECT_EQ(joined(reads), answers);
+        ASSERT_FALSE(reads.isEmpty());
+        EXPECT_GE(reads.last().atMs - sent, 300 - kGrainMs);
+        const QByteArray first = kLineState + setBaudRate(9600, 101);
+        EXPECT_EQ(reads.first().bytes, first) << "the first answer is not held";
+    }
+    EXPECT_EQ(server->ratesSet(), QList<int>({9600, 19200, 38400, 9600, 19200, 38400}));
+}
+
+} // namespace
