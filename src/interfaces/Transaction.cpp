@@ -27,8 +27,7 @@ Transaction::~Transaction()
 void Transaction::send(const QByteArray &frame)
 {
     m_link.keepTxBuf(frame);
-    transport().write(frame);
-    transport().Wait_TxEnd();
+    transport().writeDrained(frame);
 }
 
 void Transaction::keep(const QByteArray &frame)

@@ -15,7 +15,7 @@ public:
     int available() override { return m_line.available(); }
     void clearInput() override { m_line.purgeInput(); }
     QByteArray takeAll() override { return m_line.takeAll(); }
-    int queued() override { return int(qMin<qint64>(m_line.queued(), 32767)); }
+    qint64 queued() override { return m_line.queued(); }
     int write(const QByteArray &bytes) override { return m_line.write(bytes); }
     void waitForInput(int count, int ms) override { m_line.waitForInput(count, ms); }
     void waitForOutput(int ms) override { m_line.waitForOutput(ms); }

@@ -168,6 +168,11 @@ void QtSerialControl::clearInBuffer()
 
 int QtSerialControl::OutBufferCount()
 {
+    return int(qMin<qint64>(outputQueued(), 32767));
+}
+
+qint64 QtSerialControl::outputQueued()
+{
     return m_line ? m_line->queued() : 0;
 }
 

@@ -34,6 +34,7 @@ public:
     int InBufferCount() override;
     void clearInBuffer() override;
     int OutBufferCount() override;
+    qint64 outputQueued() override;
     QByteArray Input() override;
     int Output(const QByteArray &bytes) override;
     void waitForInput(int count, int ms) override;

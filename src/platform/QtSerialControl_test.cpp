@@ -169,6 +169,32 @@ TEST_F(QtSerialControlOnPty, OutputLeavesWithTheDrain)
     EXPECT_EQ(readFromLine(64, 1000), frame);
 }
 
+// A write longer than the control's 16-bit count: OutBufferCount stands at 32767 while
+// the whole count goes on down as the line takes the bytes, to 0 once all have gone.
+TEST_F(QtSerialControlOnPty, OutputCountCappedTheWholeCountFalls)
+{
+    ASSERT_EQ(comm.setPortOpen(true), ComError::None);
+    QByteArray frame(60000, '\0');
+    for (int i = 0; i < frame.size(); ++i)
+        frame[i] = char(i * 7);
+    ASSERT_EQ(comm.Output(frame), ComError::None);
+    const qint64 whole = comm.outputQueued();
+    EXPECT_GT(whole, 32767);
+    EXPECT_EQ(comm.OutBufferCount(), 32767);
+
+    QByteArray got;
+    QElapsedTimer timer;
+    timer.start();
+    while (got.size() < frame.size() && timer.elapsed() < 5000) {
+        comm.waitForOutput(5);
+        got += readFromLine(int(frame.size() - got.size()), 5);
+    }
+    EXPECT_EQ(got.size(), frame.size());
+    EXPECT_TRUE(got == frame);
+    EXPECT_EQ(comm.outputQueued(), 0);
+    EXPECT_EQ(comm.OutBufferCount(), 0);
+}
+
 TEST_F(QtSerialControlOnPty, TimedOutWaitLeavesThePortUsable)
 {
     ASSERT_EQ(comm.setPortOpen(true), ComError::None);

@@ -62,8 +62,12 @@ public:
     // Bytes waiting in the input queue; clearInBuffer() is "InBufferCount = 0".
     virtual int InBufferCount() = 0;
     virtual void clearInBuffer() = 0;
-    // Bytes queued for sending that have not left the PC yet.
+    // Bytes queued for sending that have not left the PC yet: at most 32767, as the
+    // control's count is a 16-bit integer.
     virtual int OutBufferCount() = 0;
+    // The same bytes however many they are, for the drain's reckoning: a write longer
+    // than OutBufferCount can count shows whether it is still leaving only here.
+    virtual qint64 outputQueued() = 0;
     // Takes the whole input queue (binary input, InputLen 0).
     virtual QByteArray Input() = 0;
     // Queues the bytes for sending, as one write.

@@ -153,14 +153,14 @@ void SerialDeviceLine::clearInput()
     m_logged = 0;
 }
 
-int SerialDeviceLine::queued()
+qint64 SerialDeviceLine::queued()
 {
     if (!m_port.isOpen())
         return 0;
     int queued = 0;
     if (ioctl(int(m_port.handle()), TIOCOUTQ, &queued) != 0)
         queued = 0;
-    return int(qMin<qint64>(m_port.bytesToWrite() + queued, 32767));
+    return m_port.bytesToWrite() + queued;
 }
 
 QByteArray SerialDeviceLine::takeAll()

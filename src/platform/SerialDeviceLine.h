@@ -18,7 +18,7 @@ public:
     int available() override;
     void clearInput() override;
     QByteArray takeAll() override;
-    int queued() override;
+    qint64 queued() override;
     int write(const QByteArray &bytes) override;
     void waitForInput(int count, int ms) override;
     void waitForOutput(int ms) override;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSerialPortInfo>
 #include <algorithm>
+#include <system_error>
 
 namespace {
 
@@ -77,7 +78,14 @@ std::future<QList<SerialDevice>> readPresentDevices()
 {
     // The list is chosen here, not on the thread, in case a test changes it meanwhile.
     SerialDeviceList &list = serialDevices();
-    return std::async(std::launch::async, [&list] { return list.presentDevices(); });
+    try {
+        return std::async(std::launch::async, [&list] { return list.presentDevices(); });
+    } catch (const std::system_error &) {
+        // No thread to be had: the list is read here and now, the caller waits for it.
+        std::promise<QList<SerialDevice>> read;
+        read.set_value(list.presentDevices());
+        return read.get_future();
+    }
 }
 
 bool devicePresent(const QString &device, const QList<SerialDevice> &present,

@@ -35,7 +35,8 @@ SerialDeviceList &serialDevices();
 void setSerialDevices(SerialDeviceList *list);
 // Starts reading the devices present from the list in use on a thread of its own, so
 // that the caller goes on while the system answers (some 20 ms); get() waits for the
-// list. The list in use must outlive the read.
+// list. When no thread can be made, the list is read on the caller's thread before
+// this returns. The list in use must outlive the read.
 std::future<QList<SerialDevice>> readPresentDevices();
 
 // Whether the device that a port opens (a node, a link, a network address) is present:

@@ -35,8 +35,9 @@ public:
     virtual int available() = 0;
     virtual void clearInput() = 0;
     virtual QByteArray takeAll() = 0;
-    // Bytes queued for sending that have not left yet (at most 32767).
-    virtual int queued() = 0;
+    // Bytes queued for sending that have not left yet, however many (the serial
+    // control's OutBufferCount shows at most 32767 of them).
+    virtual qint64 queued() = 0;
     // Queues the bytes as one write; the line's failure once it has failed.
     virtual int write(const QByteArray &bytes) = 0;
     // The serial control's blocking waits (SerialControl.h).

@@ -48,18 +48,23 @@ void ComLink::Close_Com()
 
 void ComLink::Wait_TxEnd()
 {
-    const int queued = m_comm.OutBufferCount();
-    const quint32 bound = quint32(CommTxTime(m_comm.Settings(), queued)) + 1000;
-    const quint32 start = timeGetTime();
     processPendingEvents();
-    while (m_comm.OutBufferCount() != 0) {
+    // Judged by the whole count: a write longer than OutBufferCount's 32767 is still
+    // leaving while that count stands at its top.
+    qint64 queued = m_comm.outputQueued();
+    quint32 lastLeft = timeGetTime(); // when a byte was last seen leaving
+    while (queued != 0) {
         if (m_comm.failure() != ComError::None)
             return; // a port that has failed never drains
-        const quint32 spent = elapsedSince(start);
-        if (spent > bound)
-            return; // the port does not drain: give up, the reply wait fails
-        m_comm.waitForOutput(int(qMin<quint32>(bound - spent + 1, 20)));
+        const quint32 still = elapsedSince(lastLeft);
+        if (still >= kDrainStallMs)
+            return; // nothing leaves the port: give up, the reply wait fails
+        m_comm.waitForOutput(int(qMin<quint32>(kDrainStallMs - still, 20)));
         processPendingEvents();
+        const qint64 now = m_comm.outputQueued();
+        if (now < queued)
+            lastLeft = timeGetTime();
+        queued = now;
     }
     if (m_comm.failure() == ComError::None)
         m_comm.drain();

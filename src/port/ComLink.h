@@ -24,11 +24,14 @@ public:
             showComErr(error);
     }
 
-    // Processes pending events while the output queue empties. Bounded: at most the
-    // sending time of what was queued (10 bits a byte) plus 1000 ms, so a port that
-    // does not drain cannot hang the window; the reply wait then fails in the ordinary
-    // way. A port that has failed (portFailure) ends it at once.
+    // Processes pending events while the output queue empties, for as long as bytes
+    // still leave the port, however long the write: it gives up only once nothing has
+    // left for kDrainStallMs, so a port that does not drain cannot hang the window (the
+    // reply wait then fails in the ordinary way). A port that has failed (portFailure)
+    // ends it at once.
     void Wait_TxEnd();
+    // How long the drain waits while nothing leaves the port before it gives up.
+    static constexpr quint32 kDrainStallMs = 5000;
     // Waits for exactly n reply bytes under a gap time-out of ms (restarted whenever
     // the input queue has grown). Returns them as hexadecimal text, or "" for no reply,
     // a short one, or more than n bytes. RxBuf holds the bytes, or n zero bytes.

@@ -169,11 +169,61 @@ TEST(ComLinkDrain, BoundedWhenThePortNeverDrains)
     PortDoor::Open_Com(link);
     comm.setSettings(QStringLiteral("9600,N,8,1"));
     comm.setOutBacklog(1000000); // a port that never empties
+    comm.stallOutputAfter(0);
     const quint32 start = clock.now();
     link.Wait_TxEnd();
-    // 1000000 bytes at 9600 would be ~1041667 ms; the first count read is the bound's base.
+    // 1000000 bytes at 9600 would be ~1041667 ms; nothing leaving, the wait gives up.
     EXPECT_LT(clock.now() - start, 1100000u);
     EXPECT_GT(clock.now() - start, 1000u);
+    EXPECT_GE(clock.now() - start, ComLink::kDrainStallMs);
+    EXPECT_LE(clock.now() - start, ComLink::kDrainStallMs + 20);
+}
+
+// A write leaves at the line's rate however long it is: the drain waits until its last
+// byte has gone, past what the control's 16-bit count can hold, at every rate.
+TEST(ComLinkDrain, WaitsOutEveryByteOfAWriteOfAnyLength)
+{
+    struct Case
+    {
+        int rate;
+        int bytes;
+    };
+    const QList<Case> cases = {
+        {9600, 58879}, {1200, 58879}, {38400, 50001}, {115200, 209151}, {9600, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bytes << " bytes at " << c.rate);
+        VirtualClock clock;
+        FakeSerialControl comm{clock};
+        ComLink link{comm};
+        PortDoor::Open_Com(link);
+        const QString settings = QStringLiteral("%1,N,8,1").arg(c.rate);
+        comm.setSettings(settings);
+        comm.setPaced(true);
+        const quint32 start = clock.now();
+        link.writeDrained(QByteArray(c.bytes, '\x5A'));
+        EXPECT_EQ(comm.outputQueued(), 0);
+        EXPECT_NEAR(double(clock.now() - start), ComLink::CommTxTime(settings, c.bytes), 1.0);
+    }
+}
+
+// A line that stops carrying partway (its flow control holds it): the drain gives up
+// once nothing has left for its while, counted from the last byte that went.
+TEST(ComLinkDrain, GivesUpAWhileAfterTheLastByteLeft)
+{
+    VirtualClock clock;
+    FakeSerialControl comm{clock};
+    ComLink link{comm};
+    PortDoor::Open_Com(link);
+    comm.setSettings(QStringLiteral("9600,N,8,1"));
+    comm.setPaced(true);
+    comm.stallOutputAfter(9600); // ten seconds of the line's time
+    const quint32 start = clock.now();
+    link.writeDrained(QByteArray(58879, '\0'));
+    EXPECT_EQ(comm.outputQueued(), 58879 - 9600);
+    EXPECT_EQ(comm.OutBufferCount(), 32767);
+    EXPECT_GE(clock.now() - start, 10000 + ComLink::kDrainStallMs);
+    EXPECT_LE(clock.now() - start, 10000 + ComLink::kDrainStallMs + 20);
 }
 
 TEST_F(LinkFixture, APortThatVanishesEndsTheWaitsAtOnce)

@@ -16,8 +16,43 @@ int FakeSerialControl::setSettings(const QString &settings)
 {
     if (rateOfSettings(settings) == 0)
         return ComError::BadRate;
+    carry(); // what has gone so far went at the old rate
     m_settings = settings;
     return ComError::None;
+}
+
+void FakeSerialControl::setPaced(bool paced)
+{
+    carry();
+    m_paced = paced;
+}
+
+void FakeSerialControl::stallOutputAfter(qint64 bytes)
+{
+    carry();
+    m_carryLeft = bytes;
+}
+
+qint64 FakeSerialControl::charNs() const
+{
+    return 10'000'000'000LL / qMax(rateOfSettings(m_settings), 1);
+}
+
+void FakeSerialControl::carry()
+{
+    const qint64 nowNs = qint64(m_clock.now()) * 1'000'000;
+    if (m_paced && m_queued > 0 && m_carryLeft != 0) {
+        qint64 gone = qMin((nowNs - m_lineNs) / charNs(), m_queued);
+        if (m_carryLeft > 0)
+            gone = qMin(gone, m_carryLeft);
+        m_queued -= gone;
+        if (m_carryLeft > 0)
+            m_carryLeft -= gone;
+        m_lineNs += gone * charNs();
+    }
+    // An idle or held line starts the next byte when it is free to.
+    if (!m_paced || m_queued == 0 || m_carryLeft == 0)
+        m_lineNs = nowNs;
 }
 
 int FakeSerialControl::setPortOpen(bool open)
@@ -37,6 +72,11 @@ int FakeSerialControl::setPortOpen(bool open)
         ++opens;
         m_input.clear();
     } else {
+        carry();
+        droppedAtClose += m_queued;
+        m_queued = 0;
+        // The device never read those writes whole: it answers none of them.
+        m_pending.removeIf([this](const Pending &p) { return p.sentAt > m_clock.now(); });
         m_open = false;
         m_stuck = 0;
         ++closes;
@@ -46,7 +86,12 @@ int FakeSerialControl::setPortOpen(bool open)
 
 void FakeSerialControl::deliverAt(quint32 at, const QByteArray &bytes)
 {
-    m_pending.append({at, bytes});
+    schedule({at, bytes});
+}
+
+void FakeSerialControl::schedule(const Pending &pending)
+{
+    m_pending.append(pending);
     std::stable_sort(m_pending.begin(), m_pending.end(),
                      [](const Pending &a, const Pending &b) { return a.at < b.at; });
 }
@@ -74,12 +119,22 @@ void FakeSerialControl::clearInBuffer()
 
 int FakeSerialControl::OutBufferCount()
 {
+    return int(qMin<qint64>(outputQueued(), 32767));
+}
+
+qint64 FakeSerialControl::outputQueued()
+{
     if (!m_open)
         return 0;
     if (m_vanished)
         return m_stuck;
-    const int left = m_backlog;
-    m_backlog = qMax(0, m_backlog - 1);
+    carry();
+    const qint64 left = m_queued + m_backlog;
+    if (m_backlog > 0 && m_carryLeft != 0) {
+        --m_backlog;
+        if (m_carryLeft > 0)
+            --m_carryLeft;
+    }
     return left;
 }
 
@@ -109,13 +164,22 @@ int FakeSerialControl::Output(const QByteArray &bytes)
         --m_writesLeft;
     const quint32 now = m_clock.now();
     writes.append({now, bytes, m_settings});
+    // Unpaced, the bytes are gone at once; paced, once those before them and they
+    // themselves have had their time on the line.
+    quint32 sentAt = now;
+    if (m_paced) {
+        carry();
+        m_queued += bytes.size();
+        const qint64 endNs = m_lineNs + m_queued * charNs();
+        sentAt = quint32((endNs + 999'999) / 1'000'000);
+    }
     QList<Chunk> chunks;
     if (!m_scripted.isEmpty())
         chunks = m_scripted.takeFirst();
     else if (m_responder)
         chunks = m_responder(bytes, m_settings);
     for (const Chunk &chunk : chunks)
-        deliverAt(now + chunk.delayMs, chunk.bytes);
+        schedule({sentAt + chunk.delayMs, chunk.bytes, m_paced ? sentAt : 0});
     return ComError::None;
 }
 
@@ -137,7 +201,14 @@ void FakeSerialControl::waitForInput(int count, int ms)
 
 void FakeSerialControl::waitForOutput(int ms)
 {
-    m_clock.advance(quint32(qMax(ms, 1)));
+    quint32 step = quint32(qMax(ms, 1));
+    carry();
+    if (m_paced && m_queued > 0 && m_carryLeft != 0) {
+        // No further than the moment the queue has gone.
+        const qint64 leftNs = m_lineNs + m_queued * charNs() - qint64(m_clock.now()) * 1'000'000;
+        step = qMin(step, quint32(qMax<qint64>((leftNs + 999'999) / 1'000'000, 1)));
+    }
+    m_clock.advance(step);
 }
 
 QByteArray FakeSerialControl::written() const

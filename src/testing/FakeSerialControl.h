@@ -10,7 +10,8 @@
 
 // A serial control for tests, running in virtual time. Every write is recorded with
 // its time; replies are scripted as chunks that arrive a given time after a write (or
-// at once), and a responder can answer writes by their content.
+// at once), and a responder can answer writes by their content. Paced, the line carries
+// the written bytes at the settings' rate, as a port does.
 class FakeSerialControl : public SerialControl
 {
 public:
@@ -41,6 +42,7 @@ public:
     int InBufferCount() override;
     void clearInBuffer() override;
     int OutBufferCount() override;
+    qint64 outputQueued() override;
     QByteArray Input() override;
     int Output(const QByteArray &bytes) override;
     void waitForInput(int count, int ms) override;
@@ -68,8 +70,19 @@ public:
     }
     // Choosing this port number fails with the error.
     void failCommPort(int port, int error) { m_portErrors[port] = error; }
-    // Bytes still queued for sending after a write (0: the line takes them at once).
+    // Bytes still queued for sending after a write (0: the line takes them at once);
+    // each look at the output queue takes one of them away.
     void setOutBacklog(int bytes) { m_backlog = bytes; }
+    // Paced: the bytes written leave at the settings' rate, 10 bits a byte, in virtual
+    // time, one write after the other. The output queue holds what has not gone yet; a
+    // wait for output lets the clock run while they leave (to the end of the queue at
+    // most); a write's chunks are timed from the moment its last byte has gone, as a
+    // device answers what it has read whole; and a close throws away what is still
+    // queued, counted in droppedAtClose.
+    void setPaced(bool paced);
+    // Only this many more bytes leave the output queue, paced or not; then nothing more
+    // does, as on a line its flow control holds (-1: no limit, as at the start).
+    void stallOutputAfter(qint64 bytes);
     // The port vanishes (an adapter pulled out) when the program writes again after
     // this many more writes have gone out (0: at the next write): that write and every
     // later one fail with the error (8020, or 8002) and never leave the output queue;
@@ -94,6 +107,7 @@ public:
     int opens = 0;
     int closes = 0;
     int failedWrites = 0;       // writes refused by a vanished port
+    qint64 droppedAtClose = 0;  // bytes a close found still queued on a paced line
     QByteArray written() const; // every write joined
     void forgetWrites() { writes.clear(); }
 
@@ -102,8 +116,13 @@ private:
     {
         quint32 at;
         QByteArray bytes;
+        quint32 sentAt = 0; // when the write that it answers has gone whole (0: no write)
     };
     void deliverDue();
+    void schedule(const Pending &pending);
+    // Moves the paced line on to the clock's time: the bytes whose time has come leave.
+    void carry();
+    qint64 charNs() const;
 
     VirtualClock &m_clock;
     int m_commPort = 1;
@@ -118,6 +137,10 @@ private:
     std::optional<NoAccess> m_noAccess;
     QHash<int, int> m_portErrors;
     int m_backlog = 0;
+    bool m_paced = false;
+    qint64 m_queued = 0; // paced: bytes written that have not left yet
+    qint64 m_lineNs = 0; // paced: the time up to which the line has carried them
+    qint64 m_carryLeft = -1;
     int m_writesLeft = -1;
     int m_vanishError = 0;
     bool m_vanished = false;

@@ -4,7 +4,9 @@
 // project's own RFC 2217 server, which negotiates and answers as other makers' servers do. The
 // device is paced at 115200 (it takes the bytes no faster than the line carries them), the
 // program's list at the same rate; each case ends on what the operator sees: the operation's own
-// message, tip or report.
+// message, tip or report. At the program's default rate, 9600, a transfer longer than the
+// serial control's output count can hold goes over each network line, whose drain the
+// program paces.
 
 #include "core/link/Commands.h"
 #include "operations/fonttool/FontFrames.h"
@@ -49,6 +51,13 @@ constexpr int kRate = 115200;
 constexpr char kRateCode[] = "7"; // BTL.TXT's code of 115200
 constexpr int kRateIndex = 7;     // its entry in the rate list
 
+// A rate of the list, as BTL.TXT stores it.
+struct LineRate
+{
+    int baud;
+    const char *code;
+};
+
 enum class Line { PseudoTerminal, Ser2NetRaw, Ser2NetRfc2217, TestServer };
 
 std::string lineName(const ::testing::TestParamInfo<Line> &info)
@@ -92,18 +101,20 @@ protected:
     void SetUp() override
     {
         ProgramFolderFixture::SetUp();
-        writeSavefile(QStringLiteral("BTL.TXT"), kRateCode);
-        connectDevice(kRate);
+        writeSavefile(QStringLiteral("BTL.TXT"), rate().code);
+        connectDevice(rate().baud);
         if (HasFatalFailure())
             return;
         sim->setPaced(true);
         serve();
         if (HasFatalFailure())
             return;
-        startUp(); // COM1 at the stored 115200
+        startUp(); // COM1 at the stored rate
         timerTick(timer("Timer6"));
-        ASSERT_EQ(comm->Settings(), QStringLiteral("115200,N,8,1"));
+        ASSERT_EQ(comm->Settings(), QStringLiteral("%1,N,8,1").arg(rate().baud));
     }
+    // The rate of the device, the servers' serial side and the program's list.
+    virtual LineRate rate() const { return {kRate, kRateCode}; }
     void TearDown() override
     {
         form.reset();
@@ -128,7 +139,7 @@ protected:
             ser2net = std::make_unique<Ser2Net>(
                 sim->slavePath(),
                 GetParam() == Line::Ser2NetRaw ? Ser2Net::Mode::RawTcp : Ser2Net::Mode::Rfc2217,
-                Ser2NetOptions{.rate = kRate});
+                Ser2NetOptions{.rate = rate().baud});
             ASSERT_TRUE(ser2net->start()) << ser2net->error().toStdString();
             qputenv("TEMVANE_COM1", ser2net->address().toUtf8());
             return;
@@ -528,6 +539,39 @@ TEST_P(LineMatrix, OverlayReadBack)
 INSTANTIATE_TEST_SUITE_P(Lines, LineMatrix,
                          ::testing::Values(Line::PseudoTerminal, Line::Ser2NetRaw,
                                            Line::Ser2NetRfc2217, Line::TestServer),
+                         lineName);
+
+// The network lines at 9600, the program's default rate (BTL.TXT 3).
+class LineMatrixAt9600 : public LineMatrix
+{
+protected:
+    LineRate rate() const override { return {9600, "3"}; }
+};
+
+// A picture of 864 × 370 (39961 bytes, 41.6 s of line time, more than the serial control's
+// output count of 32767 holds) is drained whole before the device's check byte is read:
+// the device has every byte, the operator is told "下载成功！".
+TEST_P(LineMatrixAt9600, PictureDownloadPastTheOutputCount)
+{
+    ctl<QLineEdit>("Text5")->setText(QStringLiteral("370"));
+    dialogs.answers = {picture(QStringLiteral("picture.bmp"), 864, 370)};
+    ctl<QPushButton>("Command30")->click();
+
+    const QStringList expected = {kind(Family::Address, SimCode::PicHead),
+                                  kind(Family::Data, SimCode::PicHead),
+                                  kind(Family::Test, SimCode::Restart)};
+    EXPECT_EQ(kinds(3), expected.join(QStringLiteral(", ")).toStdString());
+    EXPECT_EQ(shown(), "下载成功！");
+    ASSERT_GE(sim->requests().size(), 2);
+    EXPECT_EQ(sim->requests()[1].bytes.size(), 864 / 8 * 370 + 1);
+    EXPECT_EQ(sim->requests()[1].bytes, form->pictures().picBuf());
+    EXPECT_EQ(sim->droppedBytes(), 0);
+    expectClosed();
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkLines, LineMatrixAt9600,
+                         ::testing::Values(Line::Ser2NetRaw, Line::Ser2NetRfc2217,
+                                           Line::TestServer),
                          lineName);
 
 } // namespace

@@ -151,11 +151,9 @@ bool saveGdcsFile(SettingsFiles &settings, const ScrollValues &values)
 
 void sendGdCs(ComLink &link, const QByteArray &header, const QByteArray &block)
 {
-    link.write(header);
-    link.Wait_TxEnd();
+    link.writeDrained(header);
     Sleep(5);
-    link.write(block);
-    link.Wait_TxEnd();
+    link.writeDrained(block);
 }
 
 QString scrollDoneTip()

@@ -92,8 +92,7 @@ Outcome sendGraphSlot(ComLink &link, const QByteArray &header, const QByteArray 
                       const std::function<void()> &echo)
 {
     Outcome outcome;
-    link.write(header);
-    link.Wait_TxEnd();
+    link.writeDrained(header);
     if (echo)
         echo();
     // A reply that is not 88 gets its message as ComMB shows it.
@@ -105,8 +104,7 @@ Outcome sendGraphSlot(ComLink &link, const QByteArray &header, const QByteArray 
     processPendingEvents();
     link.clearInBuffer();
     link.setRThreshold(1);
-    link.write(picBuf);
-    link.Wait_TxEnd();
+    link.writeDrained(picBuf);
     if (const QString refused = comReplyMessage(link.Get_RxHex(1, 3000)); !refused.isEmpty()) {
         outcome.messages.append(Message{refused, MsgButtons::Ok, MsgIcon::None, QString()});
         return outcome;

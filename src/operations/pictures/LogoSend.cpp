@@ -13,10 +13,8 @@ bool sendLogoPicture(PortAccess access, const QByteArray &request, const QByteAr
     ComLink &link = port.transport();
     Sleep(10);
     Sleep(10);
-    link.write(request);
-    link.Wait_TxEnd();
-    link.write(picBuf);
-    link.Wait_TxEnd();
+    link.writeDrained(request);
+    link.writeDrained(picBuf);
     if (whileOpen)
         whileOpen();
     return true;

@@ -121,10 +121,8 @@ picDownloadTransfer(PortAccess access, const QByteArray &header, const QByteArra
         return std::nullopt;
     ComLink &link = port.transport();
     Sleep(10);
-    link.write(header);
-    link.Wait_TxEnd();
-    link.write(picBuf);
-    link.Wait_TxEnd();
+    link.writeDrained(header);
+    link.writeDrained(picBuf);
     Sleep(10);
     processPendingEvents();
     processPendingEvents();
@@ -157,11 +155,9 @@ std::optional<PicHead88Inputs> checkPicHead88(const QString &text22, const QStri
 
 void writeHeadAndBitmap(ComLink &link, const QByteArray &header, const QByteArray &bitmap)
 {
-    link.write(header);
-    link.Wait_TxEnd();
+    link.writeDrained(header);
     Sleep(2);
-    link.write(bitmap);
-    link.Wait_TxEnd();
+    link.writeDrained(bitmap);
 }
 
 QByteArray jzPicHeadFrame(std::uint8_t target, std::uint8_t bytesPerRow, std::uint16_t H,
@@ -232,10 +228,8 @@ void writePicBlocks(ComLink &link, const QList<PicBlock> &blocks,
         const PicBlock &block = blocks[number];
         const bool shorter = block.data.size() < kPicBlockSize;
         note(picBlockNote(int(number), shorter));
-        link.write(block.header);
-        link.Wait_TxEnd();
-        link.write(block.data);
-        link.Wait_TxEnd();
+        link.writeDrained(block.header);
+        link.writeDrained(block.data);
         Sleep(shorter ? 100 : 50);
     }
 }

@@ -43,8 +43,7 @@ QString checkScreenDump(const QByteArray &dump, int rows, int bytesPerRow)
 void Fs_ReadScreen(ComLink &link, std::uint8_t part, const ScreenReadHooks &hooks)
 {
     const QByteArray frame = readScreenFrame(part);
-    link.write(frame);
-    link.Wait_TxEnd();
+    link.writeDrained(frame);
     if (hooks.sent)
         hooks.sent(frame);
 }

@@ -87,8 +87,7 @@ bool Form2Link::Write_DzM(std::uint8_t n)
     if (!port.isOpen())
         return false; // the error has been shown; nothing is written
     ComLink &link = port.transport();
-    link.write(writeDzMFrame(n));
-    link.Wait_TxEnd();
+    link.writeDrained(writeDzMFrame(n));
     port.close();
     // The main window's target is the device's new address.
     m_link.Text1->setText(QString::number(n));

@@ -140,8 +140,7 @@ void Form1Pictures::Fs_PicHead88(qint32 width, qint32 height)
         return;
     ComLink &link = port.transport();
     writeHeadAndBitmap(link, header, PicBuf);
-    link.write(QByteArray(1, char(byteSum(PicBuf))));
-    link.Wait_TxEnd();
+    link.writeDrained(QByteArray(1, char(byteSum(PicBuf))));
 }
 
 // A bitmap of (product of the three size values) × 32 bytes, in blocks of 2048 bytes
