@@ -12,16 +12,15 @@
 
 namespace {
 
-// Telnet (RFC 854) and the options this client knows.
-constexpr unsigned char IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
-constexpr unsigned char OptBinary = 0, OptSuppressGoAhead = 3, OptComPort = 44;
-
-// RFC 2217's commands of a client; the server answers each with its code + 100.
-// 6 to 9 come from the server as notifications (line and modem state, flow control).
-constexpr unsigned char CmdSetBaudRate = 1, CmdSetDataSize = 2, CmdSetParity = 3,
-                        CmdSetStopSize = 4, CmdPurgeData = 12;
-constexpr unsigned char PurgeReceiveBuffer = 1;
-constexpr unsigned char kAnswerBase = 100;
+// The client's options, a row an option (RFC 855): it takes binary transmission and the
+// suppressed go-ahead both ways; it offers COM-PORT-OPTION itself and refuses the server's
+// own offer of it; everything else, ECHO above all (which would send the program's own
+// bytes back as the device's), it refuses both ways.
+const QList<TelnetCodec::OptionRule> kClientOptions = {
+    {Telnet::TRANSMIT_BINARY, true, true},
+    {Telnet::SUPPRESS_GO_AHEAD, true, true},
+    {Telnet::COM_PORT_OPTION, false, true},
+};
 
 // A server that has sent this much before answering anything is not a server that
 // follows RFC 2217 (it floods the connection): the open ends at once.
@@ -49,10 +48,10 @@ struct SettingRow
     int refused;
 };
 constexpr std::array<SettingRow, 4> kSettingRows{{
-    {CmdSetBaudRate, ComError::BadRate},
-    {CmdSetDataSize, ComError::BadByteSize},
-    {CmdSetParity, ComError::SetStateFailed},
-    {CmdSetStopSize, ComError::SetStateFailed},
+    {ComPort::SET_BAUDRATE, ComError::BadRate},
+    {ComPort::SET_DATASIZE, ComError::BadByteSize},
+    {ComPort::SET_PARITY, ComError::SetStateFailed},
+    {ComPort::SET_STOPSIZE, ComError::SetStateFailed},
 }};
 
 std::array<QByteArray, 4> wireValues(const LineSettings &settings)
@@ -72,7 +71,7 @@ std::array<QByteArray, 4> wireValues(const LineSettings &settings)
 
 } // namespace
 
-NetworkLine::NetworkLine() = default;
+NetworkLine::NetworkLine() : m_codec(kClientOptions) {}
 
 NetworkLine::~NetworkLine()
 {
@@ -177,10 +176,11 @@ int NetworkLine::openRfc2217(const LineSettings &settings,
     m_keepInput = false;
     m_droppedBeforeAnswer = 0;
     // The client offers the option; its sub-negotiations wait for the server's DO.
-    sendCommand(WILL, OptComPort);
-    m_usAsked[OptComPort] = true;
+    send(m_codec.request(Telnet::WILL, Telnet::COM_PORT_OPTION), 0);
     // A server still ending its last session may take its time over its first byte.
-    const bool spoke = waitFor([this] { return m_received > 0; }, kFirstByteMs);
+    const int sinceOpen = int((steadyNs() - m_openStartNs) / 1000000);
+    const bool spoke =
+        waitFor([this] { return m_received > 0; }, kConnectMs + kFirstByteMs - sinceOpen);
     if (m_failure != ComError::None) {
         *why = OpenUnreachable::Why::Closed;
         return ComError::NoSuchPort;
@@ -191,7 +191,8 @@ int NetworkLine::openRfc2217(const LineSettings &settings,
     }
     waitFor(
         [this] {
-            return m_usOn[OptComPort] || m_comPortRefused ||
+            return m_codec.weDo(Telnet::COM_PORT_OPTION) ||
+                   m_codec.refused(Telnet::COM_PORT_OPTION) ||
                    m_droppedBeforeAnswer > kMostBeforeAnswer;
         },
         kAnswerMs);
@@ -200,13 +201,13 @@ int NetworkLine::openRfc2217(const LineSettings &settings,
         return ComError::NoSuchPort;
     }
     // A server without the option (or one that never says) sets no rate.
-    if (!m_usOn[OptComPort])
+    if (!m_codec.weDo(Telnet::COM_PORT_OPTION))
         return ComError::BadRate;
     // A port starts empty: what the server's serial side still holds from an earlier
     // connection (a reply that came after it ended) may not pass for a reply. The purge
     // goes before the settings, and the server carries out its commands in order: what
     // comes once it has answered one of them is the device's and stays.
-    sendComPort(CmdPurgeData, QByteArray(1, char(PurgeReceiveBuffer)));
+    sendComPort(ComPort::PURGE_DATA, QByteArray(1, char(ComPort::PURGE_RECEIVE)));
     const int error = applySettings(settings);
     if (m_failure != ComError::None) {
         *why = OpenUnreachable::Why::Closed;
@@ -244,12 +245,7 @@ void NetworkLine::close()
     m_closedByServer = false;
     m_keepInput = true;
     m_received = 0;
-    m_read = Read::Data;
-    m_sub.clear();
-    std::fill(std::begin(m_usOn), std::end(m_usOn), false);
-    std::fill(std::begin(m_himOn), std::end(m_himOn), false);
-    std::fill(std::begin(m_usAsked), std::end(m_usAsked), false);
-    m_comPortRefused = false;
+    m_codec.reset();
     for (Commands &commands : m_commands)
         commands = Commands();
     for (QByteArray &held : m_held)
@@ -323,60 +319,24 @@ void NetworkLine::received(const QByteArray &bytes)
     }
     // The device's bytes go to the input queue in the order they came among the Telnet
     // commands: those before the server's first answer are dropped, those after it kept,
-    // however the reads split them.
-    QByteArray data;
-    data.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        switch (m_read) {
-        case Read::Data:
-            if (b == IAC)
-                m_read = Read::Iac;
-            else
-                data.append(c);
+    // however the reads split them. The options are the codec's to answer.
+    for (const TelnetCodec::Event &event : m_codec.decode(bytes)) {
+        switch (event.kind) {
+        case TelnetCodec::Event::Kind::Data:
+            deliver(event.bytes);
             break;
-        case Read::Iac:
-            if (b == IAC) {
-                data.append(c); // a data byte 0xFF, doubled on the connection
-                m_read = Read::Data;
-            } else if (b == SB) {
-                m_sub.clear();
-                m_read = Read::Sub;
-            } else if (b >= WILL) {
-                m_verb = b;
-                m_read = Read::Option;
-            } else {
-                m_read = Read::Data; // NOP, GA, data mark and the like
-            }
+        case TelnetCodec::Event::Kind::ComPort:
+        case TelnetCodec::Event::Kind::Overlong:
+            // An answer too long to keep still answers its command (with a value that is
+            // not the one asked for).
+            if (event.option == Telnet::COM_PORT_OPTION)
+                receivedComPort(event.code, event.bytes);
             break;
-        case Read::Option:
-            deliver(data);
-            data.clear();
-            receivedOption(m_verb, b);
-            m_read = Read::Data;
-            break;
-        case Read::Sub:
-            if (b == IAC)
-                m_read = Read::SubIac;
-            else if (m_sub.size() < 256)
-                m_sub.append(c);
-            break;
-        case Read::SubIac:
-            if (b == IAC) {
-                if (m_sub.size() < 256)
-                    m_sub.append(c);
-                m_read = Read::Sub;
-            } else {
-                // IAC SE ends it; anything else after IAC ends it as well.
-                deliver(data);
-                data.clear();
-                receivedSubnegotiation(m_sub);
-                m_read = Read::Data;
-            }
-            break;
+        default:
+            break; // another option's sub-negotiation, a two-byte command: nothing to do
         }
     }
-    deliver(data);
+    send(m_codec.takeOutput(), 0);
 }
 
 void NetworkLine::deliver(const QByteArray &data)
@@ -401,66 +361,20 @@ void NetworkLine::logArrivals()
         onRead(bytes);
 }
 
-void NetworkLine::receivedOption(unsigned char verb, unsigned char option)
+void NetworkLine::receivedComPort(unsigned char code, const QByteArray &value)
 {
-    // Each side answers a request that changes an option's state, and only that, so
-    // no two sides loop (RFC 854). The client takes binary transmission and the
-    // suppressed go-ahead; it refuses everything else the server offers (echo above
-    // all, which would send the program's own bytes back as the device's). The
-    // server's own COM-PORT-OPTION offer is refused without touching the client's.
-    const bool welcome = option == OptBinary || option == OptSuppressGoAhead;
-    switch (verb) {
-    case WILL:
-        if (!m_himOn[option]) {
-            m_himOn[option] = welcome;
-            sendCommand(welcome ? DO : DONT, option);
-        }
-        break;
-    case WONT:
-        if (m_himOn[option]) {
-            m_himOn[option] = false;
-            sendCommand(DONT, option);
-        }
-        break;
-    case DO:
-        if (!m_usOn[option]) {
-            const bool will = welcome || option == OptComPort;
-            m_usOn[option] = will;
-            // The answer to an offer of ours is not answered again.
-            if (!(will && m_usAsked[option]))
-                sendCommand(will ? WILL : WONT, option);
-        }
-        m_usAsked[option] = false;
-        break;
-    case DONT:
-        if (option == OptComPort && (m_usAsked[option] || m_usOn[option]))
-            m_comPortRefused = true;
-        if (m_usOn[option]) {
-            m_usOn[option] = false;
-            sendCommand(WONT, option);
-        }
-        m_usAsked[option] = false;
-        break;
-    }
-}
-
-void NetworkLine::receivedSubnegotiation(const QByteArray &sub)
-{
-    if (sub.size() < 2 || static_cast<unsigned char>(sub[0]) != OptComPort)
-        return;
-    const unsigned code = static_cast<unsigned char>(sub[1]);
-    if (code < kAnswerBase || code > kAnswerBase + CmdPurgeData)
+    if (code < ComPort::SERVER_OFFSET || code > ComPort::SERVER_OFFSET + ComPort::PURGE_DATA)
         return; // a command of the server's own, which a client does not carry out
-    const unsigned command = code - kAnswerBase;
     // Notifications come at any time; they answer nothing.
-    if (command >= 6 && command <= 9)
+    if (ComPort::isNotification(code))
         return;
+    const unsigned command = code - ComPort::SERVER_OFFSET;
     // The server answers the commands of a code in the order they were sent: this is
     // the answer to the next of them not yet answered, also when its wait has ended.
     Commands &commands = m_commands[command];
     const int ticket = commands.answered++;
     if (commands.awaited.contains(ticket))
-        commands.answers.insert(ticket, sub.mid(2));
+        commands.answers.insert(ticket, value);
     m_lastAnswerNs = steadyNs();
     // The server has carried out a command sent after the open's purge.
     m_keepInput = true;
@@ -474,23 +388,9 @@ void NetworkLine::send(const QByteArray &bytes, qint64 device)
     m_socket->write(bytes);
 }
 
-void NetworkLine::sendCommand(unsigned char verb, unsigned char option)
-{
-    const char command[3] = {char(IAC), char(verb), char(option)};
-    send(QByteArray(command, 3), 0);
-}
-
 int NetworkLine::sendComPort(unsigned char code, const QByteArray &value)
 {
-    QByteArray command;
-    command.append(char(IAC)).append(char(SB)).append(char(OptComPort)).append(char(code));
-    for (const char c : value) {
-        command.append(c);
-        if (static_cast<unsigned char>(c) == IAC)
-            command.append(c);
-    }
-    command.append(char(IAC)).append(char(SE));
-    send(command, 0);
+    send(TelnetCodec::comPort(code, value), 0);
     return m_commands[code].sent++;
 }
 
@@ -510,7 +410,7 @@ int NetworkLine::applySettings(const LineSettings &settings)
         return ComError::None;
     if (m_failure != ComError::None)
         return m_failure;
-    if (!m_usOn[OptComPort])
+    if (!m_codec.weDo(Telnet::COM_PORT_OPTION))
         return ComError::BadRate;
     const std::array<QByteArray, 4> wanted = wireValues(settings);
     // All the changed settings go out at once; the answers come back in one round trip
@@ -594,9 +494,9 @@ void NetworkLine::purgeInput()
     const bool cleanRead = m_in.isEmpty() && m_tookSinceClear;
     m_in.clear();
     m_tookSinceClear = false;
-    if (!cleanRead && m_socket && m_rfc2217 && m_usOn[OptComPort] &&
+    if (!cleanRead && m_socket && m_rfc2217 && m_codec.weDo(Telnet::COM_PORT_OPTION) &&
         m_failure == ComError::None)
-        sendComPort(CmdPurgeData, QByteArray(1, char(PurgeReceiveBuffer)));
+        sendComPort(ComPort::PURGE_DATA, QByteArray(1, char(ComPort::PURGE_RECEIVE)));
 }
 
 qint64 NetworkLine::queued()
@@ -614,15 +514,16 @@ int NetworkLine::write(const QByteArray &bytes)
     if (!m_rfc2217) {
         send(bytes, bytes.size());
     } else {
-        // 0xFF goes doubled; the two bytes on the connection are one of the device's.
+        // Data goes escaped: each 0xFF doubled, the two bytes on the connection one of
+        // the device's.
         qsizetype from = 0;
         for (qsizetype i = 0; i <= bytes.size(); ++i) {
-            if (i < bytes.size() && static_cast<unsigned char>(bytes[i]) != IAC)
+            if (i < bytes.size() && static_cast<unsigned char>(bytes[i]) != Telnet::IAC)
                 continue;
             if (i > from)
                 send(bytes.mid(from, i - from), i - from);
             if (i < bytes.size())
-                send(QByteArray(2, char(IAC)), 1);
+                send(TelnetCodec::encodeData(bytes.mid(i, 1)), 1);
             from = i + 1;
         }
     }

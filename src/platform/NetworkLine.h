@@ -5,6 +5,7 @@
 #include "platform/NetworkAddress.h"
 #include "platform/OutputQueue.h"
 #include "platform/SerialControl.h"
+#include "platform/TelnetCodec.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -33,9 +34,10 @@ public:
 
     // The open's waits. The server is reached within kConnectMs: the name looked up,
     // then each of its addresses in turn with its share of what is left. A connected
-    // rfc2217 server has kFirstByteMs for its first byte (a server still ending its last
-    // session takes a new one late), then kAnswerMs for each answer after the one before:
-    // the agreement to the option, the answers to the settings.
+    // rfc2217 server has until kConnectMs + kFirstByteMs after the open began for its
+    // first byte, at least kFirstByteMs after the connection (a server still ending its
+    // last session takes a new one late), then kAnswerMs for each answer after the one
+    // before: the agreement to the option, the answers to the settings.
     static constexpr int kConnectMs = 2500;
     static constexpr int kFirstByteMs = 4000;
     static constexpr int kAnswerMs = 3500;
@@ -79,9 +81,9 @@ public:
     static void setLookUp(LookUp lookUp);
 
     // The longest the last open could have taken, by the time-outs it gave its waits
-    // (ms from its start): within 3 s when the server cannot be reached (kConnectMs and
-    // the close), within 6.5 s when it is connected and says nothing (kConnectMs and
-    // kFirstByteMs).
+    // (ms from its start): within 3 s when the server cannot be reached (kConnectMs),
+    // within 6.5 s when it is connected and says nothing (kConnectMs + kFirstByteMs);
+    // a server that answers has kAnswerMs more for each answer.
     static int lastOpenBoundMs();
 
     // Called with the device's bytes as they are read, from the first after the open
@@ -104,15 +106,14 @@ private:
     bool waitFor(const std::function<bool()> &done, int ms);
     void noteDrop();
     void received(const QByteArray &bytes);
-    void receivedSubnegotiation(const QByteArray &sub);
-    void receivedOption(unsigned char verb, unsigned char option);
+    // A COM-PORT-OPTION sub-negotiation from the server: an answer, or a notification.
+    void receivedComPort(unsigned char code, const QByteArray &value);
     // The device's bytes, to the input queue (dropped before the open's first answer).
     void deliver(const QByteArray &data);
     void logArrivals();
     // Queues bytes for the connection (they go at the next look at it): `device` of them
     // the device's.
     void send(const QByteArray &bytes, qint64 device);
-    void sendCommand(unsigned char verb, unsigned char option);
     // Sends a COM-PORT-OPTION command; its ticket, the number of commands of its code
     // sent before it, which is the number of its answer.
     int sendComPort(unsigned char code, const QByteArray &value);
@@ -142,15 +143,8 @@ private:
 
     OutputQueue m_output;
 
-    // Telnet: where the reader is in a command, and the sub-negotiation so far.
-    enum class Read { Data, Iac, Option, Sub, SubIac };
-    Read m_read = Read::Data;
-    unsigned char m_verb = 0;
-    QByteArray m_sub;
-    bool m_usOn[256] = {};
-    bool m_himOn[256] = {};
-    bool m_usAsked[256] = {};
-    bool m_comPortRefused = false;
+    // Telnet and RFC 2217's rules, over rfc2217.
+    TelnetCodec m_codec;
     // RFC 2217 commands of each code (their answers come in order): how many were sent,
     // how many answered, and the answers of those waited for, by ticket.
     struct Commands
