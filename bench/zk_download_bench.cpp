@@ -1,11 +1,12 @@
 // The 51-block font library download against the simulated device on a
-// pseudo-terminal, through the real serial control: the time of the whole download
-// ("下载完成"), from before the port opens until it has closed, against the wire time of
-// every byte sent (each block's header and data, 10 bits a byte) plus the 20 ms pause
-// after each block and the pauses of the port's opening and closing (goal: within 1.05
-// of that). The device is paced: it takes the bytes no faster than the line carries
-// them, so the time holds their wire time as on a port. Its one-byte answers go out at
-// once, as they do unpaced, so their wire time is in neither figure.
+// pseudo-terminal, through the real serial control, at the rate of --rate (default
+// 115200): the time of the whole download ("下载完成"), from before the port opens until
+// it has closed, against the wire time of every byte sent (each block's header and data,
+// 10 bits a byte) plus the pauses it takes, the 20 ms after each block and those of the
+// port's opening and closing (goal: within 1.01 of that at 9600 and below, 1.05 above).
+// The device is paced: it takes the bytes no faster than the line carries them, so the
+// time holds their wire time as on a port. Its one-byte answers go out at once, as they
+// do unpaced, so their wire time is in neither figure.
 //
 // With --line raw, rfc2217 or testserver the device sits behind a local server (see
 // BenchLine.h) and the program reaches it as tcp://127.0.0.1:PORT (the server's serial
@@ -16,6 +17,7 @@
 //   zk_download_bench [--rate BAUD] [--line pty|raw|rfc2217|testserver] [--rfc2217] [--log FILE]
 
 #include "BenchLine.h"
+#include "PauseCount.h"
 #include "core/link/Commands.h"
 #include "operations/fonttool/FontCommands.h"
 #include "operations/fonttool/FontFrames.h"
@@ -79,8 +81,14 @@ int main(int argc, char **argv)
     for (int i = 0; i < file.size(); ++i)
         file[i] = char(i * 7);
 
+    quint32 pausedMs = 0;
     const std::int64_t start = SimDevice::monotonicNs();
-    const ZkDownloadResult result = downloadZkFile(PortAccess(link), file).result;
+    ZkDownloadResult result = ZkDownloadResult::NoPort;
+    {
+        const PauseCount pauses;
+        result = downloadZkFile(PortAccess(link), file).result;
+        pausedMs = pauses.paused();
+    }
     const double elapsedMs = double(SimDevice::monotonicNs() - start) / 1e6;
 
     // Where the time went: from each reply to the end of the next block on the device's
@@ -107,19 +115,19 @@ int main(int argc, char **argv)
         taken += r.bytes.size();
     const bool whole = result == ZkDownloadResult::Done && taken == bytes;
     const double wireMs = double(bytes) * 10.0 / rate * 1000.0;
-    const double pausesMs = kZkBlocks * 20.0;
-    // Opening (5 ms) and closing (105 ms) the port once.
-    const double portMs = 110.0;
-    const double budget = wireMs + pausesMs + portMs;
+    // The 20 ms after each block, and the opening (5 ms) and closing (105 ms) of the port.
+    const double pausesMs = double(pausedMs);
+    const double budget = wireMs + pausesMs;
     std::printf("%s, rate %d: %s, %lld requests seen, %lld of %lld bytes taken\n",
                 qPrintable(line.name()), rate,
                 result == ZkDownloadResult::Done ? "下载完成" : "failed",
                 static_cast<long long>(device.requests().size()), static_cast<long long>(taken),
                 static_cast<long long>(bytes));
-    const bool met = whole && elapsedMs <= 1.05 * budget;
-    std::printf("elapsed %.1f ms; wire %.1f ms + pauses %.1f ms + port %.1f ms = %.1f ms; "
-                "ratio %.3f (goal <= 1.05): %s\n",
-                elapsedMs, wireMs, pausesMs, portMs, budget, elapsedMs / budget,
+    const double goal = wholeDownloadGoal(rate);
+    const bool met = whole && elapsedMs <= goal * budget;
+    std::printf("elapsed %.1f ms; wire %.1f ms + pauses %.1f ms = %.1f ms; "
+                "ratio %.4f (goal <= %.2f): %s\n",
+                elapsedMs, wireMs, pausesMs, budget, elapsedMs / budget, goal,
                 met ? "met" : "MISSED");
     // As the other benchmarks: a goal missed is a failed run.
     return met ? 0 : 1;

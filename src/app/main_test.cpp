@@ -163,7 +163,8 @@ TEST(CommandLine, WhatCannotBeUsedIsRefusedInOneLine)
             EXPECT_EQ(run.exitCode, 2);
             EXPECT_TRUE(run.out.isEmpty());
             EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
-            EXPECT_TRUE(run.err.startsWith(QStringLiteral("temvane: "))) << run.err.toStdString();
+            EXPECT_TRUE(run.err.startsWith(QStringLiteral(TEMVANE_PROGRAM ": ")))
+                << run.err.toStdString();
             EXPECT_TRUE(run.err.endsWith(QLatin1Char('\n')));
             EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
             EXPECT_FALSE(run.err.contains(QStringLiteral("display"))) << run.err.toStdString();

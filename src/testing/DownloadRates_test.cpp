@@ -257,9 +257,8 @@ TEST_P(DownloadRates, GoesWholeAtEveryRateOfTheList)
 }
 
 INSTANTIATE_TEST_SUITE_P(Downloads, DownloadRates,
-                         ::testing::Values(Download::Picture, Download::GraphicSlot,
-                                           Download::Logo, Download::QrCode,
-                                           Download::FontLibrary),
+                         ::testing::Values(Download::Picture, Download::GraphicSlot, Download::Logo,
+                                           Download::QrCode, Download::FontLibrary),
                          downloadName);
 
 } // namespace

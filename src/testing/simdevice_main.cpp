@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr char kUsage[] = "usage: temvane-simdevice [--link PATH] [--rate N] [--paced]\n";
+constexpr char kUsage[] = "usage: " TEMVANE_SIMDEVICE " [--link PATH] [--rate N] [--paced]\n";
 
 struct Options
 {
@@ -48,7 +48,7 @@ std::string rateList()
 
 void printHelp()
 {
-    std::printf("Usage: temvane-simdevice [--link PATH] [--rate N] [--paced]\n");
+    std::printf("Usage: " TEMVANE_SIMDEVICE " [--link PATH] [--rate N] [--paced]\n");
     std::printf(
         "A simulated video caption and graphics overlay device on a pseudo-terminal, for\n"
         "running " TEMVANE_PROGRAM " without the hardware. It prints the path of its end of the line\n"
@@ -84,7 +84,7 @@ bool parse(int argc, char **argv, Options &options, std::string &error)
             // Only the rates the program can ask for: at any other rate the device
             // could never be reached.
             if (!ok || std::find(kRates.begin(), kRates.end(), options.rate) == kRates.end()) {
-                error = std::string("temvane-simdevice: --rate ") + value +
+                error = std::string(TEMVANE_SIMDEVICE ": --rate ") + value +
                         ": not a rate of the program (" + rateList() + ")\n";
                 return false;
             }
@@ -110,14 +110,14 @@ bool makeLink(const QByteArray &link, const QString &target)
     };
     if (lstat(link.constData(), &st) == 0) {
         if (!S_ISLNK(st.st_mode)) {
-            std::fprintf(stderr, "temvane-simdevice: %s exists and is not a link\n",
+            std::fprintf(stderr, TEMVANE_SIMDEVICE ": %s exists and is not a link\n",
                          link.constData());
             return false;
         }
         unlink(link.constData());
     }
     if (symlink(target.toLocal8Bit().constData(), link.constData()) != 0) {
-        std::fprintf(stderr, "temvane-simdevice: cannot link %s: %s\n", link.constData(),
+        std::fprintf(stderr, TEMVANE_SIMDEVICE ": cannot link %s: %s\n", link.constData(),
                      std::strerror(errno));
         return false;
     }
@@ -139,7 +139,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (options.version) {
-        std::printf("temvane-simdevice %s\n", TEMVANE_VERSION);
+        std::printf(TEMVANE_SIMDEVICE " %s\n", TEMVANE_VERSION);
         return 0;
     }
 
@@ -153,7 +153,7 @@ int main(int argc, char **argv)
 
     SimDevice device(options.rate);
     if (!device.isRunning()) {
-        std::fprintf(stderr, "temvane-simdevice: %s\n", device.error().toLocal8Bit().constData());
+        std::fprintf(stderr, TEMVANE_SIMDEVICE ": %s\n", device.error().toLocal8Bit().constData());
         return 1;
     }
     device.setPaced(options.paced);
