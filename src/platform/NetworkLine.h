@@ -37,8 +37,9 @@ public:
     // rfc2217 server has until kConnectMs + kFirstByteMs after the open began for its
     // first byte, at least kFirstByteMs after the connection (a server still ending its
     // last session takes a new one late), then kAnswerMs for each answer after the one
-    // before: the agreement to the option, the answers to the settings.
-    static constexpr int kConnectMs = 2500;
+    // before: the agreement to the option, the answers to the settings. A silent server
+    // fails the open at 6.4 s, which leaves the failure its report within 6.5 s.
+    static constexpr int kConnectMs = 2400;
     static constexpr int kFirstByteMs = 4000;
     static constexpr int kAnswerMs = 3500;
 
