@@ -2,13 +2,20 @@
 // TCP and RFC 2217) and behind the tests' own RFC 2217 server, through the real serial
 // control:
 //
-//   (a) the CPU time of the program's thread inside Get_RxHex(1, 1000) while it waits
+//   (a) the first network open of the process, which loads the network backend and Qt
+//       Network under it, against the second: the real time of each open and close, and
+//       the resident memory they add (with --first-open only this, for a profiler:
+//       `valgrind --tool=callgrind --dump-after='QtSerialControl::setPortOpen*'` gives
+//       the instructions of each open and close);
+//   (b) the CPU time of the program's thread inside Get_RxHex(1, 1000) while it waits
 //       out a device that never answers (goal: as on a pseudo-terminal, under 20 ms);
-//   (b) the real time of each failing open, from the call to its error, the close
-//       included (goal: under 3000 ms): a port nothing listens on, a server that closes
-//       at once, one that floods the connection, a name that is not found.
+//   (c) the real time of each failing open, from the call to its error, the close
+//       included (goal: under 3000 ms where the server cannot be reached or shows at once
+//       what it is, under 6500 ms where it is connected and says nothing): a port nothing
+//       listens on, a server that closes at once, one that floods the connection, one
+//       that says nothing, a name that is not found.
 //
-//   network_line_bench [--waits N]
+//   network_line_bench [--waits N] [--first-open]
 
 #include "core/link/Commands.h"
 #include "platform/QtSerialControl.h"
@@ -21,10 +28,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,8 +69,50 @@ double silentWaitCpu(const QString &device, int waits)
     return worst;
 }
 
+// The process's resident memory, in kB.
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Opens and closes a raw TCP port twice on a server that takes the connection (a socket
+// that listens and never accepts: the system completes the connection from its queue).
+void firstOpens()
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(listener, reinterpret_cast<sockaddr *>(&address), size);
+    ::listen(listener, 8);
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size);
+    qputenv("TEMVANE_COM1", QStringLiteral("tcp://127.0.0.1:%1").arg(ntohs(address.sin_port)).toUtf8());
+    for (const char *which : {"first", "second"}) {
+        const long before = residentKb();
+        QtSerialControl comm;
+        comm.setCommPort(1);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const int error = comm.setPortOpen(true);
+        const double openMs = double(elapsed.nsecsElapsed()) / 1e6;
+        comm.setPortOpen(false);
+        const double ms = double(elapsed.nsecsElapsed()) / 1e6;
+        std::printf("%-6s network open %8.3f ms, with its close %8.3f ms, error %d, "
+                    "resident %+ld kB (%ld kB)\n",
+                    which, openMs, ms, error, residentKb() - before, residentKb());
+    }
+    ::close(listener);
+}
+
 // The real time of one open that fails, and its error number.
-void failingOpen(const char *what, const QString &device)
+void failingOpen(const char *what, const QString &device, int goalMs = 3000)
 {
     qputenv("TEMVANE_COM1", device.toUtf8());
     QtSerialControl comm;
@@ -68,9 +122,9 @@ void failingOpen(const char *what, const QString &device)
     const int error = comm.setPortOpen(true);
     comm.setPortOpen(false);
     const qint64 ms = elapsed.elapsed();
-    std::printf("%-34s %6lld ms (bound %d ms), error %d   goal < 3000 ms: %s\n", what,
-                static_cast<long long>(ms), NetworkBackendDoor::lastOpenBoundMs(), error,
-                ms < 3000 ? "met" : "MISSED");
+    std::printf("%-34s %6lld ms (bound %d ms), error %d   goal < %d ms: %s\n", what,
+                static_cast<long long>(ms), NetworkBackendDoor::lastOpenBoundMs(), error, goalMs,
+                ms < goalMs ? "met" : "MISSED");
 }
 
 } // namespace
@@ -79,17 +133,26 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int waits = 3;
-    if (argc == 3 && std::strcmp(argv[1], "--waits") == 0)
-        waits = qMax(1, QByteArray(argv[2]).toInt());
-    else if (argc != 1) {
-        std::fprintf(stderr, "usage: network_line_bench [--waits N]\n");
-        return 2;
+    bool firstOpenOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--waits") == 0 && i + 1 < argc) {
+            waits = qMax(1, QByteArray(argv[++i]).toInt());
+        } else if (std::strcmp(argv[i], "--first-open") == 0) {
+            firstOpenOnly = true;
+        } else {
+            std::fprintf(stderr, "usage: network_line_bench [--waits N] [--first-open]\n");
+            return 2;
+        }
     }
+    std::printf("(a) the first network open, which loads Qt Network, and the second\n");
+    firstOpens();
+    if (firstOpenOnly)
+        return 0;
 
     SimDevice device;
     device.addCommand(
         {SimDevice::Family::Test, 0x92, SimDevice::fixedParams(0), SimDevice::silent()});
-    std::printf("(a) CPU of a silent 1000 ms reply wait (worst of %d)\n", waits);
+    std::printf("(b) CPU of a silent 1000 ms reply wait (worst of %d)\n", waits);
     std::printf("%-34s %8.3f ms\n", "pseudo-terminal", silentWaitCpu(device.slavePath(), waits));
     for (const auto mode : {Ser2Net::Mode::RawTcp, Ser2Net::Mode::Rfc2217}) {
         Ser2Net server(device.slavePath(), mode);
@@ -108,7 +171,7 @@ int main(int argc, char **argv)
                     silentWaitCpu(server.address(), waits));
     }
 
-    std::printf("(b) failing opens\n");
+    std::printf("(c) failing opens\n");
     failingOpen("nothing listens",
                 QStringLiteral("rfc2217://127.0.0.1:%1").arg(Ser2Net::freePort()));
     for (const auto behaviour :
@@ -118,6 +181,11 @@ int main(int argc, char **argv)
         failingOpen(behaviour == Rfc2217Server::Behaviour::Flood ? "server floods"
                                                                  : "server closes at once",
                     server.address());
+    }
+    {
+        Rfc2217Server server(device.slavePath(), {Rfc2217Server::Behaviour::Silent, 0});
+        server.start();
+        failingOpen("server says nothing", server.address(), 6500);
     }
     failingOpen("name not found", QStringLiteral("rfc2217://no-such-host.invalid:4001"));
     return 0;

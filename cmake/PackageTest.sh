@@ -51,9 +51,9 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes, version $version"
 echo "Depends: $depends"
 [ "$(dpkg-deb -f "$deb" Package)" = temvane ] || fail "package name"
-# The dependencies come from the binaries: the Qt libraries among them.
-# gensio, which only the network backend links, among them.
-for lib in libqt6core6 libqt6widgets6 libqt6serialport6 libc6 libgensio4; do
+# The dependencies come from the binaries: the Qt libraries among them, Qt Network,
+# which only the network backend links, too.
+for lib in libqt6core6 libqt6widgets6 libqt6serialport6 libqt6network6 libc6; do
     grep -q "\b$lib\b" <<<"$depends" || fail "no $lib in Depends: $depends"
 done
 
@@ -86,17 +86,17 @@ for program in temvane temvane-simdevice; do
     fi
 done
 # The network backend, beside them in lib, loaded by the program at the first network
-# open; neither program links gensio itself.
+# open; neither program links Qt Network itself.
 backend_file="lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/temvane/temvane-network.so"
 backend="$usr/$backend_file"
 [ -f "$backend" ] || fail "no network backend: $(listing "$usr/lib" | tr '\n' ' ')"
 if readelf -d "$backend" | grep -qE 'RPATH|RUNPATH'; then
     fail "the network backend carries a library path"
 fi
-readelf -d "$backend" | grep -q 'NEEDED.*libgensio' || fail "the network backend does not link gensio"
+readelf -d "$backend" | grep -q 'NEEDED.*libQt6Network' || fail "the network backend does not link Qt Network"
 for program in temvane temvane-simdevice; do
-    if readelf -d "$usr/bin/$program" | grep -q 'NEEDED.*gensio'; then
-        fail "$program links gensio"
+    if readelf -d "$usr/bin/$program" | grep -q 'NEEDED.*libQt6Network'; then
+        fail "$program links Qt Network"
     fi
 done
 desktop="$usr/share/applications/$id.desktop"

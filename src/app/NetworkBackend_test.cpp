@@ -1,6 +1,6 @@
-// The built program maps the network backend and the libraries under it (gensio,
-// Kerberos, RPC ...) only once a port opens a network address: a run on serial devices
-// does without them. Its line log tells the open, the settings, the close and a failure.
+// The built program maps the network backend and the libraries under it (Qt Network,
+// Kerberos, the proxy library ...) only once a port opens a network address: a run on
+// serial devices does without them. Its line log tells the open, the settings, the close and a failure.
 #include "testing/SimDevice.h"
 
 #include <QDir>
@@ -98,12 +98,12 @@ private:
     QProcess m_program;
 };
 
-// What linking gensio brings: the backend and the libraries under it.
+// What the network backend brings: itself and the libraries under it.
 QStringList networkLibraries(const QStringList &mapped)
 {
     static const QRegularExpression network(QStringLiteral(
-        "^(temvane-network\\.so|lib(gensio|gensioosh|krb5|gssapi_krb5|k5crypto|krb5support|tirpc|"
-        "nsl|wrap|sctp|resolv|keyutils|com_err)\\.so)"));
+        "^(temvane-network\\.so|lib(Qt6Network|krb5|gssapi_krb5|k5crypto|krb5support|proxy|"
+        "resolv|keyutils|com_err)\\.so)"));
     QStringList found;
     for (const QString &name : mapped)
         if (network.match(name).hasMatch())
@@ -170,7 +170,7 @@ TEST(NetworkBackend, FirstNetworkOpenLoadsIt)
     ASSERT_TRUE(program.running());
     const QStringList network = networkLibraries(program.mapped());
     EXPECT_TRUE(network.contains(QStringLiteral("temvane-network.so"))) << network.join(' ').toStdString();
-    EXPECT_EQ(network.filter(QRegularExpression(QStringLiteral("^libgensio\\.so"))).size(), 1)
+    EXPECT_EQ(network.filter(QRegularExpression(QStringLiteral("^libQt6Network\\.so"))).size(), 1)
         << network.join(' ').toStdString();
 }
 

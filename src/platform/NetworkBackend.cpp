@@ -51,7 +51,8 @@ void *networkBackendEntry(const char *name, QString *reason)
             *reason = error ? QString::fromLocal8Bit(error) : path;
             return nullptr;
         }
-        // Kept loaded to the end: gensio's handler and its threads live in it.
+        // Kept loaded to the end: Qt Network, loaded with it, keeps its own state until
+        // the program ends.
         g_module = module;
         g_loaded = path;
     }

@@ -6,7 +6,7 @@
 #include <memory>
 
 // The network lines live in a module of their own, the network backend
-// (temvane-network.so), which links gensio and what gensio pulls in. The serial control
+// (temvane-network.so), which links Qt Network and what it pulls in. The serial control
 // loads it at the first open of a network address, so a program that opens serial
 // devices only never maps those libraries. It is looked for
 //   - in an installed program (installedShareFolder()), in the lib folder beside its bin:

@@ -15,6 +15,13 @@
 
 namespace {
 
+LineSettings settingsOf(const QString &text)
+{
+    LineSettings settings;
+    EXPECT_EQ(LineSettings::parse(text, &settings), 0) << text.toStdString();
+    return settings;
+}
+
 // A raw TCP server on the loopback address that takes one connection and reads
 // everything, as a server whose serial side is fast.
 class SinkServer
@@ -75,7 +82,7 @@ TEST(NetworkLine, BytesTakeTheirLineTimeAtTheSettings)
         NetworkLine line;
         std::optional<OpenUnreachable::Why> why;
         ASSERT_EQ(line.open({false, QStringLiteral("127.0.0.1"), sink.port()},
-                            QString::fromLatin1(c.settings), &why),
+                            settingsOf(QString::fromLatin1(c.settings)), &why),
                   0);
         QElapsedTimer elapsed;
         elapsed.start();
@@ -86,6 +93,24 @@ TEST(NetworkLine, BytesTakeTheirLineTimeAtTheSettings)
         EXPECT_EQ(line.queued(), 0);
         line.close();
     }
+}
+
+TEST(NetworkLine, QueuedNeverMoreThanTheBytesHandedOver)
+{
+    // 99 bytes handed over at 1200 take 825 ms on the server's serial side; a faster rate
+    // set meanwhile times the bytes after them, not those already on their way.
+    SinkServer sink;
+    NetworkLine line;
+    std::optional<OpenUnreachable::Why> why;
+    ASSERT_EQ(line.open({false, QStringLiteral("127.0.0.1"), sink.port()},
+                        settingsOf(QStringLiteral("1200,N,8,1")), &why),
+              0);
+    ASSERT_EQ(line.write(QByteArray(99, '\x5a')), 0);
+    EXPECT_LE(line.queued(), 99);
+    ASSERT_EQ(line.setSettings(settingsOf(QStringLiteral("115200,N,8,1"))), 0);
+    EXPECT_LE(line.queued(), 99);
+    EXPECT_GT(line.queued(), 0);
+    line.close();
 }
 
 } // namespace

@@ -1,6 +1,14 @@
 #include "platform/NetworkSerialLine.h"
 
-int NetworkSerialLine::open(const QString &device, const QString &settings,
+NetworkSerialLine::NetworkSerialLine()
+{
+    m_line.onRead = [this](const QByteArray &bytes) {
+        if (onRead)
+            onRead(bytes);
+    };
+}
+
+int NetworkSerialLine::open(const QString &device, const LineSettings &settings,
                             LineOpenFailure *failure)
 {
     const std::optional<NetworkAddress> address = parseNetworkAddress(device);
@@ -9,16 +17,9 @@ int NetworkSerialLine::open(const QString &device, const QString &settings,
     m_address = device;
     std::optional<OpenUnreachable::Why> why;
     const int error = m_line.open(*address, settings, &why);
-    if (error != ComError::None) {
-        if (why)
-            failure->unreachable = OpenUnreachable{device, *why};
-        return error;
-    }
-    m_line.onRead = [this](const QByteArray &bytes) {
-        if (onRead)
-            onRead(bytes);
-    };
-    return ComError::None;
+    if (error == ComError::NoSuchPort && why)
+        failure->unreachable = OpenUnreachable{device, *why};
+    return error;
 }
 
 std::optional<LineDropped> NetworkSerialLine::dropped() const

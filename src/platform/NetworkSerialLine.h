@@ -4,12 +4,14 @@
 #include "platform/SerialLine.h"
 
 // The network line as one of the serial control's lines: the device name is the
-// server's address (NetworkAddress.h), the rest goes to the NetworkLine it holds.
+// server's address (NetworkAddress.h), the rest goes to the NetworkLine it holds, whose
+// reads go to onRead from the first one on.
 class NetworkSerialLine final : public SerialLine
 {
 public:
-    int open(const QString &device, const QString &settings, LineOpenFailure *failure) override;
-    int setSettings(const QString &settings) override { return m_line.setSettings(settings); }
+    NetworkSerialLine();
+    int open(const QString &device, const LineSettings &settings, LineOpenFailure *failure) override;
+    int setSettings(const LineSettings &settings) override { return m_line.setSettings(settings); }
     int available() override { return m_line.available(); }
     void clearInput() override { m_line.purgeInput(); }
     QByteArray takeAll() override { return m_line.takeAll(); }

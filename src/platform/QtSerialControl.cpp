@@ -55,13 +55,16 @@ int QtSerialControl::setCommPort(int port)
 
 int QtSerialControl::setSettings(const QString &settings)
 {
-    if (rateOfSettings(settings) == 0)
-        return ComError::BadRate;
+    // The text is read here, once; the lines take what it says.
+    LineSettings line;
+    if (const int error = LineSettings::parse(settings, &line); error != ComError::None)
+        return error;
     m_settings = settings;
+    m_lineSettings = line;
     if (!m_line)
         return ComError::None;
     logEvent(m_commPort, m_device, QStringLiteral("SETTINGS ") + settings);
-    const int error = m_line->setSettings(settings);
+    const int error = m_line->setSettings(line);
     if (error != ComError::None)
         logFailure(error);
     noteFailure();
@@ -110,7 +113,7 @@ int QtSerialControl::open()
         logLine(m_commPort, m_device, LineDirection::Read, bytes);
     };
     LineOpenFailure failure;
-    if (const int error = line->open(m_device, m_settings, &failure); error != ComError::None) {
+    if (const int error = line->open(m_device, m_lineSettings, &failure); error != ComError::None) {
         m_noAccess = failure.noAccess;
         m_unreachable = failure.unreachable;
         return error;
@@ -119,6 +122,9 @@ int QtSerialControl::open()
     m_loggedFailure = ComError::None;
     logEvent(m_commPort, m_device, QStringLiteral("OPEN"));
     logEvent(m_commPort, m_device, QStringLiteral("SETTINGS ") + m_settings);
+    // What the line read during the open (a network server's device may already have
+    // said something) goes to the log after these.
+    m_line->available();
     return ComError::None;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LineSettings.h"
 #include "platform/SerialControl.h"
 
 #include <QByteArray>
@@ -59,6 +60,8 @@ private:
 
     int m_commPort = 1;
     QString m_settings = QStringLiteral("9600,N,8,1");
+    LineSettings m_lineSettings; // m_settings as read
+
     std::optional<NoAccess> m_noAccess;
     std::optional<OpenUnreachable> m_unreachable;
     std::optional<MissingLibrary> m_missing;

@@ -17,7 +17,8 @@ struct NoAccess
 struct OpenUnreachable
 {
     QString address;
-    enum class Why { Refused, NoAnswer, NameNotFound, Closed } why = Why::NoAnswer;
+    // NoThread: the system would start no thread to look the server's name up.
+    enum class Why { Refused, NoAnswer, NameNotFound, Closed, NoThread } why = Why::NoAnswer;
 };
 
 // The network server of an open port whose connection dropped (8020): its address as

@@ -49,7 +49,7 @@ int SerialDeviceLine::errorNumberOf(QSerialPort::SerialPortError error)
     return ComError::Unavailable;
 }
 
-int SerialDeviceLine::open(const QString &device, const QString &settings,
+int SerialDeviceLine::open(const QString &device, const LineSettings &settings,
                            LineOpenFailure *failure)
 {
     m_settings = settings;
@@ -75,7 +75,7 @@ int SerialDeviceLine::open(const QString &device, const QString &settings,
     return ComError::None;
 }
 
-int SerialDeviceLine::setSettings(const QString &settings)
+int SerialDeviceLine::setSettings(const LineSettings &settings)
 {
     m_settings = settings;
     return m_port.isOpen() ? applySettings() : ComError::None;
@@ -83,10 +83,15 @@ int SerialDeviceLine::setSettings(const QString &settings)
 
 int SerialDeviceLine::applySettings()
 {
-    // Only no parity, 8 data bits and 1 stop bit are ever asked for.
-    if (!m_port.setBaudRate(SerialControl::rateOfSettings(m_settings)) ||
-        !m_port.setDataBits(QSerialPort::Data8) || !m_port.setParity(QSerialPort::NoParity) ||
-        !m_port.setStopBits(QSerialPort::OneStop) ||
+    static constexpr QSerialPort::Parity kParities[] = {
+        QSerialPort::NoParity, QSerialPort::OddParity, QSerialPort::EvenParity,
+        QSerialPort::MarkParity, QSerialPort::SpaceParity};
+    static constexpr QSerialPort::StopBits kStopBits[] = {
+        QSerialPort::OneStop, QSerialPort::TwoStop, QSerialPort::OneAndHalfStop};
+    if (!m_port.setBaudRate(m_settings.rate) ||
+        !m_port.setDataBits(QSerialPort::DataBits(m_settings.dataBits)) ||
+        !m_port.setParity(kParities[int(m_settings.parity)]) ||
+        !m_port.setStopBits(kStopBits[int(m_settings.stopBits)]) ||
         !m_port.setFlowControl(QSerialPort::NoFlowControl)) {
         m_port.clearError();
         return ComError::BadRate;

@@ -13,8 +13,8 @@ public:
     SerialDeviceLine() = default;
     ~SerialDeviceLine() override;
 
-    int open(const QString &device, const QString &settings, LineOpenFailure *failure) override;
-    int setSettings(const QString &settings) override;
+    int open(const QString &device, const LineSettings &settings, LineOpenFailure *failure) override;
+    int setSettings(const LineSettings &settings) override;
     int available() override;
     void clearInput() override;
     void clearOutput() override;
@@ -40,7 +40,7 @@ private:
     void logArrivals();
 
     QSerialPort m_port;
-    QString m_settings;
+    LineSettings m_settings;
     int m_failure = 0;
     qint64 m_logged = 0; // bytes of QSerialPort's buffer already handed on
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/LineSettings.h"
 #include "platform/SerialControl.h"
 
 #include <QByteArray>
@@ -24,11 +25,11 @@ class SerialLine
 public:
     virtual ~SerialLine() = default;
 
-    // Opens the device at the settings ("9600,N,8,1") with an empty input queue.
-    virtual int open(const QString &device, const QString &settings,
+    // Opens the device at the settings with an empty input queue.
+    virtual int open(const QString &device, const LineSettings &settings,
                      LineOpenFailure *failure) = 0;
-    // A new settings text, in effect at once.
-    virtual int setSettings(const QString &settings) = 0;
+    // New settings, in effect at once.
+    virtual int setSettings(const LineSettings &settings) = 0;
 
     // The input queue: bytes waiting (at most 32767), emptying it, taking it whole.
     virtual int available() = 0;

@@ -26,6 +26,7 @@ void ComLink::Open_Com()
         showError(error);
         return;
     }
+    m_dropShown = 0;
     Sleep(5);
 }
 
@@ -36,14 +37,31 @@ int ComLink::Open_ComErr()
     const int error = m_comm.setPortOpen(true);
     if (error != 0)
         showError(error);
+    else
+        m_dropShown = 0;
     return error;
 }
 
 void ComLink::Close_Com()
 {
     Sleep(100);
+    const int failure = m_comm.failure();
     m_comm.setPortOpen(false);
     Sleep(5);
+    if (failure != ComError::None && m_comm.lineDropped())
+        showError(failure);
+}
+
+void ComLink::showError(int error)
+{
+    if (error != ComError::None && error == m_dropShown)
+        return;
+    // A line that dropped keeps its drop after the close, until the next open.
+    if (error != ComError::None && m_comm.lineDropped() &&
+        (error == m_comm.failure() || !m_comm.PortOpen()))
+        m_dropShown = error;
+    if (showComErr)
+        showComErr(error);
 }
 
 void ComLink::Wait_TxEnd()

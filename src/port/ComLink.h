@@ -17,12 +17,9 @@ public:
 
     // Shows a serial control error to the operator (the main window's Show_ComErr).
     std::function<void(int error)> showComErr;
-    // Shows the port's error through the hook, when one is set.
-    void showError(int error)
-    {
-        if (showComErr)
-            showComErr(error);
-    }
+    // Shows the port's error through the hook, when one is set. The drop of a connection
+    // to a network server is shown once (the close tells it, see Close_Com).
+    void showError(int error);
 
     // Processes pending events while the output queue empties, for as long as bytes
     // still leave the port, however long the write: it gives up only once nothing has
@@ -100,8 +97,12 @@ private:
     void Open_Com();
     // As Open_Com without the pause; returns 0, or the error number after showing it.
     int Open_ComErr();
-    // Pauses 100 ms, closes the port, pauses 5 ms; errors are ignored.
+    // Pauses 100 ms, closes the port, pauses 5 ms; errors are ignored. A connection to a
+    // network server that dropped while the port was open is then told to the operator
+    // as the drop it is (8020, with the server's address and what happened), whatever
+    // bytes came before it, unless its failure has been shown already.
     void Close_Com();
 
     SerialControl &m_comm;
+    int m_dropShown = 0; // the failure of the last line's drop, once shown
 };

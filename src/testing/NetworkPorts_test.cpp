@@ -310,7 +310,8 @@ TEST_F(NetworkPorts, DeadFirstAddressLeavesTimeForTheNext)
     PortDoor::Open_Com(link);
     NetworkBackendDoor::setLookUp({});
     ASSERT_TRUE(comm->PortOpen());
-    EXPECT_LE(NetworkBackendDoor::lastOpenBoundMs(), 3000);
+    // Reached within the connection's 2.4 s, then up to 4 s for the server's first byte.
+    EXPECT_LE(NetworkBackendDoor::lastOpenBoundMs(), 6500);
     ASSERT_EQ(link.write(QByteArray::fromHex("5a5b92ff6c")), ComError::None);
     link.Wait_TxEnd();
     EXPECT_EQ(link.Get_RxHex(5, 1000), QStringLiteral("0000000088"));
@@ -344,8 +345,10 @@ TEST_F(NetworkPorts, BrokenServerFailsTheOpenWithItsCause)
         QElapsedTimer elapsed;
         elapsed.start();
         setListIndex(ctl<QComboBox>("Combo2"), 4);
+        // A server that is connected has up to 4 s for its first byte after the
+        // connection's 2.4 s; these two end the wait as soon as they show what they are.
         EXPECT_GT(NetworkBackendDoor::lastOpenBoundMs(), 0);
-        EXPECT_LE(NetworkBackendDoor::lastOpenBoundMs(), 3000);
+        EXPECT_LE(NetworkBackendDoor::lastOpenBoundMs(), 6500);
         EXPECT_LT(elapsed.elapsed(), 3000 + 10000);
         const QString expected = c.what.isEmpty()
                                      ? c.message

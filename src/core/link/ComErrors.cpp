@@ -76,6 +76,9 @@ QString unreachableLine(const OpenUnreachable &unreachable)
     case OpenUnreachable::Why::Closed:
         what = QStringLiteral("服务器关闭了连接");
         break;
+    case OpenUnreachable::Why::NoThread:
+        what = QStringLiteral("系统无法创建查找主机名的线程");
+        break;
     }
     return QStringLiteral("无法连接 ") + unreachable.address + QStringLiteral("：") + what;
 }

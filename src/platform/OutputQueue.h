@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QtGlobal>
+#include <deque>
+
+// The output queue of a network line, which is a serial line with a server in between:
+// the device's bytes among those given to the socket (with the Telnet commands and the
+// doubled 0xFF of RFC 2217), those the connection has not taken yet, and the time the
+// ones it has taken still have on the server's serial side, each at the settings it was
+// handed over at. Times are steady nanoseconds, given by the caller.
+class OutputQueue
+{
+public:
+    void clear();
+    // The time of one character at the port's settings, for the bytes handed over from
+    // now on.
+    void setNsPerChar(double ns) { m_nsPerChar = ns; }
+
+    // Bytes given to the socket, `device` of them the device's: all of them, or none, or
+    // one of two (a doubled 0xFF).
+    void given(qint64 bytes, qint64 device);
+    // The socket still holds `unsent` of the bytes given to it at `nowNs`: the others the
+    // connection has taken.
+    void socketHolds(qint64 unsent, qint64 nowNs);
+
+    // The device's bytes not yet taken by the connection, and those taken that the
+    // serial side is still sending at nowNs: never more than were given.
+    qint64 queued(qint64 nowNs);
+    // When the serial side has sent everything taken so far.
+    qint64 lineFreeNs() const { return m_lineFreeNs; }
+
+private:
+    struct Run
+    {
+        qint64 bytes;
+        qint64 device;
+    };
+    std::deque<Run> m_unsent;
+    qint64 m_unsentDevice = 0;
+    qint64 m_given = 0;
+    qint64 m_taken = 0;
+    struct Batch
+    {
+        qint64 endNs;
+        qint64 bytes;
+        double nsPerChar;
+    };
+    std::deque<Batch> m_onLine;
+    qint64 m_lineFreeNs = 0;
+    double m_nsPerChar = 0;
+};

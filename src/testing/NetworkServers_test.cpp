@@ -1,0 +1,326 @@
+// Network servers that behave otherwise than a local ser2net in front of a working device:
+// servers that take their time or say nothing, servers whose serial side is gone, bytes
+// that come from before the request. Through the real serial control and the main
+// window, in real time; each case ends on what the operator is told.
+
+#include "core/link/ComErrors.h"
+#include "core/link/Commands.h"
+#include "platform/LineLog.h"
+#include "platform/QtSerialControl.h"
+#include "port/ComLink.h"
+#include "testing/FileDialogRecorder.h"
+#include "testing/NetworkBackendDoor.h"
+#include "testing/Rfc2217Server.h"
+#include "testing/Ser2Net.h"
+#include "testing/TimerTick.h"
+#include "testing/fixtures/DeviceFixture.h"
+#include "testing/fixtures/PortDoor.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A listening socket that never accepts: the system completes each connection from its
+// queue, so a client is connected to a server that never says a word.
+class UnansweringListener
+{
+public:
+    UnansweringListener()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
+            ::listen(m_socket, 8) == 0 &&
+            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~UnansweringListener() { ::close(m_socket); }
+    int port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
+class NetworkServers : public DeviceFixture
+{
+protected:
+    void TearDown() override
+    {
+        form.reset();
+        comm.reset();
+        if (own) {
+            EXPECT_EQ(own->clientFaults().join(u'|').toStdString(), "")
+                << "what the program did against the RFCs";
+        }
+        own.reset();
+        DeviceFixture::TearDown();
+    }
+    // The tests' own server in front of the device, COM1 its address.
+    void serveOwn(const Rfc2217Server::Options &options)
+    {
+        own = std::make_unique<Rfc2217Server>(sim->slavePath(), options);
+        ASSERT_TRUE(own->start()) << own->error().toStdString();
+        qputenv("TEMVANE_COM1", own->address().toUtf8());
+    }
+    // The device answers nothing to "清屏".
+    void clearScreenUnanswered() const
+    {
+        sim->addCommand({SimDevice::Family::Test, TestCmd::Cmd_ClearScreen,
+                         SimDevice::fixedParams(0), SimDevice::silent()});
+    }
+    // The start-up on the device's pseudo-terminal, then COM1 the address.
+    void startUpThen(const QString &address)
+    {
+        startUp();
+        timerTick(timer("Timer6"));
+        qputenv("TEMVANE_COM1", address.toUtf8());
+    }
+    // The start-up on the device's pseudo-terminal, then COM1 the tests' own server.
+    void startUpThenServe(const Rfc2217Server::Options &options)
+    {
+        startUp();
+        timerTick(timer("Timer6"));
+        serveOwn(options);
+    }
+    // What the operator is shown when the open of COM1 fails with 8002 for `what`.
+    static QString unreachable(const QString &address, const QString &what)
+    {
+        return QStringLiteral("该串口不存在！\r\n无法连接 ") + address + QStringLiteral("：") + what;
+    }
+    std::string shown() const { return messages.texts().join(u'|').toStdString(); }
+    // The log's lines without their time and port: "DEVICE OPEN", "DEVICE RX 88" ...
+    static QStringList logLines(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines;
+        for (const QString &line :
+             QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            lines.append(line.section(QLatin1Char(' '), 3));
+        return lines;
+    }
+    // A picture file of the program folder: black, with a white stripe.
+    QString picture(const QString &name, int w, int h) const
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.fillRect(0, 0, w / 3, h, Qt::white);
+        painter.end();
+        const QString path = QDir(home.path()).filePath(name);
+        EXPECT_TRUE(image.save(path, "BMP"));
+        return path;
+    }
+
+    std::unique_ptr<Rfc2217Server> own;
+};
+
+TEST_F(NetworkServers, ServerSilentAfterTheAcceptFailsTheOpenNamingNoAnswer)
+{
+    // Connected, and not a byte: no rate was refused, nothing answered.
+    UnansweringListener silent;
+    ASSERT_NE(silent.port(), 0);
+    const QString address = QStringLiteral("rfc2217://127.0.0.1:%1").arg(silent.port());
+    startUpThen(address);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    setListIndex(ctl<QComboBox>("Combo2"), 4);
+    EXPECT_EQ(shown(), unreachable(address, QStringLiteral("服务器无应答")).toStdString());
+    // At most 6.5 s by the time-outs the open gives its waits; the real time only with a
+    // margin no load breaks.
+    EXPECT_GT(NetworkBackendDoor::lastOpenBoundMs(), 0);
+    EXPECT_LE(NetworkBackendDoor::lastOpenBoundMs(), 6500);
+    EXPECT_LT(elapsed.elapsed(), 6500 + 10000);
+    EXPECT_FALSE(comm->PortOpen());
+}
+
+TEST_F(NetworkServers, OnlyTheDevicesBytesAfterThePurgeCountAndAreLogged)
+{
+    // The server holds bytes from before the connection (the device answered after the
+    // last client went) and sends them with its answer to the open's purge: they may not
+    // pass for the device's answer to "清屏", which never comes, however they are read.
+    // A byte right after the answer is the device's: it is the answer, and in the log.
+    struct Case
+    {
+        const char *what;
+        QByteArray stale;
+        Rfc2217Server::StaleSend send;
+        QByteArray after;
+        std::string shown;
+        QStringList read; // the log's RX lines
+    };
+    const QList<Case> cases = {
+        {"stale 88 in the purge's answer's read", "\x88",
+         Rfc2217Server::StaleSend::WithPurgeAnswer, {}, "通信错误！", {}},
+        {"stale 88 read before it", "\x88", Rfc2217Server::StaleSend::BeforePurgeAnswer, {},
+         "通信错误！", {}},
+        {"stale bytes, then the device's 88", "\x77\xff\x55",
+         Rfc2217Server::StaleSend::WithPurgeAnswer, "\x88", "", {QStringLiteral("RX 88")}},
+    };
+    startUp();
+    clearScreenUnanswered();
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        own.reset();
+        serveOwn({.staleBytes = c.stale, .staleSend = c.send, .afterPurgeAnswer = c.after});
+        messages.clear();
+        const QString log = dir.filePath(QString::fromLatin1(c.what) + QStringLiteral(".log"));
+        ASSERT_TRUE(openLineLog(log, nullptr));
+        ctl<QPushButton>("Command38")->click();
+        closeLineLog();
+        EXPECT_EQ(shown(), c.shown);
+        const QString device = own->address() + QLatin1Char(' ');
+        QStringList expected = {device + QStringLiteral("OPEN"),
+                                device + QStringLiteral("SETTINGS 9600,N,8,1")};
+        for (const QString &read : c.read)
+            expected.append(device + read);
+        expected << device + QStringLiteral("TX 5A 5B 60 FF 9E") << device + QStringLiteral("CLOSE");
+        EXPECT_EQ(logLines(log), expected);
+    }
+}
+
+TEST_F(NetworkServers, ServerWhoseDeviceIsGoneIsToldAsAClosedConnection)
+{
+    // ser2net with a serial device that does not exist takes the connection, writes a
+    // line of text and closes it. Over tcp the text comes as the device's bytes and the
+    // connection drops under "清屏": the request's own message, then, once the port is
+    // closed, the drop. Over rfc2217 it closes during the open.
+    struct Case
+    {
+        Ser2Net::Mode mode;
+        QString shown; // with ADDR for the server's address
+    };
+    const QList<Case> cases = {
+        {Ser2Net::Mode::RawTcp,
+         QStringLiteral("通信错误！|Error reading comm device\r\n连接中断 ADDR：服务器关闭了连接")},
+        {Ser2Net::Mode::Rfc2217,
+         QStringLiteral("该串口不存在！\r\n无法连接 ADDR：服务器关闭了连接")},
+    };
+    startUp();
+    timerTick(timer("Timer6"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        Ser2Net gone(QDir(home.path()).filePath(QStringLiteral("ttyGONE")), c.mode);
+        ASSERT_TRUE(gone.start()) << gone.error().toStdString();
+        qputenv("TEMVANE_COM1", gone.address().toUtf8());
+        messages.clear();
+        ctl<QPushButton>("Command38")->click();
+        EXPECT_EQ(shown(), QString(c.shown).replace(QLatin1String("ADDR"), gone.address()).toStdString());
+        EXPECT_FALSE(comm->PortOpen());
+        setListIndex(ctl<QComboBox>("Combo1"), 1); // "关闭" after 8002: COM1 again
+    }
+}
+
+TEST_F(NetworkServers, LateAnswerStandsForItsOwnCommandOnly)
+{
+    // The second SET-BAUDRATE of the connection is answered after the line has stopped
+    // waiting for it: that setting fails, and the answer is not taken for the third's.
+    // 4.5 s: past the line's 3.5 s for an answer.
+    serveOwn({.lateBaudRate = 2, .lateAnswerMs = 4500});
+    ComLink link(*comm);
+    PortDoor::Open_Com(link);
+    ASSERT_TRUE(comm->PortOpen());
+    EXPECT_EQ(comm->setSettings(QStringLiteral("19200,N,8,1")), ComError::BadRate);
+    EXPECT_EQ(comm->setSettings(QStringLiteral("38400,N,8,1")), ComError::None);
+    // A rate the server cannot set: it keeps the one it has, and says so.
+    EXPECT_EQ(comm->setSettings(QStringLiteral("14400,N,8,1")), ComError::BadRate);
+    EXPECT_EQ(own->ratesSet(), (QList<int>{9600, 19200, 38400}));
+    PortDoor::Close_Com(link);
+}
+
+TEST_F(NetworkServers, ServerLateAtEachConnectionCarriesARequest)
+{
+    // Its first byte 4 s after the connection, then each answer 3 s after the one before
+    // (another client waits 3 s a step).
+    startUpThenServe({.answerDelayMs = 3000, .firstByteDelayMs = 4000});
+    ctl<QPushButton>("Command38")->click();
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(framesSeen(1), QList<QByteArray>{"5a5b60ff9e"});
+    EXPECT_FALSE(comm->PortOpen());
+}
+
+TEST_F(NetworkServers, ServerSlowToTakeEachConnectionCarriesTheRateSequences)
+{
+    // It takes each new connection some 3 s after the one before has closed, as a server
+    // still ending its last session: the baud change, the rate read-back and the graphic
+    // slot download, each opening the port anew for each rate.
+    startUpThenServe({.acceptDelayMs = 2900});
+    setListIndex(ctl<QComboBox>("Combo2"), 4);
+    EXPECT_EQ(shown(), "修改成功！");
+    EXPECT_EQ(sim->deviceRate(), 19200);
+
+    messages.clear();
+    ctl<QPushButton>("Command24")->click();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("波特率：19200\r\n")))
+        << messages.texts()[0].toStdString();
+
+    messages.clear();
+    FileDialogRecorder dialogs;
+    dialogs.answers = {picture(QStringLiteral("slot.bmp"), 80, 50)};
+    ctl<QRadioButton>("Option7(2)")->setChecked(true);
+    ctl<QPushButton>("Command44")->click();
+    EXPECT_EQ(shown(), "下载成功！");
+    EXPECT_EQ(sim->deviceRate(), 19200);
+    EXPECT_EQ(comm->Settings(), QStringLiteral("19200,N,8,1"));
+    EXPECT_FALSE(comm->PortOpen());
+}
+
+TEST(NetworkServerName, LookUpWithoutAThreadFailsTheOpenSayingSo)
+{
+    // In a child process that may start no thread: as another user where the tests run
+    // as root (whose limit is not enforced), with a limit of no process at all. What
+    // escapes the open ends the child as it would end the program.
+    const QString address = QStringLiteral("rfc2217://localhost:4001");
+    const QString expected =
+        QStringLiteral("无法连接 ") + address + QStringLiteral("：系统无法创建查找主机名的线程");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        [&]() noexcept {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(3);
+            const rlimit none{0, 0};
+            if (setrlimit(RLIMIT_NPROC, &none) != 0)
+                _exit(3);
+            qputenv("TEMVANE_COM1", address.toUtf8());
+            QtSerialControl comm;
+            comm.setCommPort(1);
+            const int error = comm.setPortOpen(true);
+            const auto unreachable = comm.openUnreachable();
+            _exit(error == ComError::NoSuchPort && unreachable &&
+                          unreachableLine(*unreachable) == expected
+                      ? 0
+                      : 1);
+        }();
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "the child ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 3) << "the child could not be kept from starting threads";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the open did not fail naming the missing thread";
+}
+
+} // namespace
