@@ -21,6 +21,7 @@
 #include "platform/QtSerialControl.h"
 #include "port/ComLink.h"
 #include "testing/NetworkBackendDoor.h"
+#include "testing/QuietListener.h"
 #include "testing/Rfc2217Server.h"
 #include "testing/Ser2Net.h"
 #include "testing/SimDevice.h"
@@ -32,9 +33,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -85,15 +83,8 @@ long residentKb()
 // that listens and never accepts: the system completes the connection from its queue).
 void firstOpens()
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(listener, reinterpret_cast<sockaddr *>(&address), size);
-    ::listen(listener, 8);
-    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &size);
-    qputenv("TEMVANE_COM1", QStringLiteral("tcp://127.0.0.1:%1").arg(ntohs(address.sin_port)).toUtf8());
+    const QuietListener listener;
+    qputenv("TEMVANE_COM1", QStringLiteral("tcp://127.0.0.1:%1").arg(listener.port()).toUtf8());
     for (const char *which : {"first", "second"}) {
         const long before = residentKb();
         QtSerialControl comm;
@@ -108,7 +99,6 @@ void firstOpens()
                     "resident %+ld kB (%ld kB)\n",
                     which, openMs, ms, error, residentKb() - before, residentKb());
     }
-    ::close(listener);
 }
 
 // The real time of one open that fails, and its error number.

@@ -1,6 +1,7 @@
 // The built program maps the network backend and the libraries under it (Qt Network,
 // Kerberos, the proxy library ...) only once a port opens a network address: a run on
 // serial devices does without them. Its line log tells the open, the settings, the close and a failure.
+#include "testing/QuietListener.h"
 #include "testing/SimDevice.h"
 
 #include <QDir>
@@ -13,9 +14,6 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -110,30 +108,6 @@ QStringList networkLibraries(const QStringList &mapped)
             found.append(name);
     return found;
 }
-
-// A socket on this machine that takes connections into its queue without a word.
-class QuietListener
-{
-public:
-    QuietListener()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
-            ::listen(m_socket, 8) == 0 &&
-            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~QuietListener() { ::close(m_socket); }
-    int port() const { return m_port; }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-};
 
 TEST(NetworkBackend, SerialPortsOnlyMapNoNetworkLibrary)
 {

@@ -10,6 +10,7 @@
 #include "port/ComLink.h"
 #include "testing/FileDialogRecorder.h"
 #include "testing/NetworkBackendDoor.h"
+#include "testing/QuietListener.h"
 #include "testing/Rfc2217Server.h"
 #include "testing/Ser2Net.h"
 #include "testing/TimerTick.h"
@@ -26,39 +27,11 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-// A listening socket that never accepts: the system completes each connection from its
-// queue, so a client is connected to a server that never says a word.
-class UnansweringListener
-{
-public:
-    UnansweringListener()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
-            ::listen(m_socket, 8) == 0 &&
-            ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~UnansweringListener() { ::close(m_socket); }
-    int port() const { return m_port; }
-
-private:
-    int m_socket = -1;
-    int m_port = 0;
-};
 
 class NetworkServers : public DeviceFixture
 {
@@ -138,7 +111,7 @@ protected:
 TEST_F(NetworkServers, ServerSilentAfterTheAcceptFailsTheOpenNamingNoAnswer)
 {
     // Connected, and not a byte: no rate was refused, nothing answered.
-    UnansweringListener silent;
+    QuietListener silent;
     ASSERT_NE(silent.port(), 0);
     const QString address = QStringLiteral("rfc2217://127.0.0.1:%1").arg(silent.port());
     startUpThen(address);
