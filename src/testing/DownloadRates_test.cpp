@@ -10,13 +10,12 @@
 #include "operations/fonttool/FontFrames.h"
 #include "testing/FileDialogRecorder.h"
 #include "testing/fixtures/FormFixture.h"
+#include "testing/fixtures/PictureFile.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -122,19 +121,10 @@ protected:
         comm.forgetWrites();
     }
 
-    // A picture file of w × h pixels: black with a white stripe and a white spot, so that
-    // neither the bitmap nor its check byte is all one value.
+    // A picture file of the program folder (stripedPicture).
     QString picture(const QString &name, int w, int h) const
     {
-        QImage image(w, h, QImage::Format_RGB32);
-        image.fill(Qt::black);
-        QPainter painter(&image);
-        painter.fillRect(0, 0, w / 3, h, Qt::white);
-        painter.end();
-        image.setPixel(w - 1, h - 1, qRgb(255, 255, 255));
-        const QString path = QDir(home.path()).filePath(name);
-        EXPECT_TRUE(image.save(path, "BMP"));
-        return path;
+        return stripedPicture(home.path(), name, w, h);
     }
     QString fontLibrary() const
     {

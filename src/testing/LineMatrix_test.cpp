@@ -17,6 +17,7 @@
 #include "testing/SimDeviceCodes.h"
 #include "testing/TimerTick.h"
 #include "testing/fixtures/DeviceFixture.h"
+#include "testing/fixtures/PictureFile.h"
 #include "windows/form2/Form2.h"
 
 #include <QComboBox>
@@ -154,19 +155,10 @@ protected:
     }
     static constexpr int kAnswerDelayMs = 40;
 
-    // A picture file of the program folder: black, with a white stripe and a white
-    // spot, so that neither the bitmap nor its check byte is all one value.
+    // A picture file of the program folder (stripedPicture).
     QString picture(const QString &name, int w, int h) const
     {
-        QImage image(w, h, QImage::Format_RGB32);
-        image.fill(Qt::black);
-        QPainter painter(&image);
-        painter.fillRect(0, 0, w / 3, h, Qt::white);
-        painter.end();
-        image.setPixel(w - 1, h - 1, qRgb(255, 255, 255));
-        const QString path = QDir(home.path()).filePath(name);
-        EXPECT_TRUE(image.save(path, "BMP"));
-        return path;
+        return stripedPicture(home.path(), name, w, h);
     }
     // Family and command of each request the device read, once it has read `count`:
     // "address 88, data 88, test 6A".

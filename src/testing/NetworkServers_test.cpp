@@ -15,14 +15,13 @@
 #include "testing/Ser2Net.h"
 #include "testing/TimerTick.h"
 #include "testing/fixtures/DeviceFixture.h"
+#include "testing/fixtures/PictureFile.h"
 #include "testing/fixtures/PortDoor.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -92,17 +91,10 @@ protected:
             lines.append(line.section(QLatin1Char(' '), 3));
         return lines;
     }
-    // A picture file of the program folder: black, with a white stripe.
+    // A picture file of the program folder (stripedPicture).
     QString picture(const QString &name, int w, int h) const
     {
-        QImage image(w, h, QImage::Format_RGB32);
-        image.fill(Qt::black);
-        QPainter painter(&image);
-        painter.fillRect(0, 0, w / 3, h, Qt::white);
-        painter.end();
-        const QString path = QDir(home.path()).filePath(name);
-        EXPECT_TRUE(image.save(path, "BMP"));
-        return path;
+        return stripedPicture(home.path(), name, w, h);
     }
 
     std::unique_ptr<Rfc2217Server> own;
