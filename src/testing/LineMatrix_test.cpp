@@ -160,6 +160,26 @@ protected:
     {
         return stripedPicture(home.path(), name, w, h);
     }
+    // The picture download of an 864-wide picture `height` rows high: its header, its
+    // bitmap and the restart, in that order; "下载成功！"; the device read the bitmap
+    // whole, and nothing else.
+    void pictureDownloadOf(int height)
+    {
+        ctl<QLineEdit>("Text5")->setText(QString::number(height));
+        dialogs.answers = {picture(QStringLiteral("picture.bmp"), 864, height)};
+        ctl<QPushButton>("Command30")->click();
+
+        const QStringList expected = {kind(Family::Address, SimCode::PicHead),
+                                      kind(Family::Data, SimCode::PicHead),
+                                      kind(Family::Test, SimCode::Restart)};
+        EXPECT_EQ(kinds(3), expected.join(QStringLiteral(", ")).toStdString());
+        EXPECT_EQ(shown(), "下载成功！");
+        ASSERT_GE(sim->requests().size(), 2);
+        EXPECT_EQ(sim->requests()[1].bytes.size(), 864 / 8 * height + 1);
+        EXPECT_EQ(sim->requests()[1].bytes, form->pictures().picBuf());
+        EXPECT_EQ(sim->droppedBytes(), 0);
+        expectClosed();
+    }
     // Family and command of each request the device read, once it has read `count`:
     // "address 88, data 88, test 6A".
     std::string kinds(int count) const
@@ -268,20 +288,7 @@ TEST_P(LineMatrix, FontLibraryDownload)
 // answered with its check byte once the device has it all; then the restart.
 TEST_P(LineMatrix, PictureDownload)
 {
-    ctl<QLineEdit>("Text5")->setText(QStringLiteral("545"));
-    dialogs.answers = {picture(QStringLiteral("picture.bmp"), 864, 545)};
-    ctl<QPushButton>("Command30")->click();
-
-    const QStringList expected = {kind(Family::Address, SimCode::PicHead),
-                                  kind(Family::Data, SimCode::PicHead),
-                                  kind(Family::Test, SimCode::Restart)};
-    EXPECT_EQ(kinds(3), expected.join(QStringLiteral(", ")).toStdString());
-    EXPECT_EQ(shown(), "下载成功！");
-    ASSERT_GE(sim->requests().size(), 2);
-    EXPECT_EQ(sim->requests()[1].bytes.size(), 864 / 8 * 545 + 1);
-    EXPECT_EQ(sim->requests()[1].bytes, form->pictures().picBuf());
-    EXPECT_EQ(sim->droppedBytes(), 0);
-    expectClosed();
+    pictureDownloadOf(545);
 }
 
 // The largest bitmap a slot takes, 800 × 500 (50001 bytes), between the two rate
@@ -545,20 +552,7 @@ protected:
 // the device has every byte, the operator is told "下载成功！".
 TEST_P(LineMatrixAt9600, PictureDownloadPastTheOutputCount)
 {
-    ctl<QLineEdit>("Text5")->setText(QStringLiteral("370"));
-    dialogs.answers = {picture(QStringLiteral("picture.bmp"), 864, 370)};
-    ctl<QPushButton>("Command30")->click();
-
-    const QStringList expected = {kind(Family::Address, SimCode::PicHead),
-                                  kind(Family::Data, SimCode::PicHead),
-                                  kind(Family::Test, SimCode::Restart)};
-    EXPECT_EQ(kinds(3), expected.join(QStringLiteral(", ")).toStdString());
-    EXPECT_EQ(shown(), "下载成功！");
-    ASSERT_GE(sim->requests().size(), 2);
-    EXPECT_EQ(sim->requests()[1].bytes.size(), 864 / 8 * 370 + 1);
-    EXPECT_EQ(sim->requests()[1].bytes, form->pictures().picBuf());
-    EXPECT_EQ(sim->droppedBytes(), 0);
-    expectClosed();
+    pictureDownloadOf(370);
 }
 
 INSTANTIATE_TEST_SUITE_P(NetworkLines, LineMatrixAt9600,
