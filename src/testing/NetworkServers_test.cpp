@@ -264,6 +264,10 @@ TEST(NetworkServerName, LookUpWithoutAThreadFailsTheOpenSayingSo)
     ASSERT_GE(child, 0);
     if (child == 0) {
         [&]() noexcept {
+            // The network backend loaded first, as the other user may not be able to
+            // read the build folder (a checkout in a folder of mode 0700).
+            if (NetworkBackendDoor::lastOpenBoundMs() < 0)
+                _exit(4);
             if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
                 _exit(3);
             const rlimit none{0, 0};
@@ -284,6 +288,7 @@ TEST(NetworkServerName, LookUpWithoutAThreadFailsTheOpenSayingSo)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_FALSE(WIFSIGNALED(status)) << "the child ended by signal " << WTERMSIG(status);
     ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 4) << "the child could not load the network backend";
     EXPECT_NE(WEXITSTATUS(status), 3) << "the child could not be kept from starting threads";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the open did not fail naming the missing thread";
 }
