@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/inotify.h>
 #include <termios.h>
 #include <time.h>
@@ -76,8 +77,9 @@ SimDevice::SimDevice(int rate)
     m_table += fontToolCommands();
     m_table += addressNetworkCommands();
 
-    // posix_openpt rather than openpty: the device never opens the slave itself, so
-    // every open the slave node sees is the program's.
+    // posix_openpt rather than openpty: the device opens the slave itself only through
+    // the master, before it watches the slave's node, so every open the node shows is
+    // the program's.
     m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     char name[128] = {};
     if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0 ||
@@ -99,6 +101,22 @@ SimDevice::SimDevice(int rate)
         tcsetattr(m_master, TCSANOW, &tio);
     }
 
+    // The device holds the slave open while it lives, as the other end of a cable is
+    // there while the device is: the pseudo-terminal's number stays taken after the
+    // program closes its port and after the line drops. Once free, the number goes at
+    // once to the next pseudo-terminal made on the machine, a test's beside this one,
+    // whose device the program would reach when it opens its port's node again, and
+    // whose program, finding this program's lock on the node's name, would be refused.
+    // Opened before the watch starts, so the watch sees none of it.
+    m_slave = ::ioctl(m_master, TIOCGPTPEER, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_slave < 0)
+        m_slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); // before Linux 4.13
+    if (m_slave < 0) {
+        m_error = QStringLiteral("cannot hold %1: %2")
+                      .arg(m_slavePath, QString::fromLocal8Bit(strerror(errno)));
+        return;
+    }
+
     m_inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (m_inotify < 0 || m_wake < 0 ||
@@ -113,7 +131,8 @@ SimDevice::SimDevice(int rate)
 SimDevice::~SimDevice()
 {
     stop();
-    for (const int fd : {m_master, m_inotify, m_wake})
+    // The slave last: the number is free once both ends have gone.
+    for (const int fd : {m_inotify, m_wake, m_master, m_slave})
         if (fd >= 0)
             ::close(fd);
 }
@@ -204,8 +223,8 @@ void SimDevice::run()
         }
         if (!paced)
             m_lineBusy = false;
-        // Once the slave has been closed the master reports a hang-up on every poll;
-        // it is left out until the slave node reports an open or close again.
+        // A master whose slave nobody holds reports a hang-up on every poll; it is
+        // left out until the slave node reports an open or close again.
         const bool masterOpen = !m_masterHungUp && !m_lineDropped;
         // While paced bytes are on the line the master stays readable: the device sleeps
         // until the next of them has had its time instead.

@@ -13,10 +13,12 @@
 
 // A simulated caption device on a pseudo-terminal, answering on its own thread.
 //
-// The program opens slavePath() as its port (TEMVANE_COMn). The device keeps only the
-// master side: it does not hold the slave open, so it sees each open and close of the
-// port by the program (inotify on the slave's device node) and reads the line settings
-// the program chose from the master (a pty master reports the slave's termios).
+// The program opens slavePath() as its port (TEMVANE_COMn). The device reads and writes
+// the master side; it sees each open and close of the port by the program (inotify on
+// the slave's device node) and reads the line settings the program chose from the
+// master (a pty master reports the slave's termios). It also holds the slave open, from
+// before it watches the node until it goes, so that the pseudo-terminal's number is not
+// given to another pseudo-terminal (a test's beside) while the program may still name it.
 //
 // Requests are framed by their lengths, per family:
 //   test frames     5A 5B cmd target [00 01 02] params XOR   target FF (all) or 03
@@ -239,6 +241,7 @@ private:
 
     // Fixed after construction.
     int m_master = -1;
+    int m_slave = -1; // held while the device lives
     int m_inotify = -1;
     int m_wake = -1;
     QString m_slavePath;
