@@ -115,7 +115,7 @@ TEST(NetworkBackend, SerialPortsOnlyMapNoNetworkLibrary)
     ASSERT_TRUE(sim.isRunning()) << sim.error().toStdString();
     StartedProgram program(sim.slavePath());
     // The start-up's test open of COM1, through to its close.
-    ASSERT_TRUE(sim.waitForCloses(1, 20000));
+    ASSERT_TRUE(sim.waitForCloses(1));
     const QStringList lines = program.logUntil(QStringLiteral(" CLOSE"));
     const QString line = QStringLiteral("COM1 ") + sim.slavePath() + QLatin1Char(' ');
     ASSERT_FALSE(lines.isEmpty());

@@ -106,7 +106,7 @@ TEST(PortOption, StartUpOpensThePortGiven)
     program.start(QStringLiteral(TEMVANE_EXE),
                   {QStringLiteral("--port"), QStringLiteral("COM2=") + sim.slavePath()});
     ASSERT_TRUE(program.waitForStarted(20000));
-    EXPECT_TRUE(sim.waitForCloses(1, 20000));
+    EXPECT_TRUE(sim.waitForCloses(1));
     program.kill();
     program.waitForFinished(20000);
 }
@@ -134,7 +134,7 @@ TEST(PortOption, StartUpOpensTheEnvironmentsDeviceAsNamed)
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(TEMVANE_EXE), QStringList{});
     ASSERT_TRUE(program.waitForStarted(20000));
-    EXPECT_TRUE(sim.waitForCloses(1, 20000));
+    EXPECT_TRUE(sim.waitForCloses(1));
     program.kill();
     program.waitForFinished(20000);
 }

@@ -199,9 +199,12 @@ public:
     int droppedBytes() const; // garbage: wrong rate, or no 5A 5B in front
     void clearRecords();      // also the open and close counts
 
-    // Block until the counts are reached, or ms pass; true when they were.
-    bool waitForCloses(int count, int ms) const;
-    bool waitForRequests(int count, int ms) const;
+    // Block until the counts are reached, or ms pass; true when they were. Without ms
+    // the wait is bounded by kHangMs: what the program does, the device sees, however
+    // busy the machine is, and the wait ends as soon as it has.
+    static constexpr int kHangMs = 60000;
+    bool waitForCloses(int count, int ms = kHangMs) const;
+    bool waitForRequests(int count, int ms = kHangMs) const;
 
     // Every request, reply and port event as one line of text, called on the device's
     // thread (the runnable device prints them on stderr).

@@ -63,7 +63,7 @@ TEST_F(SimDeviceEndToEnd, ClearScreenRoundTrip)
 {
     EXPECT_EQ(transaction(TestCmd::Cmd_ClearScreen, 1, 1000), QStringLiteral("88"));
 
-    ASSERT_TRUE(sim->waitForCloses(1, 1000));
+    ASSERT_TRUE(sim->waitForCloses(1));
     EXPECT_EQ(requestsSeen(), QList<QByteArray>{bytes("5A5B60FF9E")});
     EXPECT_EQ(sim->opens(), 1);
     EXPECT_EQ(sim->closes(), 1);
@@ -100,7 +100,7 @@ TEST_F(SimDeviceEndToEnd, SeesEachOpenCloseAndTheRateOfTheProgram)
         ASSERT_EQ(comm->setPortOpen(true), ComError::None);
         EXPECT_EQ(sim->programRate(), c.rate) << c.settings;
         ASSERT_EQ(comm->setPortOpen(false), ComError::None);
-        ASSERT_TRUE(sim->waitForCloses(round, 1000)) << c.settings;
+        ASSERT_TRUE(sim->waitForCloses(round)) << c.settings;
         EXPECT_EQ(sim->opens(), round);
         EXPECT_FALSE(sim->portOpenByProgram());
         // A closed port is back at the rate 0 the device left it at.

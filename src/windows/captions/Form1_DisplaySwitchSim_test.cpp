@@ -51,7 +51,7 @@ TEST_F(DisplaySwitchSim, BroadcastFrames)
     form->captions().Reset();
     EXPECT_EQ(framesSeen(4), (QList<QByteArray>{"5a5bff13000400", "5a5bff13000c00", "5a5bff190000",
                                                 "5a5bff150500"}));
-    ASSERT_TRUE(sim->waitForCloses(4, 2000));
+    ASSERT_TRUE(sim->waitForCloses(4));
     EXPECT_FALSE(sim->portOpenByProgram());
     EXPECT_EQ(sim->droppedBytes(), 0);
     EXPECT_TRUE(messages.shown.isEmpty());

@@ -75,7 +75,7 @@ TEST_F(CaptionsSim, DisplaySwitchItem)
 {
     QTest::mouseClick(ctl<QLabel>("Label2(17)"), Qt::LeftButton); // "⒙ 关滚动及其间歇功能"
     EXPECT_EQ(framesSeen(1), QList<QByteArray>{"5a5bff13000900"});
-    ASSERT_TRUE(sim->waitForCloses(1, 2000));
+    ASSERT_TRUE(sim->waitForCloses(1));
     EXPECT_EQ(sim->droppedBytes(), 0);
     EXPECT_EQ(ctl<QLabel>("Label19")->text(),
               QStringLiteral(" 最后一次操作 →  关滚动及其间歇功能"));
@@ -101,8 +101,8 @@ TEST_F(CaptionsSim, ScrollParametersWithVerify)
     // The click returns with both frames written and the port closed twice (the send,
     // the verify); the device reads the line and the port's events on its own thread,
     // which a loaded machine may hold up for long, so both are awaited, not sampled.
-    ASSERT_TRUE(sim->waitForRequests(2, 30000)) << messages.texts().join(u'|').toStdString();
-    ASSERT_TRUE(sim->waitForCloses(2, 30000));
+    ASSERT_TRUE(sim->waitForRequests(2)) << messages.texts().join(u'|').toStdString();
+    ASSERT_TRUE(sim->waitForCloses(2));
     const QList<QByteArray> frames = framesSeen(2);
     ASSERT_EQ(frames.size(), 2) << messages.texts().join(u'|').toStdString();
     EXPECT_EQ(frames[0], "5a5b072000"

@@ -53,7 +53,7 @@ TEST_F(TestsOnDevice, ClockWriteThenDateRead)
     ASSERT_EQ(write.params.size(), 7);
     EXPECT_EQ(std::uint8_t(write.params[3]), before.date().dayOfWeek());
     EXPECT_EQ(echo(), QString::fromLatin1(write.bytes.toHex(' ').toUpper() + ' '));
-    EXPECT_TRUE(sim->waitForCloses(1, 1000));
+    EXPECT_TRUE(sim->waitForCloses(1));
     EXPECT_FALSE(comm->PortOpen());
 
     // The device shows back the date it was given: 20, year, month, day, weekday.
@@ -89,7 +89,7 @@ TEST_F(TestsOnDevice, ClearScreen)
     EXPECT_EQ(requestsSeen().value(1), bytes("5A5B600300010261"));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("通信错误！")});
     EXPECT_EQ(echo(), QStringLiteral("5A 5B 60 03 00 01 02 61 "));
-    EXPECT_TRUE(sim->waitForCloses(2, 1000));
+    EXPECT_TRUE(sim->waitForCloses(2));
 }
 
 TEST_F(TestsOnDevice, ProductNumberThatComesInOnePiece)

@@ -175,7 +175,7 @@ TEST_F(NetworkSim, AddressWriteAndRateSweep)
     link().openAddressDialog();
     control<QLineEdit>(form->form2()->controls(), "Text1")->setText(QStringLiteral("9"));
     control<QPushButton>(form->form2()->controls(), "Command1")->click();
-    ASSERT_TRUE(sim->waitForRequests(1, 2000));
+    ASSERT_TRUE(sim->waitForRequests(1));
     EXPECT_EQ(sim->address(), 9);
     EXPECT_EQ(ctl<QLineEdit>("Text1")->text(), QStringLiteral("9"));
 

@@ -64,7 +64,7 @@ TEST_F(PortListSim, TypedDeviceReachesTheDevice)
     list()->hidePopup();
     names.answers = {sim->slavePath()};
     setListIndex(list(), list()->findText(QStringLiteral("其它设备…")));
-    ASSERT_TRUE(sim->waitForCloses(1, 2000)); // the choice's test open
+    ASSERT_TRUE(sim->waitForCloses(1)); // the choice's test open
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
     EXPECT_EQ(list()->currentIndex(), 1);
     EXPECT_EQ(readSavefile("COM.TXT"), "1");
@@ -90,7 +90,7 @@ TEST_F(PortListSim, PortOnTheCommandLineReachesTheDevice)
     setCommandLinePorts(options.ports());
 
     form->Form_Load();
-    ASSERT_TRUE(sim->waitForCloses(1, 2000)); // the start-up's test open
+    ASSERT_TRUE(sim->waitForCloses(1)); // the start-up's test open
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
     EXPECT_EQ(list()->itemData(3, Qt::ToolTipRole).toString(),
               QStringLiteral("打开 ") + sim->slavePath() + QStringLiteral("（--port）"));

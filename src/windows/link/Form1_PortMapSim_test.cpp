@@ -34,7 +34,7 @@ protected:
     {
         form->Form_Load();
         if (closes > 0) {
-            ASSERT_TRUE(sim->waitForCloses(closes, 2000));
+            ASSERT_TRUE(sim->waitForCloses(closes));
         }
         sim->clearRecords();
     }

@@ -46,7 +46,7 @@ protected:
     // Family and command of each request the device read.
     QList<std::pair<Family, int>> kinds(int count) const
     {
-        sim->waitForRequests(count, 3000);
+        sim->waitForRequests(count);
         QList<std::pair<Family, int>> list;
         for (const auto &r : sim->requests())
             list.append({r.family, r.cmd});
@@ -78,7 +78,7 @@ TEST_F(PictureSendersSim, SlotDownloadAt115200AndBack)
     EXPECT_EQ(sim->deviceRate(), 9600);
     EXPECT_EQ(comm->Settings(), QStringLiteral("9600,N,8,1"));
     EXPECT_EQ(sim->droppedBytes(), 0);
-    ASSERT_TRUE(sim->waitForCloses(sim->opens(), 2000));
+    ASSERT_TRUE(sim->waitForCloses(sim->opens()));
     EXPECT_FALSE(sim->portOpenByProgram());
 }
 

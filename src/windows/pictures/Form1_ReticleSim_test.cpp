@@ -77,7 +77,7 @@ TEST_F(ReticleSim, SendReadBackMove)
     EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("对象无效！"),
                                              QStringLiteral("通信错误或当前无图形显示！")}));
     EXPECT_EQ(sim->droppedBytes(), 0);
-    ASSERT_TRUE(sim->waitForCloses(8, 3000));
+    ASSERT_TRUE(sim->waitForCloses(8));
     EXPECT_FALSE(sim->portOpenByProgram());
 }
 
