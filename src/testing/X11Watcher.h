@@ -25,7 +25,10 @@ public:
         if (xcb_connection_has_error(m_connection))
             return;
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // The windows that map, and the answers to pings (Qt sends them to the root
+        // window for the window manager, with the root's structure events).
+        const std::uint32_t mask =
+            XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
         m_netWmName = atom("_NET_WM_NAME");
         m_utf8 = atom("UTF8_STRING");
@@ -73,6 +76,42 @@ public:
         return result;
     }
 
+    // Returns once the program that owns `window` has handled every event the server
+    // sent it before now: the window manager's ping (_NET_WM_PING), which a Qt window
+    // answers from its event handling, in order with its other events (keys, clicks, a
+    // new size), and whose answer comes back to the root window. False when no
+    // answer came within ms (the program hangs, or the window is gone).
+    bool waitForCatchUp(xcb_window_t window, int ms)
+    {
+        if (m_protocols == XCB_ATOM_NONE)
+            m_protocols = atom("WM_PROTOCOLS");
+        if (m_ping == XCB_ATOM_NONE)
+            m_ping = atom("_NET_WM_PING");
+        // The timestamp tells this ping's answer from an earlier one's.
+        const std::uint32_t stamp = ++m_pings;
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = m_protocols;
+        event.data.data32[0] = m_ping;
+        event.data.data32[1] = stamp;
+        event.data.data32[2] = window;
+        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&event));
+        xcb_flush(m_connection);
+        return waitForEvent(
+            [&](const xcb_generic_event_t &e) {
+                if ((e.response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+                    return false;
+                const auto &answer = reinterpret_cast<const xcb_client_message_event_t &>(e);
+                return answer.window == m_root && answer.type == m_protocols &&
+                       answer.data.data32[0] == m_ping && answer.data.data32[1] == stamp &&
+                       answer.data.data32[2] == window;
+            },
+            ms);
+    }
+
     // Every request so far has reached the server.
     void sync()
     {
@@ -84,27 +123,41 @@ private:
     // Waits until a window maps for which `wanted` holds.
     template <typename Wanted> xcb_window_t waitForMapOf(Wanted wanted, int ms)
     {
+        xcb_window_t mapped = XCB_WINDOW_NONE;
+        waitForEvent(
+            [&](const xcb_generic_event_t &event) {
+                if ((event.response_type & 0x7f) != XCB_MAP_NOTIFY)
+                    return false;
+                const auto &map = reinterpret_cast<const xcb_map_notify_event_t &>(event);
+                if (!wanted(map))
+                    return false;
+                mapped = map.window;
+                return true;
+            },
+            ms);
+        return mapped;
+    }
+
+    // Reads the events that come until one for which `wanted` holds (true), or until ms
+    // have passed (false); the others are dropped.
+    template <typename Wanted> bool waitForEvent(Wanted wanted, int ms)
+    {
         QDeadlineTimer deadline(ms);
         while (!deadline.hasExpired()) {
             xcb_generic_event_t *event = xcb_poll_for_event(m_connection);
             if (!event) {
                 if (xcb_connection_has_error(m_connection))
-                    return XCB_WINDOW_NONE;
+                    return false;
                 pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
                 poll(&fd, 1, int(qMax<qint64>(1, deadline.remainingTime())));
                 continue;
             }
-            xcb_window_t mapped = XCB_WINDOW_NONE;
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-                const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
-                if (wanted(*map))
-                    mapped = map->window;
-            }
+            const bool found = wanted(*event);
             std::free(event);
-            if (mapped != XCB_WINDOW_NONE)
-                return mapped;
+            if (found)
+                return true;
         }
-        return XCB_WINDOW_NONE;
+        return false;
     }
 
     QByteArray name(xcb_window_t window)
@@ -125,6 +178,9 @@ private:
     xcb_window_t m_root = XCB_WINDOW_NONE;
     xcb_atom_t m_netWmName = XCB_ATOM_NONE;
     xcb_atom_t m_utf8 = XCB_ATOM_NONE;
+    xcb_atom_t m_protocols = XCB_ATOM_NONE;
+    xcb_atom_t m_ping = XCB_ATOM_NONE;
+    std::uint32_t m_pings = 0;
 };
 
 // The last 2000 bytes of the program's log, for a failed assertion's message.

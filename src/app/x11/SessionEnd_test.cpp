@@ -180,7 +180,8 @@ protected:
     }
 
     // Starts the program with COM1 at `com1` (the simulated device unless given) and
-    // returns its main window once mapped, or the first window titled `title`.
+    // returns its main window once mapped, or the first window titled `title`. Start-up
+    // still runs then (it maps the window before its last steps).
     xcb_window_t start(const QString &com1 = QString(), const char *title = TEMVANE_TITLE,
                        const QStringList &arguments = {})
     {
@@ -197,6 +198,7 @@ protected:
         environment.insert(QStringLiteral("TEMVANE_HOME"), home.path());
         environment.insert(QStringLiteral("TEMVANE_COM1"), com1.isEmpty() ? sim.slavePath() : com1);
         desktop.forgetEvents();
+        m_closesBefore = sim.closes();
         // Qt's own file dialog, whatever desktop the test runs under.
         for (const char *name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "QT_QPA_PLATFORMTHEME"})
             environment.remove(QString::fromLatin1(name));
@@ -238,15 +240,29 @@ protected:
         return true;
     }
 
+    // Waits until start-up has run to its end: its last step opens and closes COM1 once,
+    // as a test, which the device sees (through the server, when COM1 is one).
+    void waitForStartUp()
+    {
+        ASSERT_TRUE(sim.waitForCloses(m_closesBefore + 1)) << logTail(log);
+    }
+
+    // Waits until the program has handled what the server sent it so far (the new size,
+    // the click, the keys), as its answer to a ping shows.
+    void waitForCatchUp(xcb_window_t window)
+    {
+        ASSERT_TRUE(desktop.waitForCatchUp(window, kMapWithinMs)) << logTail(log);
+    }
+
     // Types `text` into the picture-text box of the main window.
     void typePictureText(xcb_window_t window, const char *text)
     {
         desktop.widen(window, kWideWindow);
-        QThread::msleep(600); // the program lays out the wider window
+        waitForCatchUp(window); // the program lays out the wider window
         desktop.click(window, kBoxX, kBoxY);
-        QThread::msleep(100);
+        waitForCatchUp(window);
         desktop.selectAllAndType(text);
-        QThread::msleep(1000); // the program takes the keys in
+        waitForCatchUp(window); // the program has taken the keys in
     }
 
     void signal(int signalNumber) { ::kill(pid_t(program.processId()), signalNumber); }
@@ -286,6 +302,9 @@ protected:
     SimDevice sim{9600};
     QProcess program;
     const QString log = QDir(home.path()).filePath(QStringLiteral("program.log"));
+
+private:
+    int m_closesBefore = 0; // the device's count of closes when the program started
 };
 
 TEST_F(SessionEnd, EachSignalClosesAsTheWindowDoesAfterATypedPictureText)
@@ -301,7 +320,7 @@ TEST_F(SessionEnd, EachSignalClosesAsTheWindowDoesAfterATypedPictureText)
             QFile::remove(QDir(home.path()).filePath(QStringLiteral("savefiles/") + file));
         const xcb_window_t window = start();
         ASSERT_NE(window, XCB_WINDOW_NONE) << logTail(log);
-        QThread::msleep(2500); // start-up's last steps and timers
+        waitForStartUp();
         typePictureText(window, s.text);
         signal(s.number);
         ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
@@ -328,14 +347,14 @@ TEST_F(SessionEnd, ASignalDuringTheFontLibraryDownloadEndsItAtOnce)
     const xcb_window_t window =
         start(server.address(), TEMVANE_TITLE, {QStringLiteral("--log"), lineLog});
     ASSERT_NE(window, XCB_WINDOW_NONE) << logTail(log);
-    QThread::msleep(2500); // start-up's last steps and timers
+    waitForStartUp();
     // "下载字库", beyond the right edge of the window as it starts, and its file dialog.
     desktop.widen(window, kWideWindow);
-    QThread::msleep(600);
+    waitForCatchUp(window);
     desktop.click(window, kZkButtonX, kZkButtonY);
     const xcb_window_t dialog = desktop.waitForMapOtherThan(window, kMapWithinMs);
     ASSERT_NE(dialog, XCB_WINDOW_NONE) << logTail(log);
-    QThread::msleep(500);
+    waitForCatchUp(dialog);
     desktop.typeLine(dialog, "zk.bin");
     // Two blocks taken, the third on its way.
     ASSERT_TRUE(waitUntil([this] { return blocksTaken() >= 2; }, 30000)) << logTail(log);
@@ -368,7 +387,7 @@ TEST_F(SessionEnd, SignalsIgnoredAtStartStayIgnored)
     });
     const xcb_window_t window = start();
     ASSERT_NE(window, XCB_WINDOW_NONE) << logTail(log);
-    QThread::msleep(2500); // start-up's last steps and timers
+    waitForStartUp();
     for (const int s : {SIGHUP, SIGINT, SIGPIPE, SIGXFSZ}) {
         EXPECT_TRUE(inSignalSet("SigIgn", s)) << s;
         EXPECT_FALSE(inSignalSet("SigCgt", s)) << s;
@@ -403,8 +422,9 @@ TEST_F(SessionEnd, AModalBoxLeftOpenDoesNotKeepTheProgram)
     const QString missing = QDir(home.path()).filePath(QStringLiteral("no-such-device"));
     const xcb_window_t window = start(missing);
     ASSERT_NE(window, XCB_WINDOW_NONE) << logTail(log);
-    ASSERT_NE(desktop.waitForMapOtherThan(window, kMapWithinMs), XCB_WINDOW_NONE) << logTail(log);
-    QThread::msleep(300);
+    const xcb_window_t box = desktop.waitForMapOtherThan(window, kMapWithinMs);
+    ASSERT_NE(box, XCB_WINDOW_NONE) << logTail(log);
+    waitForCatchUp(box); // the box's own event loop runs
     ASSERT_EQ(program.state(), QProcess::Running);
     signal(SIGTERM);
     ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
@@ -421,8 +441,9 @@ TEST_F(SessionEnd, ABoxOfStartUpEndsTheProgramWithTheFilesAsTheyWere)
     QByteArray picChar(256 * 1024 + 1, 'p');
     writeSavefile("pic_char.TXT", picChar);
     writeSavefile("jz_char_cs.txt", "16\r\n860\r\n150\r\n0\r\n-1");
-    ASSERT_NE(start(QString(), "警告！"), XCB_WINDOW_NONE) << logTail(log);
-    QThread::msleep(300);
+    const xcb_window_t box = start(QString(), "警告！");
+    ASSERT_NE(box, XCB_WINDOW_NONE) << logTail(log);
+    waitForCatchUp(box); // the box's own event loop runs
     signal(SIGHUP);
     ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
