@@ -37,6 +37,7 @@ function(temvane_man_page target name_line)
         add_test(NAME ManPage.${target}
                  COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/ManPageTest.sh
                          $<TARGET_FILE:${target}> ${page}.gz "${exit_codes}" ${PAGE_PORTS})
+        set_tests_properties(ManPage.${target} PROPERTIES LABELS build)
     endif()
 endfunction()
 
