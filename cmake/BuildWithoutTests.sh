@@ -5,21 +5,29 @@
 # program, and the install holds the two programs, the network backend and the
 # program's files, the installed program answering --version.
 #
-#   BuildWithoutTests.sh SOURCE_DIR CMAKE GENERATOR CXX_COMPILER PROGRAM SIMDEVICE
+#   BuildWithoutTests.sh SOURCE_DIR FOLDER CMAKE GENERATOR CXX_COMPILER PROGRAM SIMDEVICE
 #                        BACKEND VERSION_TEXT [LAUNCHER]
-# BACKEND is the network backend's path under the prefix; the names as the top
-# CMakeLists.txt sets them; LAUNCHER the compiler launcher of the build (ccache), if any.
+# FOLDER is the build's own folder, kept from one run to the next: each run configures
+# afresh (no cache of an earlier configure), and its build compiles only what has
+# changed since the last run, the whole program once. BACKEND is the network backend's
+# path under the prefix; the names as the top CMakeLists.txt sets them; LAUNCHER the
+# compiler launcher of the build (ccache), if any.
 set -euo pipefail
 source="$1"
-cmake="$2"
-generator="$3"
-compiler="$4"
-program="$5"
-simdevice="$6"
-backend="$7"
-version_text="$8"
-launcher="${9:-}"
+folder="$2"
+cmake="$3"
+generator="$4"
+compiler="$5"
+program="$6"
+simdevice="$7"
+backend="$8"
+version_text="$9"
+launcher="${10:-}"
 
+mkdir -p "$folder"
+# One run at a time in the folder (two test runs of one build folder at once).
+exec 9>"$folder/lock"
+flock 9
 work="$(mktemp -d -t temvane-without-tests.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 fail() {
@@ -35,8 +43,12 @@ step() {
     echo "$name: $((SECONDS - start)) s"
 }
 
-build="$work/build"
+build="$folder/build"
 prefix="$work/prefix"
+# The configure starts from nothing but the compiled files: no cache, and no test file
+# an earlier configure left.
+rm -f "$build/CMakeCache.txt"
+[ ! -d "$build" ] || find "$build" -name CTestTestfile.cmake -delete
 # Unoptimised and without debug information, the cheapest build there is: what is
 # tested is the configure, the targets and the install, which the build type does not
 # change (the package test covers the programs as they are built for the package).
@@ -49,8 +61,13 @@ for package in GTest Qt6Test; do
 done
 [ -z "$(find "$build" -name CTestTestfile.cmake)" ] || fail "tests are defined"
 
+# No test program among the targets, and none built now (the folder keeps what earlier
+# runs built).
+targets="$("$cmake" --build "$build" --target help | grep -oE '[A-Za-z0-9_.-]+_(tests|bench)\b' || true)"
+[ -z "$targets" ] || fail "test programs are targets: $targets"
+touch "$work/before-build"
 step build "$cmake" --build "$build" -j"$(nproc)"
-tests="$(find "$build" -type f -executable -name '*_tests' -o -type f -executable -name '*_bench')"
+tests="$(find "$build" -newer "$work/before-build" -type f -executable \( -name '*_tests' -o -name '*_bench' \))"
 [ -z "$tests" ] || fail "test programs were built: $tests"
 
 step install "$cmake" --install "$build" --prefix "$prefix"

@@ -101,5 +101,5 @@ if(BUILD_TESTING)
              COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/PackageTest.sh ${PROJECT_BINARY_DIR}
                      ${PROJECT_SOURCE_DIR} ${CMAKE_CPACK_COMMAND} ${CMAKE_COMMAND} ${TEMVANE_APP_ID}
                      ${TEMVANE_TITLE})
-    set_tests_properties(Package PROPERTIES TIMEOUT 600)
+    set_tests_properties(Package PROPERTIES TIMEOUT 600 COST 30 LABELS build)
 endif()
