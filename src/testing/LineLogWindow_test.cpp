@@ -31,13 +31,22 @@ TEST_F(LineLogWindow, AReaderThatStopsReadingDoesNotHoldTheRequests)
     ASSERT_TRUE(openLineLog(QString::fromLocal8Bit(fifo), nullptr));
     startUp();
 
-    // Should the window wait for the reader, the reader reads after a minute, so that
-    // the test ends and says so.
+    // Should the window wait for the reader, the reader reads once no read-back has
+    // ended for a minute, so that the test ends and says so. A busy machine makes the
+    // read-backs slow, it does not stop them.
     std::atomic<bool> requestsDone{false};
+    std::atomic<int> roundsDone{0};
     std::atomic<bool> readerHadToRead{false};
     std::thread watchdog([&] {
-        for (int waited = 0; !requestsDone && waited < 60000; waited += 10)
+        int seen = -1;
+        int still = 0;
+        for (; !requestsDone && still < 60000; still += 10) {
+            if (const int now = roundsDone; now != seen) {
+                seen = now;
+                still = 0;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         if (requestsDone)
             return;
         readerHadToRead = true;
@@ -49,15 +58,17 @@ TEST_F(LineLogWindow, AReaderThatStopsReadingDoesNotHoldTheRequests)
 
     // Each rate read-back: its request and its reply, some 120 bytes of the log.
     constexpr int kRounds = 50;
-    for (int i = 0; i < kRounds; ++i)
+    for (int i = 0; i < kRounds; ++i) {
         ctl<QPushButton>("Command24")->click();
+        ++roundsDone;
+    }
     requestsDone = true;
     closeLineLog();
     ::close(reader);
     watchdog.join();
 
     EXPECT_FALSE(readerHadToRead) << "the requests waited for the log's reader";
-    ASSERT_EQ(messages.texts().size(), kRounds);
+    ASSERT_EQ(messages.texts().size(), kRounds) << messages.texts().join(u'|').toStdString();
     for (const QString &text : messages.texts())
         EXPECT_TRUE(text.startsWith(QStringLiteral("波特率：9600\r\n"))) << text.toStdString();
     EXPECT_EQ(framesSeen(kRounds).size(), kRounds);
