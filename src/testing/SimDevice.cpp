@@ -172,10 +172,13 @@ void SimDevice::expectData(std::uint8_t cmd, int count, Handler handler)
 
 void SimDevice::sendWhenRatesMatch(const QByteArray &bytes, int withinMs, int afterMs)
 {
-    const std::int64_t due = monotonicNs() + std::int64_t(afterMs) * 1'000'000;
+    const std::int64_t now = monotonicNs();
+    const std::int64_t afterNs = std::int64_t(afterMs) * 1'000'000;
+    Outgoing held{now, bytes, {}, now + afterNs + std::int64_t(withinMs) * 1'000'000};
+    held.upForNs = afterNs;
     {
         std::lock_guard lock(m_mutex);
-        m_incoming.append({due, bytes, {}, due + std::int64_t(withinMs) * 1'000'000});
+        m_incoming.append(held);
     }
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = ::write(m_wake, &one, sizeof one);
@@ -545,13 +548,22 @@ int SimDevice::writeDue(std::int64_t now)
         const int program = programRate();
         const int device = deviceRate();
         const bool match = program == device;
-        if (!match && item.holdUntilNs > now) {
-            // Waits for the program to follow the device's rate.
-            const std::int64_t recheck = now + kRateRecheckNs;
-            if (nextNs < 0 || recheck < nextNs)
-                nextNs = recheck;
-            ++i;
-            continue;
+        if (item.holdUntilNs > 0) {
+            // Waits for the program to follow the device's rate, and for the line to stay
+            // up at it as long as asked.
+            const bool up = match && portOpenByProgram();
+            if (!up)
+                item.upSinceNs = 0;
+            else if (item.upSinceNs == 0)
+                item.upSinceNs = now;
+            const bool waiting = up ? now - item.upSinceNs < item.upForNs : item.holdUntilNs > now;
+            if (waiting) {
+                const std::int64_t recheck = now + kRateRecheckNs;
+                if (nextNs < 0 || recheck < nextNs)
+                    nextNs = recheck;
+                ++i;
+                continue;
+            }
         }
         Outgoing out = m_outgoing.takeAt(i);
         if (!out.bytes.isEmpty()) {

@@ -182,10 +182,14 @@ public:
     // go out as they do unpaced.
     void setPaced(bool paced);
 
-    // Queues bytes that wait until the program's rate equals the device's (checked every
-    // millisecond) for at most withinMs, then go out; dropped after that. For a device
-    // that answers again once the program has followed its rate change. With afterMs the
-    // device first pauses that long, as one that answers again only after a while.
+    // Queues bytes that go out once the line is up at the device's rate: the port open
+    // (by the program, or by a server between it and the device) at the rate the device
+    // has, checked every millisecond. With afterMs the line must have been up that long
+    // without a break, as a device that answers again a while after the program has
+    // followed its rate change; a program that closes and opens its port again in
+    // between, however long that takes on a busy machine, has its port open again and
+    // emptied before the bytes come. The line must come up within afterMs + withinMs,
+    // or the bytes are dropped.
     void sendWhenRatesMatch(const QByteArray &bytes, int withinMs, int afterMs = 0);
 
     // What the device saw. The program holds one open at a time, so its opens and
@@ -219,7 +223,9 @@ private:
         std::int64_t dueNs = 0;
         QByteArray bytes;
         std::function<void(SimDevice &)> then;
-        std::int64_t holdUntilNs = 0; // > 0: waits for matching rates until then
+        std::int64_t holdUntilNs = 0; // > 0: waits for the line up at the device's rate
+        std::int64_t upForNs = 0;     // that long without a break
+        std::int64_t upSinceNs = 0;   // when it came up; 0 while it is not
     };
 
     void run();

@@ -8,9 +8,11 @@ using SimRows::queueAfter;
 
 QList<SimDevice::CommandRow> networkCommands()
 {
-    // Longer than the program's close, new settings and reopen take (about 110 ms), so
-    // the second 88 never meets the emptying of the input queue on opening.
-    constexpr int kSecondAckPauseMs = 200;
+    // The second 88 comes this long after the line is up again at the new rate (the
+    // program's port, or a server's, open at that rate), so that it never meets the
+    // emptying of the input queue with which the program's open begins, nor the purge
+    // of a server's a few round trips after its open; the program waits a second for it.
+    constexpr int kSecondAckPauseMs = 400;
     using S = SimDevice;
     constexpr auto T = S::Family::Test;
     return {
