@@ -9,7 +9,9 @@
 
 // A private X server (Xvfb) for the tests that need the real X11 platform: started when
 // made, stopped when it goes. display() is ":N", or empty when Xvfb is not installed
-// or did not start.
+// or did not start. The server keeps going when its last client goes (-noreset): one
+// that resets then refuses, for as long as the reset takes, the connection of the next
+// test, which on a busy machine comes before the reset is over.
 class PrivateXServer
 {
 public:
@@ -23,9 +25,10 @@ public:
         m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"),
                                QStringLiteral("-screen"), QStringLiteral("0"),
                                QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp")});
+                               QStringLiteral("tcp"), QStringLiteral("-noreset")});
         m_server.start();
-        if (m_server.waitForReadyRead(10000))
+        // It names its display once it listens; a minute is for a machine however busy.
+        if (m_server.waitForReadyRead(60000))
             m_display = ":" + m_server.readLine().trimmed();
     }
     ~PrivateXServer()
