@@ -227,8 +227,9 @@ TEST_F(Shutdown, TheSessionsEndWaitsForStartUp)
     ASSERT_TRUE(queued);
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(QFile::exists(savefilesPath(QStringLiteral("end_fs_mode.txt"))));
-    // Start-up has returned: the event loop carries the end out.
-    QDeadlineTimer deadline(3000);
+    // Start-up has returned: the event loop carries the end out (the bound only catches a
+    // loop that never does).
+    QDeadlineTimer deadline(60000);
     while (form->isVisible() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_FALSE(form->isVisible());

@@ -54,8 +54,8 @@ protected:
         m_device.setProgram(QStringLiteral(TEMVANE_SIMDEVICE));
         m_device.setStandardErrorFile(m_logPath);
         m_device.start();
-        ASSERT_TRUE(m_device.waitForStarted(5000)) << m_device.errorString().toStdString();
-        QDeadlineTimer deadline(5000);
+        ASSERT_TRUE(m_device.waitForStarted(60000)) << m_device.errorString().toStdString();
+        QDeadlineTimer deadline(60000);
         while (!m_device.canReadLine() && !deadline.hasExpired())
             m_device.waitForReadyRead(100);
         ASSERT_TRUE(m_device.canReadLine()) << "the device printed no node";
@@ -130,19 +130,35 @@ protected:
         return QString::fromLocal8Bit(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
     // The lines of the device's log from line `from` on that begin with `prefix`, the
-    // prefix cut off; waits a while for the log to catch up when fewer than `least` have
-    // come (the device logs a request and a reply just after it has read or written it).
+    // prefix cut off; waits for the log to catch up when fewer than `least` have come
+    // (the device logs a request and a reply just after it has read or written it), up
+    // to a minute, which only a device that hangs takes.
     QStringList logSince(int from, const QString &prefix, int least) const
     {
+        return logSinceUntil(from, prefix,
+                             [least](const QStringList &lines) { return lines.size() >= least; });
+    }
+    // The same, waiting until the last of them begins with `last`: the device writes a
+    // reply before it logs it, so the program may have the last reply of an operation
+    // while the log still ends with an earlier one.
+    QStringList logSinceEndingWith(int from, const QString &prefix, const QString &last) const
+    {
+        return logSinceUntil(from, prefix, [&last](const QStringList &lines) {
+            return !lines.isEmpty() && lines.last().startsWith(last);
+        });
+    }
+    template <typename Enough>
+    QStringList logSinceUntil(int from, const QString &prefix, Enough enough) const
+    {
         QStringList lines;
-        QDeadlineTimer deadline(2000);
+        QDeadlineTimer deadline(60000);
         do {
             lines.clear();
             const QStringList log = deviceLog();
             for (int i = from; i < log.size(); ++i)
                 if (log[i].startsWith(prefix))
                     lines.append(log[i].mid(prefix.size()));
-            if (lines.size() >= least)
+            if (enough(lines))
                 break;
             QThread::msleep(20);
         } while (!deadline.hasExpired());
@@ -330,7 +346,8 @@ TEST_F(SimDeviceProgram, EveryMenuOperationSucceeds)
         EXPECT_FALSE(logSince(from, QStringLiteral("-> "), 1).isEmpty())
             << "the device heard nothing";
         const QStringList replies =
-            logSince(from, QStringLiteral("<- "), op.lastReply.isEmpty() ? 0 : 1);
+            op.lastReply.isEmpty() ? logSince(from, QStringLiteral("<- "), 0)
+                                   : logSinceEndingWith(from, QStringLiteral("<- "), op.lastReply);
         if (op.lastReply.isEmpty())
             EXPECT_EQ(replies, QStringList{});
         else

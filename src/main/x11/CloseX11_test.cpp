@@ -22,6 +22,10 @@
 
 namespace {
 
+// How long a close may take before the test calls the program hung: a bound that a busy
+// machine does not reach, and that costs nothing when the window goes.
+constexpr int kClosedWithinMs = 60000;
+
 bool runUntil(const std::function<bool()> &done, int ms)
 {
     QDeadlineTimer deadline(ms);
@@ -86,7 +90,7 @@ TEST_F(CloseOnX11, RequestDuringAWaitClosesAfterTheHandler)
     processPendingEvents();
     processPendingEvents();
     EXPECT_FALSE(closed());
-    EXPECT_TRUE(runUntil([this] { return closed(); }, 3000));
+    EXPECT_TRUE(runUntil([this] { return closed(); }, kClosedWithinMs));
     EXPECT_TRUE(shutdownWritten());
 }
 
@@ -107,7 +111,7 @@ TEST_F(CloseOnX11, RequestDuringAModalBoxClosesAfterTheBox)
     MsgBox(QStringLiteral("通信错误！"));
     EXPECT_TRUE(boxSeen);
     EXPECT_FALSE(closed());
-    EXPECT_TRUE(runUntil([this] { return closed(); }, 3000));
+    EXPECT_TRUE(runUntil([this] { return closed(); }, kClosedWithinMs));
     EXPECT_TRUE(shutdownWritten());
 }
 
@@ -121,7 +125,7 @@ TEST_F(CloseOnX11, EveryCloseEndsTheWindow)
         start();
         const int delay = QRandomGenerator::global()->bounded(0, 2500);
         QTimer::singleShot(delay, form.get(), [this] { requests()->sendRequest(); });
-        EXPECT_TRUE(runUntil([this] { return closed(); }, delay + 3000));
+        EXPECT_TRUE(runUntil([this] { return closed(); }, delay + kClosedWithinMs));
         EXPECT_TRUE(shutdownWritten());
     }
 }

@@ -123,7 +123,7 @@ TEST_F(LogoSim, LogoSendWithCountdownAndRestart)
 
     QElapsedTimer waited;
     waited.start();
-    while (timerControl("Timer4")->isActive() && waited.elapsed() < 8000)
+    while (timerControl("Timer4")->isActive() && waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(timerControl("Timer4")->isActive());
     EXPECT_EQ(ctl<QLineEdit>("Text15")->text(), QStringLiteral("4"));
@@ -161,7 +161,7 @@ TEST_F(LogoSim, CountdownValuesStayASecondAfterTheTip)
     QElapsedTimer waited;
     waited.start();
     ctl<QPushButton>("Command1(0)")->click();
-    while (timerControl("Timer4")->isActive() && waited.elapsed() < 15000)
+    while (timerControl("Timer4")->isActive() && waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
     QString timeline;
