@@ -4,6 +4,7 @@
 #include "testing/Ser2Net.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <deque>
 #include <fcntl.h>
@@ -115,6 +116,33 @@ struct Rfc2217Server::State
             ::send(client, toClient.constData(), size_t(toClient.size()), MSG_NOSIGNAL);
         if (n > 0)
             toClient.remove(0, qsizetype(n));
+    }
+    // What the serial side has brought so far, for the client: a server reads it as it
+    // comes, so what came before a command's turn was read before the command was carried
+    // out, however late this thread got round to either.
+    void readSerial()
+    {
+        char buffer[4096];
+        ssize_t n = 0;
+        while (serial >= 0 && (n = ::read(serial, buffer, sizeof buffer)) > 0)
+            toClient.append(TelnetCodec::encodeData(QByteArray(buffer, qsizetype(n))));
+    }
+    // What the client sent before it went still goes to the line, as the serial side
+    // takes it; a line that takes nothing for a minute, or the server's stop, ends it.
+    void drainToSerial()
+    {
+        while (serial >= 0 && !toSerial.isEmpty()) {
+            const ssize_t n = ::write(serial, toSerial.constData(), size_t(toSerial.size()));
+            if (n > 0) {
+                toSerial.remove(0, qsizetype(n));
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
+                return;
+            pollfd fds[2] = {{serial, POLLOUT, 0}, {wake[0], POLLIN, 0}};
+            if (::poll(fds, 2, 60000) <= 0 || fds[1].revents)
+                return;
+        }
     }
     void fault(const QString &what)
     {
@@ -371,6 +399,7 @@ struct Rfc2217Server::State
     {
         char buffer[4096];
         for (;;) {
+            readSerial();
             const std::int64_t now = nowMs();
             while (!pending.empty() && pending.front().dueMs <= now) {
                 const Pending next = pending.front();
@@ -418,6 +447,7 @@ struct Rfc2217Server::State
                 if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
                     const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
                     if (n <= 0) {
+                        drainToSerial();
                         dropClient();
                         // The next connection waits while this session ends.
                         acceptFromMs = nowMs() + options.acceptDelayMs;
