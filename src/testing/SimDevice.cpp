@@ -125,6 +125,7 @@ SimDevice::SimDevice(int rate)
                       .arg(m_slavePath, QString::fromLocal8Bit(strerror(errno)));
         return;
     }
+    m_gone = false;
     m_thread = std::thread([this] { run(); });
 }
 
@@ -238,13 +239,16 @@ void SimDevice::run()
             waitNs = waitNs < 0 ? untilNext : std::min(waitNs, untilNext);
         }
         const timespec wait{time_t(waitNs / 1'000'000'000), long(waitNs % 1'000'000'000)};
+        m_lookAgainNs = onLine ? m_lineNextNs : 0;
+        m_working = false;
         std::array<pollfd, 3> fds{{
             {m_wake, POLLIN, 0},
             {m_inotify, POLLIN, 0},
             {masterOpen && !onLine ? m_master : -1, POLLIN, 0},
         }};
-        if (ppoll(fds.data(), fds.size(), waitNs < 0 ? nullptr : &wait, nullptr) < 0 &&
-            errno != EINTR)
+        const int polled = ppoll(fds.data(), fds.size(), waitNs < 0 ? nullptr : &wait, nullptr);
+        m_working = true;
+        if (polled < 0 && errno != EINTR)
             break;
         {
             std::lock_guard lock(m_mutex);
@@ -268,9 +272,11 @@ void SimDevice::run()
         if (fds[1].revents & POLLIN)
             readPortEvents();
     }
+    // A device that has stopped is behind with nothing.
+    m_gone = true;
 }
 
-std::int64_t SimDevice::readMaster(std::int64_t limit)
+std::int64_t SimDevice::readMaster(std::int64_t limit, std::int64_t lineFrom)
 {
     char buffer[4096];
     std::int64_t taken = 0;
@@ -283,8 +289,8 @@ std::int64_t SimDevice::readMaster(std::int64_t limit)
             break;
         }
         if (n > 0) {
+            handleInput(QByteArray(buffer, int(n)), lineFrom < 0 ? -1 : lineFrom + taken);
             taken += n;
-            handleInput(QByteArray(buffer, int(n)));
             continue;
         }
         if (n < 0 && errno == EIO)
@@ -321,7 +327,7 @@ void SimDevice::readPortEvents()
     }
 }
 
-void SimDevice::handleInput(const QByteArray &chunk)
+void SimDevice::handleInput(const QByteArray &chunk, std::int64_t lineFrom)
 {
     const std::int64_t now = monotonicNs();
     const int program = programRate();
@@ -340,8 +346,9 @@ void SimDevice::handleInput(const QByteArray &chunk)
                 .arg(device));
         return;
     }
-    for (const char byte : chunk)
-        frameByte(std::uint8_t(byte), now);
+    for (qsizetype i = 0; i < chunk.size(); ++i)
+        frameByte(std::uint8_t(chunk[i]),
+                  lineFrom < 0 ? now : std::min(now, lineDueNs(lineFrom + i + 1)));
 }
 
 bool SimDevice::takeDataByte(std::uint8_t byte, std::int64_t now)
@@ -524,6 +531,7 @@ void SimDevice::queueReply(Response reply, std::int64_t now)
             ++at;
         m_outgoing.insert(at, std::move(part));
     }
+    publishNextDue();
 }
 
 void SimDevice::takeIncoming()
@@ -575,22 +583,33 @@ int SimDevice::writeDue(std::int64_t now)
                         m_replyBytes.append({std::uint8_t(byte), at});
                 }
                 // A long reply (the overlay read-back's parts) fills the terminal's
-                // queue: the rest goes out as the program reads, within a second.
+                // queue: the rest goes out as the port's holder reads, however long a
+                // busy machine keeps it from reading; once nobody holds the port, or
+                // nothing was read for a minute, the rest is lost.
                 qsizetype sent = 0;
-                int stalledMs = 0;
-                while (sent < out.bytes.size() && stalledMs < 1000) {
+                std::int64_t stalledFromNs = 0;
+                while (sent < out.bytes.size()) {
                     const ssize_t n =
                         ::write(m_master, out.bytes.constData() + sent, out.bytes.size() - sent);
                     if (n > 0) {
                         sent += n;
-                        stalledMs = 0;
-                    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-                        break;
-                    } else {
-                        pollfd writable{m_master, POLLOUT, 0};
-                        ::poll(&writable, 1, 10);
-                        stalledMs += 10;
+                        stalledFromNs = 0;
+                        continue;
                     }
+                    if (n < 0 && errno != EAGAIN && errno != EINTR)
+                        break;
+                    const std::int64_t stalledAt = monotonicNs();
+                    if (stalledFromNs == 0)
+                        stalledFromNs = stalledAt;
+                    else if (stalledAt - stalledFromNs > std::int64_t(kHangMs) * 1'000'000)
+                        break;
+                    std::array<pollfd, 2> fds{{{m_master, POLLOUT, 0}, {m_inotify, POLLIN, 0}}};
+                    ::poll(fds.data(), fds.size(), 100);
+                    if (fds[1].revents & POLLIN)
+                        readPortEvents();
+                    std::lock_guard lock(m_mutex);
+                    if (m_stopping || m_opens <= m_closes)
+                        break;
                 }
                 log(QStringLiteral("<- %1").arg(hex(out.bytes)));
             } else {
@@ -608,7 +627,31 @@ int SimDevice::writeDue(std::int64_t now)
         i = 0;
         nextNs = -1;
     }
+    publishNextDue();
     if (nextNs < 0)
         return -1;
     return int((nextNs - now + 999'999) / 1'000'000);
+}
+
+void SimDevice::publishNextDue()
+{
+    std::int64_t next = kNever;
+    for (const Outgoing &item : m_outgoing)
+        if (item.holdUntilNs == 0 && item.dueNs < next)
+            next = item.dueNs;
+    m_nextDueNs = next;
+}
+
+bool SimDevice::behind(std::int64_t now) const
+{
+    if (m_gone)
+        return false;
+    if (m_working || m_nextDueNs <= now)
+        return true;
+    // Paced, the device looks at the line again when its next bytes are through.
+    if (const std::int64_t lookAgain = m_lookAgainNs; lookAgain > 0)
+        return now > lookAgain;
+    // Unpaced, it takes the program's bytes as they come.
+    int pending = 0;
+    return m_master >= 0 && ::ioctl(m_master, FIONREAD, &pending) == 0 && pending > 0;
 }

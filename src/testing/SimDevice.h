@@ -5,9 +5,11 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -58,7 +60,8 @@ public:
         QByteArray params;       // the parameter bytes (no head, no checksum)
         QByteArray bytes;        // the whole frame
         bool checksumOk = true;  // test frames; address frames are always "ok"
-        std::int64_t atNs = 0;   // CLOCK_MONOTONIC when its last byte was read
+        // CLOCK_MONOTONIC when its last byte was read; paced, when the line had carried it
+        std::int64_t atNs = 0;
     };
 
     // One reply byte and the CLOCK_MONOTONIC time just before it was written.
@@ -214,6 +217,13 @@ public:
     // thread (the runnable device prints them on stderr).
     void setLogger(std::function<void(const QString &line)> logger);
 
+    // Whether the device is behind now (CLOCK_MONOTONIC): it has bytes of the program's
+    // to take, or a reply whose time has come, and has not got to them yet, or it is at
+    // work on them; on a busy machine its thread waits for a core meanwhile. A device
+    // that waits (its reply delay, a late or trickling reply, silence, a paced line
+    // carrying bytes) is not behind. From any thread (SimDeviceClock).
+    bool behind(std::int64_t now) const;
+
     static std::int64_t monotonicNs();
     static QString hex(const QByteArray &bytes); // "5A 5B 60 FF 9E"
 
@@ -229,7 +239,10 @@ private:
     };
 
     void run();
-    void handleInput(const QByteArray &chunk);
+    // Frames the program's bytes. Paced, lineFrom is the number of the line's bytes before
+    // the chunk: each byte counts from the time the line brought it, not from when this
+    // thread, late on a busy machine, got round to it; unpaced (-1), from now.
+    void handleInput(const QByteArray &chunk, std::int64_t lineFrom = -1);
     void frameByte(std::uint8_t byte, std::int64_t now);
     // Answers a request with the handler given, or else with its row's.
     void dispatch(Request request, Handler handler = {});
@@ -238,8 +251,9 @@ private:
     int writeDue(std::int64_t now); // returns the poll time-out until the next due byte
     void readPortEvents();
     // Reads and frames what the program has written, at most limit bytes (-1: all of
-    // it); returns how many it took. A hang-up or a dropped line ends it.
-    std::int64_t readMaster(std::int64_t limit);
+    // it); returns how many it took. A hang-up or a dropped line ends it. Paced, the
+    // bytes are the line's from number lineFrom on.
+    std::int64_t readMaster(std::int64_t limit, std::int64_t lineFrom = -1);
     // Paced reading: the first bytes after an idle line start it, takeFromLine() takes
     // what the line has carried by now and says when to look again.
     void startLine(std::int64_t now, short events);
@@ -247,6 +261,8 @@ private:
     std::int64_t lineDueNs(std::int64_t count) const; // the count-th byte has come
     void log(const QString &line);
     const CommandRow *rowFor(Family family, std::uint8_t cmd) const;
+    // Publishes when the first reply that waits only for its time is due, for behind().
+    void publishNextDue();
 
     // Fixed after construction.
     int m_master = -1;
@@ -282,6 +298,13 @@ private:
     std::int64_t m_lineStartNs = 0;
     std::int64_t m_lineTaken = 0;
     std::int64_t m_lineNextNs = 0;
+
+    // What behind() reads from other threads.
+    static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+    std::atomic<bool> m_gone{true};             // its thread has not started, or ended
+    std::atomic<bool> m_working{false};         // awake, taking bytes or answering
+    std::atomic<std::int64_t> m_nextDueNs{kNever}; // the first reply due that waits for no rate
+    std::atomic<std::int64_t> m_lookAgainNs{0};    // paced: the next look at a busy line
 
     // Shared, under m_mutex.
     mutable std::mutex m_mutex;

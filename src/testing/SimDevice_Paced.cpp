@@ -93,7 +93,7 @@ void SimDevice::takeFromLine(std::int64_t now)
     const std::int64_t tenSeconds = 10'000'000'000;
     const std::int64_t carried = since / tenSeconds * rate + since % tenSeconds * rate / tenSeconds;
     if (carried > m_lineTaken)
-        m_lineTaken += readMaster(carried - m_lineTaken);
+        m_lineTaken += readMaster(carried - m_lineTaken, m_lineTaken);
     int pending = 0;
     if (m_masterHungUp || m_lineDropped || ::ioctl(m_master, FIONREAD, &pending) != 0 ||
         pending <= 0) {
