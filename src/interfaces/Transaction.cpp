@@ -37,8 +37,7 @@ void Transaction::keep(const QByteArray &frame)
 
 void Transaction::sendQueue(const QByteArray &queue)
 {
-    transport().Fs_Data64(queue);
-    transport().Wait_TxEnd();
+    transport().writeDrained(queue, ComLink::InQueue::Kept, ComLink::Slices::Of64);
 }
 
 QString Transaction::reply(int n, int ms)

@@ -42,14 +42,28 @@ int ComLink::Open_ComErr()
     return error;
 }
 
-void ComLink::Close_Com()
+int ComLink::closeWithPauses()
 {
     Sleep(100);
     const int failure = m_comm.failure();
     m_comm.setPortOpen(false);
     Sleep(5);
+    return failure;
+}
+
+void ComLink::Close_Com()
+{
+    const int failure = closeWithPauses();
     if (failure != ComError::None && m_comm.lineDropped())
         showError(failure);
+}
+
+void ComLink::closeAtSessionEnd()
+{
+    if (!m_comm.PortOpen())
+        return;
+    m_comm.clearOutBuffer();
+    closeWithPauses();
 }
 
 void ComLink::showError(int error)
@@ -192,13 +206,16 @@ int ComLink::write(const QByteArray &bytes)
     return m_comm.Output(bytes);
 }
 
-void ComLink::writeDrained(const QByteArray &bytes, InQueue inQueue)
+void ComLink::writeDrained(const QByteArray &bytes, InQueue inQueue, Slices slices)
 {
     if (m_comm.failure() != ComError::None)
         return;
     if (inQueue == InQueue::Cleared)
         m_comm.clearInBuffer();
-    write(bytes);
+    if (slices == Slices::Of64)
+        Fs_Data64(bytes);
+    else
+        write(bytes);
     Wait_TxEnd();
 }
 

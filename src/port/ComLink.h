@@ -67,10 +67,14 @@ public:
     // What is in the input queue when a request is written: kept, or emptied first, so
     // that a late answer to the request before never counts for this one.
     enum class InQueue { Kept, Cleared };
-    // A request written and drained: the bytes written whole, then Wait_TxEnd. Once the
-    // port has failed nothing more is written (nor the input queue touched), and the
-    // reply wait after it ends at once, empty.
-    void writeDrained(const QByteArray &bytes, InQueue inQueue = InQueue::Kept);
+    // How a request is written: whole, in one write, or as Fs_Data64 writes it (in
+    // 64-byte slices 2 ms apart, with its pauses before and after).
+    enum class Slices { Whole, Of64 };
+    // A request written and drained: the bytes written, then Wait_TxEnd. Once the port
+    // has failed nothing more is written (nor the input queue touched, nor any pause
+    // made), and the reply wait after it ends at once, empty.
+    void writeDrained(const QByteArray &bytes, InQueue inQueue = InQueue::Kept,
+                      Slices slices = Slices::Whole);
 
     // The failure of the open port: 8002 the device is gone, 8020 a read or write was
     // refused (a line hung up); 0 while it works, and again once the port is closed.
@@ -85,8 +89,9 @@ public:
 
 private:
     // Only the port guard and the link window's two owners of the port open and close
-    // it; a sequence gets the port from a guard (PortSession, PortAccess). Tests open
-    // and close it by hand through their one door.
+    // it (the main window's end of a session through the link window); a sequence gets
+    // the port from a guard (PortSession, PortAccess). Tests open and close it by hand
+    // through their one door.
     friend class PortSession;
     friend class Form1Link;
     friend class Form2Link;
@@ -102,6 +107,13 @@ private:
     // as the drop it is (8020, with the server's address and what happened), whatever
     // bytes came before it, unless its failure has been shown already.
     void Close_Com();
+    // The end of a session, which cannot wait for the operation under way: what the port
+    // still had to send is thrown away (a serial device's close would wait for it to go
+    // out at the line's rate), then the port is closed with Close_Com's pauses. No
+    // message: nobody may be there to answer it. A closed port is left alone.
+    void closeAtSessionEnd();
+    // Close_Com's pauses around the close; the port's failure as it was just before it.
+    int closeWithPauses();
 
     SerialControl &m_comm;
     int m_dropShown = 0; // the failure of the last line's drop, once shown

@@ -271,10 +271,63 @@ TEST_F(LinkFixture, WriteDrainedWholeThenEmptyQueue)
     comm.vanishAfter(0);
     EXPECT_EQ(link.write(request), ComError::ReadFailed);
     const quint32 failedAt = clock.now();
-    for (const auto inQueue : {ComLink::InQueue::Kept, ComLink::InQueue::Cleared})
+    for (const auto inQueue : {ComLink::InQueue::Kept, ComLink::InQueue::Cleared}) {
         link.writeDrained(request, inQueue);
+        link.writeDrained(QByteArray(130, '\x5A'), inQueue, ComLink::Slices::Of64);
+    }
     EXPECT_EQ(comm.failedWrites, 1) << "only the write that found the port gone";
     EXPECT_EQ(clock.now(), failedAt);
+}
+
+// A request written in slices and drained: on the wire as Fs_Data64 writes it, slices,
+// pauses and all, and the call back once the last byte has left the port.
+TEST_F(LinkFixture, WriteDrainedInSlicesAsFsData64WritesThem)
+{
+    comm.setPaced(true);
+    QByteArray data;
+    for (int i = 0; i < 129; ++i)
+        data.append(char(i));
+    arrive(0, bytes({0x88}));
+    const quint32 start = clock.now();
+    const quint32 slept = clock.slept();
+    link.writeDrained(data, ComLink::InQueue::Kept, ComLink::Slices::Of64);
+    QList<int> sizes;
+    for (const auto &w : comm.writes)
+        sizes.append(int(w.bytes.size()));
+    EXPECT_EQ(sizes, (QList<int>{64, 64, 1}));
+    EXPECT_EQ(comm.written(), data);
+    for (int i = 1; i < comm.writes.size(); ++i)
+        EXPECT_EQ(comm.writes[i].at - comm.writes[i - 1].at, 2u);
+    EXPECT_EQ(clock.slept() - slept, 8u) << "2 ms before, between the slices and after";
+    EXPECT_EQ(comm.outputQueued(), 0);
+    // 129 bytes at 9600 take 134 ms from the first slice on.
+    EXPECT_GE(clock.now() - start, 2 + quint32(ComLink::CommTxTime(comm.Settings(), 129)));
+    EXPECT_EQ(link.InBufferCount(), 1) << "kept";
+
+    comm.forgetWrites();
+    link.writeDrained(data.left(10), ComLink::InQueue::Cleared, ComLink::Slices::Of64);
+    EXPECT_EQ(comm.hexWrites(), QList<QByteArray>{data.left(10).toHex()});
+    EXPECT_EQ(link.InBufferCount(), 0) << "emptied before the write";
+}
+
+// The end of a session: what the port still had to send is thrown away before the close,
+// which keeps Close_Com's pauses; a port already closed is left alone.
+TEST_F(LinkFixture, TheSessionsEndThrowsTheOutputAwayAndCloses)
+{
+    comm.setPaced(true);
+    EXPECT_EQ(link.write(QByteArray(960, '\x5A')), ComError::None); // a second at 9600
+    const quint32 slept = clock.slept();
+    PortDoor::closeAtSessionEnd(link);
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_EQ(comm.closes, 1);
+    EXPECT_EQ(comm.clearedOutput, 960) << "nothing left before the close";
+    EXPECT_EQ(comm.droppedAtClose, 0) << "the close found nothing still queued";
+    EXPECT_EQ(clock.slept() - slept, 105u);
+    EXPECT_TRUE(errors.isEmpty());
+
+    PortDoor::closeAtSessionEnd(link);
+    EXPECT_EQ(comm.closes, 1);
+    EXPECT_EQ(clock.slept() - slept, 105u);
 }
 
 TEST(ComLinkCommTxTime, TenBitsPerByteHalvesToEven)

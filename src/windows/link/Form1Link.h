@@ -78,6 +78,10 @@ public:
     // The start-up timer has run out: the rate list can start a baud change.
     void enableRateList();
 
+    // The end of a session that cannot wait for the operation under way: the port, when
+    // open, is closed at once, what it still had to send thrown away.
+    void closePortAtSessionEnd() { Link.closeAtSessionEnd(); }
+
     // The layout steps of the window.
     // The send-target panel Frame2 at `top` (pixels), where it is.
     void placeSendTargetPanel(int top);
