@@ -1,5 +1,7 @@
 #include "testing/Rfc2217Server.h"
 
+#include "platform/Rfc2217Setting.h"
+
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -38,10 +40,9 @@ const QByteArray kPurgeAnswer = bytes("fffa2c7001fff0");
 // SET-BAUDRATE of a rate, and its answer.
 QByteArray setBaudRate(quint32 rate, unsigned char code = 1)
 {
-    QByteArray value(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        value[i] = char((rate >> (24 - 8 * i)) & 0xff);
-    return bytes("fffa2c") + char(code) + value + bytes("fff0");
+    LineSettings settings;
+    settings.rate = int(rate);
+    return bytes("fffa2c") + char(code) + kRfc2217Settings[0].valueOf(settings) + bytes("fff0");
 }
 
 // A client on a raw socket.
