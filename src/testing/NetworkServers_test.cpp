@@ -1,8 +1,8 @@
 // Network servers that behave otherwise than a local ser2net in front of a working device:
 // servers that take their time or say nothing, servers whose serial side is gone, bytes
-// that come from before the request, answers spare, missing or longer than asked.
-// Through the real serial control and the main window, in real time; each case ends on
-// what the operator is told.
+// that come from before the request, answers spare, missing or longer than asked, and
+// sredird, another RFC 2217 server. Through the real serial control and the main window,
+// in real time; each case ends on what the operator is told.
 
 #include "core/link/ComErrors.h"
 #include "core/link/Commands.h"
@@ -14,6 +14,7 @@
 #include "testing/QuietListener.h"
 #include "testing/Rfc2217Server.h"
 #include "testing/Ser2Net.h"
+#include "testing/Sredird.h"
 #include "testing/TimerTick.h"
 #include "testing/fixtures/DeviceFixture.h"
 #include "testing/fixtures/PictureFile.h"
@@ -333,6 +334,46 @@ TEST_F(NetworkServers, AnswerWithMoreValueBytesIsTakenAndNotedOncePerConnection)
     const QStringList setAgain = {"OPEN", "SETTINGS 9600,N,8,1", note, "SETTINGS 19200,N,8,1",
                                   "CLOSE"};
     EXPECT_EQ(logged(), clearScreen + clearScreen + setAgain);
+}
+
+TEST_F(NetworkServers, SredirdCarriesARequestAndTheBaudChange)
+{
+    // Debian's sredird, one instance a connection as inetd runs it: "清屏" answered, then
+    // the devices' rate raised to 19200 from the list (the PC follows between two
+    // connections), and found there by the rate read-back.
+    startUp();
+    timerTick(timer("Timer6"));
+    Sredird server(sim->slavePath());
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    qputenv("TEMVANE_COM1", server.address().toUtf8());
+    logTo(QStringLiteral("sredird"));
+    const QString note =
+        QStringLiteral("NOTE SET-BAUDRATE 00 00 25 80 answered with 4 more bytes: 00 00 00 00");
+
+    ctl<QPushButton>("Command38")->click();
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(framesSeen(1), QList<QByteArray>{"5a5b60ff9e"});
+    EXPECT_EQ(logged(), (QStringList{"OPEN", "SETTINGS 9600,N,8,1", note, "TX 5A 5B 60 FF 9E",
+                                     "RX 88", "CLOSE"}));
+
+    logTo(QStringLiteral("sredird-rate"));
+    setListIndex(ctl<QComboBox>("Combo2"), 4);
+    EXPECT_EQ(shown(), "修改成功！");
+    EXPECT_EQ(sim->deviceRate(), 19200);
+    EXPECT_EQ(comm->Settings(), QStringLiteral("19200,N,8,1"));
+    const QStringList changed = logged();
+    EXPECT_TRUE(changed.contains(
+        QStringLiteral("NOTE SET-BAUDRATE 00 00 4B 00 answered with 4 more bytes: 00 00 00 00")))
+        << changed.join(u'|').toStdString();
+
+    messages.clear();
+    ctl<QPushButton>("Command24")->click();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("波特率：19200\r\n")))
+        << messages.texts()[0].toStdString();
+    EXPECT_FALSE(comm->PortOpen());
+    server.stop();
+    EXPECT_EQ(server.exits(), QList<int>(server.connections(), 0));
 }
 
 TEST_F(NetworkServers, ServerLateAtEachConnectionCarriesARequest)
