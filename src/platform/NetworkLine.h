@@ -60,7 +60,7 @@ public:
     QByteArray takeAll();
     // Empties the input queue, and asks the server to purge its own (left out after a
     // reply taken whole with nothing behind it); what comes before its answer is dropped,
-    // for kAnswerMs at most.
+    // for kAnswerMs at most, from a server that answered the open's purge at once.
     void purgeInput();
     // The device's bytes not yet handed to the connection, and those handed over that the
     // server's serial side is still sending: never more than were written.

@@ -17,8 +17,9 @@
 //
 // Each command sent stays the server's to answer until its answer comes. An answer is
 // its command's when it carries the value the command sent (a server answers a setting
-// with the value it then holds, a purge with the purge asked for), the oldest command of
-// its code otherwise (the server keeps another value: a refusal). A command whose wait is
+// with the value it then holds, a purge with the purge asked for; one still waited for
+// first), the oldest command of its code otherwise (the server keeps another value: a
+// refusal). A command whose wait is
 // over stays known, so that a late answer stands for it alone; an answer for no command
 // is a spare and is dropped; a server that has answered a later command of a code has
 // left the earlier ones out. An answer longer than its command's value that begins with
@@ -102,7 +103,8 @@ private:
         int sequence; // of the connection's commands, all codes, from 0
         unsigned char code;
         QByteArray value;
-        bool awaited; // a wait is on for it (a setting's until its outcome, a purge's)
+        bool awaited; // a wait is on for it: a setting's until its outcome, a purge's
+                      // until the line's bound for its answer
     };
     // A setting of the last setSettings(): its command, and its answer once it has come.
     struct Asked
@@ -126,6 +128,8 @@ private:
     // m_dropFrom.
     bool m_dropping = true;
     int m_dropFrom = 0;
+    // The server has answered a command of the connection; it has answered a purge (and
+    // none has gone past the line's bound since).
     bool m_answeredAny = false;
     bool m_answersPurges = false;
     qint64 m_droppedBeforeFirstAnswer = 0;
