@@ -4,83 +4,33 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
-#include <algorithm>
-#include <array>
 #include <chrono>
-#include <cmath>
 #include <ctime>
 
 namespace {
-
-// The client's options, a row an option (RFC 855): it takes binary transmission and the
-// suppressed go-ahead both ways; it offers COM-PORT-OPTION itself and refuses the server's
-// own offer of it; everything else, ECHO above all (which would send the program's own
-// bytes back as the device's), it refuses both ways.
-const QList<TelnetCodec::OptionRule> kClientOptions = {
-    {Telnet::TRANSMIT_BINARY, true, true},
-    {Telnet::SUPPRESS_GO_AHEAD, true, true},
-    {Telnet::COM_PORT_OPTION, false, true},
-};
-
-// A server that has sent this much before answering anything is not a server that
-// follows RFC 2217 (it floods the connection): the open ends at once.
-constexpr qint64 kMostBeforeAnswer = 65536;
 
 // How long a drain waits for the connection to take more of the output.
 constexpr int kHandOverStallMs = 1000;
 // How long an orderly close waits for the connection to close.
 constexpr int kCloseMs = 500;
+// The most a server in line with the device's bytes takes over a purge, beyond the round
+// trip: one that takes longer (40 ms or more for every command) lets replies overtake.
+constexpr qint64 kInLineNs = 20 * 1000000;
 
 qint64 steadyNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return std::chrono::steady_clock::now().time_since_epoch() / std::chrono::nanoseconds(1);
 }
 
 int s_lastOpenBoundMs = 0;
 
-// The settings as RFC 2217 sends them: SET-BAUDRATE (four bytes, high first),
-// SET-DATASIZE, SET-PARITY, SET-STOPSIZE, each with the error number of its refusal.
-struct SettingRow
-{
-    unsigned char code;
-    int refused;
-};
-constexpr std::array<SettingRow, 4> kSettingRows{{
-    {ComPort::SET_BAUDRATE, ComError::BadRate},
-    {ComPort::SET_DATASIZE, ComError::BadByteSize},
-    {ComPort::SET_PARITY, ComError::SetStateFailed},
-    {ComPort::SET_STOPSIZE, ComError::SetStateFailed},
-}};
-
-std::array<QByteArray, 4> wireValues(const LineSettings &settings)
-{
-    QByteArray rate(4, '\0');
-    for (int b = 0; b < 4; ++b)
-        rate[b] = char((quint32(settings.rate) >> (24 - 8 * b)) & 0xff);
-    // RFC 2217's values: parity NONE 1, ODD 2, EVEN 3, MARK 4, SPACE 5; stop bits 1 one,
-    // 2 two, 3 one and a half.
-    const int parity = 1 + int(settings.parity);
-    const int stop = settings.stopBits == LineSettings::StopBits::One   ? 1
-                     : settings.stopBits == LineSettings::StopBits::Two ? 2
-                                                                        : 3;
-    return {rate, QByteArray(1, char(settings.dataBits)), QByteArray(1, char(parity)),
-            QByteArray(1, char(stop))};
-}
-
 } // namespace
 
-NetworkLine::NetworkLine() : m_codec(kClientOptions) {}
+NetworkLine::NetworkLine() = default;
 
 NetworkLine::~NetworkLine()
 {
     close();
-}
-
-void NetworkLine::setLookUp(LookUp lookUp)
-{
-    HostLookup::setLookUp(std::move(lookUp));
 }
 
 int NetworkLine::lastOpenBoundMs()
@@ -103,13 +53,10 @@ int NetworkLine::open(const NetworkAddress &address, const LineSettings &setting
     m_openStartNs = steadyNs();
     m_opening = true;
     s_lastOpenBoundMs = 0;
-    const auto left = [this] {
-        return kConnectMs - int((steadyNs() - m_openStartNs) / 1000000);
-    };
+    const auto left = [this] { return kConnectMs - int((steadyNs() - m_openStartNs) / 1000000); };
     const auto fail = [this](int error) {
         dropConnection(false);
         close();
-        m_opening = false;
         return error;
     };
 
@@ -136,17 +83,14 @@ int NetworkLine::open(const NetworkAddress &address, const LineSettings &setting
     if (!m_rfc2217) {
         // Raw TCP: the server keeps its own settings, and every byte is the device's.
         // A server that closed the connection at once shows here when it already has.
-        m_keepInput = true;
         service();
         if (m_failure != ComError::None) {
             *why = OpenUnreachable::Why::Closed;
             return fail(ComError::NoSuchPort);
         }
-        m_opening = false;
-        return ComError::None;
-    }
-    if (const int error = openRfc2217(settings, why); error != ComError::None)
+    } else if (const int error = openRfc2217(settings, why); error != ComError::None) {
         return fail(error);
+    }
     m_opening = false;
     return ComError::None;
 }
@@ -155,9 +99,11 @@ bool NetworkLine::connectTo(const QString &host, int port, int ms,
                             std::optional<OpenUnreachable::Why> *why)
 {
     auto socket = std::make_unique<QTcpSocket>();
+    const qint64 startNs = steadyNs();
     socket->connectToHost(QHostAddress(host), quint16(port));
     allow(ms);
     if (socket->waitForConnected(ms)) {
+        m_connectNs = steadyNs() - startNs;
         // Each request goes out as it is written, not held back to fill a packet.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_socket = std::move(socket);
@@ -169,51 +115,41 @@ bool NetworkLine::connectTo(const QString &host, int port, int ms,
     return false;
 }
 
-int NetworkLine::openRfc2217(const LineSettings &settings,
-                             std::optional<OpenUnreachable::Why> *why)
+int NetworkLine::openRfc2217(const LineSettings &settings, std::optional<OpenUnreachable::Why> *why)
 {
+    // A connection that drops during the open is a server that closed it.
+    const auto closed = [&] {
+        if (m_failure != ComError::None)
+            *why = OpenUnreachable::Why::Closed;
+        return m_failure != ComError::None;
+    };
     // Bytes from before the open are dropped until the server has answered a command.
-    m_keepInput = false;
-    m_droppedBeforeAnswer = 0;
     // The client offers the option; its sub-negotiations wait for the server's DO.
-    send(m_codec.request(Telnet::WILL, Telnet::COM_PORT_OPTION), 0);
+    send(m_client.offer(), 0);
     // A server still ending its last session may take its time over its first byte.
     const int sinceOpen = int((steadyNs() - m_openStartNs) / 1000000);
     const bool spoke =
         waitFor([this] { return m_received > 0; }, kConnectMs + kFirstByteMs - sinceOpen);
-    if (m_failure != ComError::None) {
-        *why = OpenUnreachable::Why::Closed;
+    if (closed())
         return ComError::NoSuchPort;
-    }
     if (!spoke) {
         *why = OpenUnreachable::Why::NoAnswer;
         return ComError::NoSuchPort;
     }
-    waitFor(
-        [this] {
-            return m_codec.weDo(Telnet::COM_PORT_OPTION) ||
-                   m_codec.refused(Telnet::COM_PORT_OPTION) ||
-                   m_droppedBeforeAnswer > kMostBeforeAnswer;
-        },
-        kAnswerMs);
-    if (m_failure != ComError::None) {
-        *why = OpenUnreachable::Why::Closed;
+    waitFor([this] { return m_client.agreed() || m_client.refused() || m_client.flooded(); },
+            kAnswerMs);
+    if (closed())
         return ComError::NoSuchPort;
-    }
     // A server without the option (or one that never says) sets no rate.
-    if (!m_codec.weDo(Telnet::COM_PORT_OPTION))
+    if (!m_client.agreed())
         return ComError::BadRate;
     // A port starts empty: what the server's serial side still holds from an earlier
     // connection (a reply that came after it ended) may not pass for a reply. The purge
     // goes before the settings, and the server carries out its commands in order: what
     // comes once it has answered one of them is the device's and stays.
-    sendComPort(ComPort::PURGE_DATA, QByteArray(1, char(ComPort::PURGE_RECEIVE)));
-    const int error = applySettings(settings);
-    if (m_failure != ComError::None) {
-        *why = OpenUnreachable::Why::Closed;
-        return ComError::NoSuchPort;
-    }
-    return error;
+    sendPurge();
+    const int error = setSettings(settings);
+    return closed() ? ComError::NoSuchPort : error;
 }
 
 void NetworkLine::dropConnection(bool orderly)
@@ -235,21 +171,19 @@ void NetworkLine::dropConnection(bool orderly)
 void NetworkLine::close()
 {
     if (!m_opening)
-        logArrivals();
+        m_arrivals.handOn(onRead, onNote);
     dropConnection(true);
     m_in.clear();
-    m_unlogged.clear();
+    m_arrivals.clear();
     m_tookSinceClear = false;
     m_output.clear();
     m_failure = ComError::None;
     m_closedByServer = false;
-    m_keepInput = true;
     m_received = 0;
-    m_codec.reset();
-    for (Commands &commands : m_commands)
-        commands = Commands();
-    for (QByteArray &held : m_held)
-        held.clear();
+    m_client.reset();
+    m_purgeSentNs = 0;
+    m_purgeJudged = m_purgesInLine = false;
+    m_opening = false;
 }
 
 void NetworkLine::noteDrop()
@@ -283,7 +217,7 @@ void NetworkLine::service()
     m_output.socketHolds(m_socket->bytesToWrite(), steadyNs());
     noteDrop();
     if (!m_opening)
-        logArrivals();
+        m_arrivals.handOn(onRead, onNote);
 }
 
 void NetworkLine::sleepOn(int ms)
@@ -313,71 +247,33 @@ bool NetworkLine::waitFor(const std::function<bool()> &done, int ms)
 void NetworkLine::received(const QByteArray &bytes)
 {
     m_received += bytes.size();
-    if (!m_rfc2217) {
-        deliver(bytes);
-        return;
-    }
+    if (!m_rfc2217)
+        return deliver(bytes);
+    // A purge whose answer has not come within kAnswerMs holds up the device's bytes no
+    // longer: the server has left it out (an answer is waited for that long everywhere).
+    if (m_client.dropping() && m_purgeSentNs != 0 &&
+        steadyNs() - m_purgeSentNs >= qint64(kAnswerMs) * 1000000)
+        m_client.stopDropping();
     // The device's bytes go to the input queue in the order they came among the Telnet
-    // commands: those before the server's first answer are dropped, those after it kept,
-    // however the reads split them. The options are the codec's to answer.
-    for (const TelnetCodec::Event &event : m_codec.decode(bytes)) {
-        switch (event.kind) {
-        case TelnetCodec::Event::Kind::Data:
+    // commands, those the client keeps; the options are the codec's to answer.
+    using Kind = Rfc2217Client::Event::Kind;
+    for (const Rfc2217Client::Event &event : m_client.decode(bytes)) {
+        if (event.kind == Kind::Data)
             deliver(event.bytes);
-            break;
-        case TelnetCodec::Event::Kind::ComPort:
-        case TelnetCodec::Event::Kind::Overlong:
-            // An answer too long to keep still answers its command (with a value that is
-            // not the one asked for).
-            if (event.option == Telnet::COM_PORT_OPTION)
-                receivedComPort(event.code, event.bytes);
-            break;
-        default:
-            break; // another option's sub-negotiation, a two-byte command: nothing to do
-        }
+        else if (event.kind == Kind::Answer)
+            answered(event.code);
+        else
+            m_arrivals.note(event.text);
     }
-    send(m_codec.takeOutput(), 0);
+    send(m_client.takeOutput(), 0);
 }
 
 void NetworkLine::deliver(const QByteArray &data)
 {
     if (data.isEmpty())
         return;
-    if (!m_keepInput) {
-        m_droppedBeforeAnswer += data.size();
-        return;
-    }
     m_in.append(data);
-    if (onRead)
-        m_unlogged.append(data);
-}
-
-void NetworkLine::logArrivals()
-{
-    if (m_unlogged.isEmpty())
-        return;
-    const QByteArray bytes = std::exchange(m_unlogged, QByteArray());
-    if (onRead)
-        onRead(bytes);
-}
-
-void NetworkLine::receivedComPort(unsigned char code, const QByteArray &value)
-{
-    if (code < ComPort::SERVER_OFFSET || code > ComPort::SERVER_OFFSET + ComPort::PURGE_DATA)
-        return; // a command of the server's own, which a client does not carry out
-    // Notifications come at any time; they answer nothing.
-    if (ComPort::isNotification(code))
-        return;
-    const unsigned command = code - ComPort::SERVER_OFFSET;
-    // The server answers the commands of a code in the order they were sent: this is
-    // the answer to the next of them not yet answered, also when its wait has ended.
-    Commands &commands = m_commands[command];
-    const int ticket = commands.answered++;
-    if (commands.awaited.contains(ticket))
-        commands.answers.insert(ticket, value);
-    m_lastAnswerNs = steadyNs();
-    // The server has carried out a command sent after the open's purge.
-    m_keepInput = true;
+    m_arrivals.read(data);
 }
 
 void NetworkLine::send(const QByteArray &bytes, qint64 device)
@@ -388,21 +284,10 @@ void NetworkLine::send(const QByteArray &bytes, qint64 device)
     m_socket->write(bytes);
 }
 
-int NetworkLine::sendComPort(unsigned char code, const QByteArray &value)
-{
-    send(TelnetCodec::comPort(code, value), 0);
-    return m_commands[code].sent++;
-}
-
 int NetworkLine::setSettings(const LineSettings &settings)
 {
     if (!m_socket)
         return ComError::NotOpen;
-    return applySettings(settings);
-}
-
-int NetworkLine::applySettings(const LineSettings &settings)
-{
     // The server's serial side sends at the port's settings from now on (over tcp the
     // user has set the server to them).
     m_output.setNsPerChar(settings.nsPerChar());
@@ -410,61 +295,42 @@ int NetworkLine::applySettings(const LineSettings &settings)
         return ComError::None;
     if (m_failure != ComError::None)
         return m_failure;
-    if (!m_codec.weDo(Telnet::COM_PORT_OPTION))
+    if (!m_client.agreed())
         return ComError::BadRate;
-    const std::array<QByteArray, 4> wanted = wireValues(settings);
-    // All the changed settings go out at once; the answers come back in one round trip
-    // from a server that answers at once, and one after the other from one that takes
-    // its time over each.
-    std::array<int, 4> tickets{-1, -1, -1, -1};
-    for (size_t i = 0; i < kSettingRows.size(); ++i) {
-        if (m_held[i] == wanted[i])
-            continue;
-        Commands &commands = m_commands[kSettingRows[i].code];
-        tickets[i] = commands.sent;
-        commands.awaited.append(tickets[i]);
-        sendComPort(kSettingRows[i].code, wanted[i]);
-    }
-    const auto answered = [&](size_t i) {
-        return tickets[i] < 0 || m_commands[kSettingRows[i].code].answered > tickets[i];
-    };
+    send(m_client.setSettings(settings), 0);
     // Each answer has kAnswerMs after the one before; a connection that drops meanwhile
     // ends the wait, as its answers will not come.
     m_lastAnswerNs = steadyNs();
-    for (;;) {
-        bool done = true;
-        for (size_t i = 0; i < kSettingRows.size(); ++i)
-            done = done && answered(i);
-        if (done || m_failure != ComError::None || m_droppedBeforeAnswer > kMostBeforeAnswer)
-            break;
+    while (!m_client.settingsAnswered() && m_failure == ComError::None && !m_client.flooded()) {
         const int left = kAnswerMs - int((steadyNs() - m_lastAnswerNs) / 1000000);
         if (left <= 0 || !m_socket)
             break;
         allow(left);
         sleepOn(left);
     }
-    int error = ComError::None;
-    for (size_t i = 0; i < kSettingRows.size(); ++i) {
-        if (tickets[i] < 0)
-            continue;
-        Commands &commands = m_commands[kSettingRows[i].code];
-        const std::optional<QByteArray> answer =
-            commands.answers.contains(tickets[i])
-                ? std::optional<QByteArray>(commands.answers.take(tickets[i]))
-                : std::nullopt;
-        commands.awaited.removeOne(tickets[i]);
-        // A server that keeps another value than the one asked for has refused it.
-        if (answer == wanted[i]) {
-            m_held[i] = wanted[i];
-        } else {
-            m_held[i].clear();
-            if (error == ComError::None)
-                error = kSettingRows[i].refused;
-        }
-    }
+    const int error = m_client.settingsOutcome();
     if (m_failure != ComError::None)
         return m_failure;
     return error;
+}
+
+void NetworkLine::sendPurge()
+{
+    send(m_client.purge(m_purgesInLine), 0);
+    m_purgeSentNs = steadyNs();
+}
+
+void NetworkLine::answered(unsigned char code)
+{
+    m_lastAnswerNs = steadyNs();
+    // The open's purge (the first) answered at once, but for the connection's own round
+    // trip: the server keeps its answers in line with the device's bytes. One that takes
+    // its time over its commands may pass the device's reply to a request on before it
+    // answers the purge sent ahead of the request; its answers bound nothing.
+    if (code == ComPort::PURGE_DATA && !m_purgeJudged) {
+        m_purgeJudged = true;
+        m_purgesInLine = m_lastAnswerNs - m_purgeSentNs - m_connectNs <= kInLineNs;
+    }
 }
 
 int NetworkLine::available()
@@ -494,9 +360,8 @@ void NetworkLine::purgeInput()
     const bool cleanRead = m_in.isEmpty() && m_tookSinceClear;
     m_in.clear();
     m_tookSinceClear = false;
-    if (!cleanRead && m_socket && m_rfc2217 && m_codec.weDo(Telnet::COM_PORT_OPTION) &&
-        m_failure == ComError::None)
-        sendComPort(ComPort::PURGE_DATA, QByteArray(1, char(ComPort::PURGE_RECEIVE)));
+    if (!cleanRead && m_socket && m_rfc2217 && m_client.agreed() && m_failure == ComError::None)
+        sendPurge();
 }
 
 qint64 NetworkLine::queued()
@@ -523,7 +388,7 @@ int NetworkLine::write(const QByteArray &bytes)
             if (i > from)
                 send(bytes.mid(from, i - from), i - from);
             if (i < bytes.size())
-                send(TelnetCodec::encodeData(bytes.mid(i, 1)), 1);
+                send(Rfc2217Client::encodeData(bytes.mid(i, 1)), 1);
             from = i + 1;
         }
     }
@@ -533,15 +398,7 @@ int NetworkLine::write(const QByteArray &bytes)
 
 void NetworkLine::waitForInput(int count, int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    service();
-    while (m_socket && m_failure == ComError::None && m_in.size() <= count) {
-        const int left = ms - int(timer.elapsed());
-        if (left <= 0)
-            break;
-        sleepOn(left);
-    }
+    waitFor([&] { return m_in.size() > count; }, ms);
 }
 
 void NetworkLine::sleepUntil(qint64 deadlineNs)

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "platform/ArrivalLog.h"
 #include "platform/HostLookup.h"
 #include "platform/LineSettings.h"
 #include "platform/NetworkAddress.h"
 #include "platform/OutputQueue.h"
+#include "platform/Rfc2217Client.h"
 #include "platform/SerialControl.h"
-#include "platform/TelnetCodec.h"
 
 #include <QByteArray>
-#include <QMap>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -17,9 +17,9 @@
 class QTcpSocket;
 
 // The line to a server: a QTcpSocket; over rfc2217 with the Telnet (RFC 854) and Com Port
-// Control (RFC 2217) client of this class. Everything runs on the caller's thread, without
-// an event loop: the socket's own blocking waits sleep on the connection, and whatever
-// has come in is taken whenever a queue is looked at.
+// Control (RFC 2217) client (Rfc2217Client), whose waits it keeps. Everything runs on the
+// caller's thread, without an event loop: the socket's own blocking waits sleep on the
+// connection, and whatever has come in is taken whenever a queue is looked at.
 //
 // A network line is a serial line with a server in between: the output queue holds the
 // bytes not yet handed to the connection and those the server's serial side has not
@@ -50,15 +50,17 @@ public:
     int open(const NetworkAddress &address, const LineSettings &settings,
              std::optional<OpenUnreachable::Why> *why);
     void close();
-    // New settings: over rfc2217 sent to the server's serial side at once (each answer
-    // waited for kAnswerMs); over tcp they time the line.
+    // New settings: over rfc2217 those that differ from what the server holds, sent to its
+    // serial side at once (each answer waited for kAnswerMs after the one before); over
+    // tcp they time the line.
     int setSettings(const LineSettings &settings);
 
     // Bytes in the input queue (what has come in taken first).
     int available();
     QByteArray takeAll();
     // Empties the input queue, and asks the server to purge its own (left out after a
-    // reply taken whole with nothing behind it).
+    // reply taken whole with nothing behind it); what comes before its answer is dropped,
+    // for kAnswerMs at most, from a server that answered the open's purge at once.
     void purgeInput();
     // The device's bytes not yet handed to the connection, and those handed over that the
     // server's serial side is still sending: never more than were written.
@@ -79,7 +81,7 @@ public:
 
     // How a host's name becomes its addresses (HostLookup::setLookUp).
     using LookUp = HostLookup::LookUp;
-    static void setLookUp(LookUp lookUp);
+    static void setLookUp(LookUp lookUp) { HostLookup::setLookUp(std::move(lookUp)); }
 
     // The longest the last open could have taken, by the time-outs it gave its waits
     // (ms from its start): within 3 s when the server cannot be reached (kConnectMs),
@@ -90,6 +92,9 @@ public:
     // Called with the device's bytes as they are read, from the first after the open
     // (those read during the open once it has returned, at the next look at the line).
     std::function<void(const QByteArray &bytes)> onRead;
+    // Called with a note of what the server did for the line log, in its place among the
+    // reads (SerialLine::onNote).
+    std::function<void(const QString &text)> onNote;
 
 private:
     int openRfc2217(const LineSettings &settings, std::optional<OpenUnreachable::Why> *why);
@@ -107,20 +112,14 @@ private:
     bool waitFor(const std::function<bool()> &done, int ms);
     void noteDrop();
     void received(const QByteArray &bytes);
-    // A COM-PORT-OPTION sub-negotiation from the server: an answer, or a notification.
-    void receivedComPort(unsigned char code, const QByteArray &value);
-    // The device's bytes, to the input queue (dropped before the open's first answer).
+    // The device's bytes, to the input queue.
     void deliver(const QByteArray &data);
-    void logArrivals();
     // Queues bytes for the connection (they go at the next look at it): `device` of them
     // the device's.
     void send(const QByteArray &bytes, qint64 device);
-    // Sends a COM-PORT-OPTION command; its ticket, the number of commands of its code
-    // sent before it, which is the number of its answer.
-    int sendComPort(unsigned char code, const QByteArray &value);
-    // Sends the settings that differ from those the server holds and waits for their
-    // answers, each for kAnswerMs after the one before.
-    int applySettings(const LineSettings &settings);
+    void sendPurge();
+    // The server's answer to a command of the code has come.
+    void answered(unsigned char code);
     // Records that the open allows a wait of ms from now.
     void allow(int ms);
 
@@ -131,33 +130,24 @@ private:
     bool m_opening = false;
     qint64 m_openStartNs = 0;
 
-    // The input queue, and the part of it not yet handed to onRead.
+    // The input queue, and what is yet to go to onRead and onNote.
     QByteArray m_in;
-    QByteArray m_unlogged;
+    ArrivalLog m_arrivals;
     bool m_tookSinceClear = false; // takeAll() has returned bytes since the last purge
-    // Bytes from the server are the device's once the server has answered a command of
-    // this connection, the first of which is the open's purge (at once over tcp): those
-    // before are what it held from before the open, and are dropped.
-    bool m_keepInput = true;
-    qint64 m_droppedBeforeAnswer = 0;
-    qint64 m_received = 0; // bytes from the server since the connection was made
+    qint64 m_received = 0;         // bytes from the server since the connection was made
 
     OutputQueue m_output;
 
-    // Telnet and RFC 2217's rules, over rfc2217.
-    TelnetCodec m_codec;
-    // RFC 2217 commands of each code (their answers come in order): how many were sent,
-    // how many answered, and the answers of those waited for, by ticket.
-    struct Commands
-    {
-        int sent = 0;
-        int answered = 0;
-        QMap<int, QByteArray> answers;
-        QList<int> awaited;
-    };
-    Commands m_commands[13];
+    // Telnet and RFC 2217, over rfc2217: the client, when the last answer came, and when
+    // the last purge went (0 none), whose answer the device's bytes wait for no longer
+    // than kAnswerMs.
+    Rfc2217Client m_client;
     qint64 m_lastAnswerNs = 0;
-    // The values of SET-BAUDRATE, SET-DATASIZE, SET-PARITY and SET-STOPSIZE the server
-    // acknowledged (none at the open).
-    QByteArray m_held[4];
+    qint64 m_purgeSentNs = 0;
+    // The connect's time (the connection's round trip), and whether the server answered
+    // the open's purge at once (judged at its answer): then what comes before a purge's
+    // answer came before the purge.
+    qint64 m_connectNs = 0;
+    bool m_purgeJudged = false;
+    bool m_purgesInLine = false;
 };

@@ -1,17 +1,20 @@
 #include "platform/NetworkLine.h"
 
+#include "testing/Rfc2217Server.h"
+
 #include <QElapsedTimer>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
-// The time a line's bytes take (the network forms of a port's device are tested in
-// NetworkAddress_test.cpp); the line is tested against ser2net and a server of the
-// tests' own in testing/NetworkPorts_test.cpp.
+// The time a line's bytes take and when it asks the server to purge (the network forms
+// of a port's device are tested in NetworkAddress_test.cpp); the line is tested against
+// ser2net and a server of the tests' own in testing/NetworkPorts_test.cpp.
 
 namespace {
 
@@ -111,6 +114,67 @@ TEST(NetworkLine, QueuedNeverMoreThanTheBytesHandedOver)
     EXPECT_LE(line.queued(), 99);
     EXPECT_GT(line.queued(), 0);
     line.close();
+}
+
+TEST(NetworkLine, PurgeLeftOutAfterAReplyTakenWhole)
+{
+    // The input queue emptied over rfc2217: after a reply taken whole with nothing behind
+    // it the server holds nothing to purge, and the line asks it for nothing; after no
+    // reply, a reply with more behind it, or bytes nobody took, it asks for a purge.
+    // The device is a pseudo-terminal the test writes to; the test server counts the
+    // purges (the open's the first), each dealt with once the settings sent after it
+    // are answered.
+    struct Case
+    {
+        const char *what;
+        QByteArray taken;  // what the device answered and the line's reader took
+        QByteArray behind; // what came after it, not taken
+        int purges;
+    };
+    const Case cases[] = {
+        {"a reply taken whole", "\x88", {}, 1},
+        {"no reply", {}, {}, 2},
+        {"more behind the reply", "\x88", "\x77", 2},
+        {"bytes nobody took", {}, "\x77", 2},
+    };
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    char name[128] = {};
+    ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Rfc2217Server server(QString::fromLocal8Bit(name));
+        ASSERT_TRUE(server.start()) << server.error().toStdString();
+        NetworkLine line;
+        std::optional<OpenUnreachable::Why> why;
+        ASSERT_EQ(line.open({true, QStringLiteral("127.0.0.1"), server.port()},
+                            settingsOf(QStringLiteral("9600,N,8,1")), &why),
+                  0);
+        // The device's bytes as the line's reader sees them: the reply taken, then what
+        // came after it.
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const auto comes = [&](const QByteArray &bytes) {
+            ASSERT_EQ(::write(master, bytes.constData(), size_t(bytes.size())), bytes.size());
+            while (line.available() < bytes.size() && elapsed.elapsed() < 5000)
+                line.waitForInput(line.available(), 100);
+            ASSERT_EQ(line.available(), bytes.size());
+        };
+        if (!c.taken.isEmpty()) {
+            comes(c.taken);
+            EXPECT_EQ(line.takeAll(), c.taken);
+        }
+        if (!c.behind.isEmpty())
+            comes(c.behind);
+        line.purgeInput();
+        EXPECT_EQ(line.available(), 0);
+        ASSERT_EQ(line.setSettings(settingsOf(QStringLiteral("19200,N,8,1"))), 0);
+        EXPECT_EQ(server.purges(), c.purges);
+        line.close();
+    }
+    ::close(master);
 }
 
 } // namespace

@@ -6,6 +6,10 @@ NetworkSerialLine::NetworkSerialLine()
         if (onRead)
             onRead(bytes);
     };
+    m_line.onNote = [this](const QString &text) {
+        if (onNote)
+            onNote(text);
+    };
 }
 
 int NetworkSerialLine::open(const QString &device, const LineSettings &settings,

@@ -5,7 +5,7 @@
 
 // The network line as one of the serial control's lines: the device name is the
 // server's address (NetworkAddress.h), the rest goes to the NetworkLine it holds, whose
-// reads go to onRead from the first one on.
+// reads go to onRead from the first one on, and its notes to onNote.
 class NetworkSerialLine final : public SerialLine
 {
 public:

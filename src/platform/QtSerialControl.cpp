@@ -112,6 +112,9 @@ int QtSerialControl::open()
     line->onRead = [this](const QByteArray &bytes) {
         logLine(m_commPort, m_device, LineDirection::Read, bytes);
     };
+    line->onNote = [this](const QString &text) {
+        logEvent(m_commPort, m_device, QStringLiteral("NOTE ") + text);
+    };
     LineOpenFailure failure;
     if (const int error = line->open(m_device, m_lineSettings, &failure); error != ComError::None) {
         m_noAccess = failure.noAccess;

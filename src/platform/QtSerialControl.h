@@ -17,8 +17,9 @@ class SerialLine;
 //
 // The line log (LineLog.h), when it is open, gets every write and read, and a line for
 // the open (OPEN), the settings given to the open line (SETTINGS 9600,N,8,1), the close
-// (CLOSE) and each failure: of an open, of a setting, and the line's own (ERROR 8020
-// Error reading comm device).
+// (CLOSE), each failure: of an open, of a setting, and the line's own (ERROR 8020
+// Error reading comm device), and the line's notes of what it saw besides (NOTE SET-BAUDRATE
+// 00 00 25 80 answered with 4 more bytes: 00 00 00 00).
 class QtSerialControl : public SerialControl
 {
 public:

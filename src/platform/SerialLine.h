@@ -57,6 +57,10 @@ public:
 
     // Called with the bytes the line has read, as they come in (for the line log).
     std::function<void(const QByteArray &bytes)> onRead;
+    // Called with a note for the line log, in its place among the reads: something the
+    // line saw that is neither the device's bytes nor a failure (a network server's answer
+    // longer than asked for, what was dropped and why).
+    std::function<void(const QString &text)> onNote;
 };
 
 // The network backend's entry (NetworkBackend.h), looked up by this name once the module

@@ -1,7 +1,8 @@
 // Network servers that behave otherwise than a local ser2net in front of a working device:
 // servers that take their time or say nothing, servers whose serial side is gone, bytes
-// that come from before the request. Through the real serial control and the main
-// window, in real time; each case ends on what the operator is told.
+// that come from before the request, answers spare, missing or longer than asked, and
+// sredird, another RFC 2217 server. Through the real serial control and the main window,
+// in real time; each case ends on what the operator is told.
 
 #include "core/link/ComErrors.h"
 #include "core/link/Commands.h"
@@ -13,10 +14,12 @@
 #include "testing/QuietListener.h"
 #include "testing/Rfc2217Server.h"
 #include "testing/Ser2Net.h"
+#include "testing/Sredird.h"
 #include "testing/TimerTick.h"
 #include "testing/fixtures/DeviceFixture.h"
 #include "testing/fixtures/PictureFile.h"
 #include "testing/fixtures/PortDoor.h"
+#include "windows/form2/Form2.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -91,6 +95,27 @@ protected:
             lines.append(line.section(QLatin1Char(' '), 3));
         return lines;
     }
+    // The line log in a file of its own while the test runs; logged() is what it holds.
+    void logTo(const QString &name)
+    {
+        m_log = m_logDir.filePath(name + QStringLiteral(".log"));
+        QFile::remove(m_log);
+        ASSERT_TRUE(openLineLog(m_log, nullptr));
+    }
+    // The log's lines without their time, port and address: "OPEN", "RX 88" ...
+    QStringList logged() const
+    {
+        closeLineLog();
+        QStringList lines;
+        for (const QString &line : logLines(m_log))
+            lines.append(line.section(QLatin1Char(' '), 1));
+        return lines;
+    }
+    // The scan's report in the secondary window.
+    QString report() const
+    {
+        return control<QTextEdit>(form->form2()->controls(), "RichTextBox1")->toPlainText();
+    }
     // A picture file of the program folder (stripedPicture).
     QString picture(const QString &name, int w, int h) const
     {
@@ -98,6 +123,10 @@ protected:
     }
 
     std::unique_ptr<Rfc2217Server> own;
+
+private:
+    QTemporaryDir m_logDir;
+    QString m_log;
 };
 
 TEST_F(NetworkServers, ServerSilentAfterTheAcceptFailsTheOpenNamingNoAnswer)
@@ -212,6 +241,139 @@ TEST_F(NetworkServers, LateAnswerStandsForItsOwnCommandOnly)
     EXPECT_EQ(comm->setSettings(QStringLiteral("14400,N,8,1")), ComError::BadRate);
     EXPECT_EQ(own->ratesSet(), (QList<int>{9600, 19200, 38400}));
     PortDoor::Close_Com(link);
+}
+
+TEST_F(NetworkServers, LateReplyBeforeALaterPurgesAnswerIsNotTheNextReply)
+{
+    // The scan of 1 and 2, of which the device at 2 answers. 1's ping goes unanswered;
+    // the server then hands on an 88 from before (a late reply) just in front of its
+    // answer to the purge before 2's ping, the connection's fourth: the open's, the
+    // scan's first, the one after 1's ping, the one before 2's. What comes before that
+    // answer came before the purge: 2's own answer is its reply, and the 88 is not logged.
+    startUpThenServe({.staleBytes = "\x88", .stalePurge = 4});
+    sim->setAddress(2);
+    queueOf({QStringLiteral("1"), QStringLiteral("2")});
+    logTo(QStringLiteral("scan"));
+    ctl<QPushButton>("Command28")->click();
+    const QString text = report();
+    EXPECT_TRUE(text.contains(QStringLiteral("已连接设备：1个\n未连接设备：1个\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("已连接设备地址码包括：[2]、\n")));
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(logged(), (QStringList{"OPEN", "SETTINGS 9600,N,8,1", "TX 5A 5B 01 16 01 02",
+                                     "TX 5A 5B 02 16 01 02", "RX 02", "CLOSE"}));
+    EXPECT_FALSE(comm->PortOpen());
+}
+
+TEST_F(NetworkServers, SpareOrMissingAnswerCostsOnlyItsOwnSetting)
+{
+    // Settings changed on the open port, through a server that answers each SET-BAUDRATE
+    // twice, and through one that leaves the connection's second unanswered (though it
+    // sets the rate): that one fails after the line's 3.5 s, every other is taken, and a
+    // rate the server cannot set is still refused at once.
+    struct Case
+    {
+        const char *what;
+        Rfc2217Server::Options options;
+        QList<int> errors; // of 19200, 38400, 14400, 9600
+    };
+    const QList<Case> cases = {
+        {"answered twice", {.baudRateAnsweredTwice = true}, {0, 0, ComError::BadRate, 0}},
+        {"the second left out",
+         {.unansweredBaudRate = 2},
+         {ComError::BadRate, 0, ComError::BadRate, 0}},
+    };
+    const QStringList rates = {QStringLiteral("19200"), QStringLiteral("38400"),
+                               QStringLiteral("14400"), QStringLiteral("9600")};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        own.reset();
+        serveOwn(c.options);
+        logTo(QString::fromLatin1(c.what));
+        ComLink link(*comm);
+        PortDoor::Open_Com(link);
+        ASSERT_TRUE(comm->PortOpen());
+        QStringList expected = {"OPEN", "SETTINGS 9600,N,8,1"};
+        for (qsizetype i = 0; i < rates.size(); ++i) {
+            const QString settings = rates[i] + QStringLiteral(",N,8,1");
+            EXPECT_EQ(comm->setSettings(settings), c.errors[i]) << settings.toStdString();
+            expected.append(QStringLiteral("SETTINGS ") + settings);
+            if (c.errors[i] != 0)
+                expected.append(QStringLiteral("ERROR 8007"));
+        }
+        PortDoor::Close_Com(link);
+        expected.append(QStringLiteral("CLOSE"));
+        EXPECT_EQ(own->ratesSet(), (QList<int>{9600, 19200, 38400, 9600}));
+        EXPECT_EQ(logged(), expected);
+        EXPECT_EQ(shown(), "");
+    }
+}
+
+TEST_F(NetworkServers, AnswerWithMoreValueBytesIsTakenAndNotedOncePerConnection)
+{
+    // As sredird answers SET-BAUDRATE: the rate and four bytes more. "清屏" is carried
+    // at each connection, its log noting the extra bytes once; a rate set again on the
+    // same connection is taken without another note.
+    startUpThenServe({.longBaudRateAnswer = true});
+    logTo(QStringLiteral("longer"));
+    const QString note =
+        QStringLiteral("NOTE SET-BAUDRATE 00 00 25 80 answered with 4 more bytes: 00 00 00 00");
+    const QStringList clearScreen = {"OPEN", "SETTINGS 9600,N,8,1", note, "TX 5A 5B 60 FF 9E",
+                                     "RX 88", "CLOSE"};
+    ctl<QPushButton>("Command38")->click();
+    ctl<QPushButton>("Command38")->click();
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(framesSeen(2), (QList<QByteArray>{"5a5b60ff9e", "5a5b60ff9e"}));
+
+    ComLink link(*comm);
+    PortDoor::Open_Com(link);
+    ASSERT_TRUE(comm->PortOpen());
+    EXPECT_EQ(comm->setSettings(QStringLiteral("19200,N,8,1")), ComError::None);
+    PortDoor::Close_Com(link);
+    EXPECT_EQ(own->ratesSet(), (QList<int>{9600, 9600, 9600, 19200}));
+    const QStringList setAgain = {"OPEN", "SETTINGS 9600,N,8,1", note, "SETTINGS 19200,N,8,1",
+                                  "CLOSE"};
+    EXPECT_EQ(logged(), clearScreen + clearScreen + setAgain);
+}
+
+TEST_F(NetworkServers, SredirdCarriesARequestAndTheBaudChange)
+{
+    // Debian's sredird, one instance a connection as inetd runs it: "清屏" answered, then
+    // the devices' rate raised to 19200 from the list (the PC follows between two
+    // connections), and found there by the rate read-back.
+    startUp();
+    timerTick(timer("Timer6"));
+    Sredird server(sim->slavePath());
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    qputenv("TEMVANE_COM1", server.address().toUtf8());
+    logTo(QStringLiteral("sredird"));
+    const QString note =
+        QStringLiteral("NOTE SET-BAUDRATE 00 00 25 80 answered with 4 more bytes: 00 00 00 00");
+
+    ctl<QPushButton>("Command38")->click();
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(framesSeen(1), QList<QByteArray>{"5a5b60ff9e"});
+    EXPECT_EQ(logged(), (QStringList{"OPEN", "SETTINGS 9600,N,8,1", note, "TX 5A 5B 60 FF 9E",
+                                     "RX 88", "CLOSE"}));
+
+    logTo(QStringLiteral("sredird-rate"));
+    setListIndex(ctl<QComboBox>("Combo2"), 4);
+    EXPECT_EQ(shown(), "修改成功！");
+    EXPECT_EQ(sim->deviceRate(), 19200);
+    EXPECT_EQ(comm->Settings(), QStringLiteral("19200,N,8,1"));
+    const QStringList changed = logged();
+    EXPECT_TRUE(changed.contains(
+        QStringLiteral("NOTE SET-BAUDRATE 00 00 4B 00 answered with 4 more bytes: 00 00 00 00")))
+        << changed.join(u'|').toStdString();
+
+    messages.clear();
+    ctl<QPushButton>("Command24")->click();
+    ASSERT_EQ(messages.texts().size(), 1);
+    EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("波特率：19200\r\n")))
+        << messages.texts()[0].toStdString();
+    EXPECT_FALSE(comm->PortOpen());
+    server.stop();
+    EXPECT_EQ(server.exits(), QList<int>(server.connections(), 0));
 }
 
 TEST_F(NetworkServers, ServerLateAtEachConnectionCarriesARequest)

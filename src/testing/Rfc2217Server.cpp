@@ -1,7 +1,9 @@
 #include "testing/Rfc2217Server.h"
 
+#include "platform/Rfc2217Setting.h"
 #include "platform/TelnetCodec.h"
 #include "testing/Ser2Net.h"
+#include "testing/TermiosRates.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -31,31 +33,6 @@ const QList<TelnetCodec::OptionRule> kPolicy = {
     {COM_PORT_OPTION, true, true, true},
 };
 
-speed_t speedOf(int rate)
-{
-    static const struct
-    {
-        int rate;
-        speed_t speed;
-    } rates[] = {{300, B300},      {600, B600},       {1200, B1200},     {2400, B2400},
-                 {4800, B4800},    {9600, B9600},     {19200, B19200},   {38400, B38400},
-                 {57600, B57600},  {115200, B115200}, {230400, B230400}, {460800, B460800},
-                 {921600, B921600}};
-    for (const auto &r : rates)
-        if (r.rate == rate)
-            return r.speed;
-    return B0;
-}
-
-int rateOf(speed_t speed)
-{
-    for (int rate :
-         {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600})
-        if (speedOf(rate) == speed)
-            return rate;
-    return 0;
-}
-
 std::int64_t nowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -75,6 +52,7 @@ struct Rfc2217Server::State
     QString error;
     int connections = 0;
     QList<int> rates;
+    int purgesAsked = 0;
     QStringList faults;
 
     // One client's connection.
@@ -93,13 +71,16 @@ struct Rfc2217Server::State
     };
     std::deque<Pending> pending;
     std::int64_t lastDueMs = 0;
-    unsigned char dataSize = 8, parity = 1, stopSize = 1;
+    // The settings of the serial side (its rate as the pseudo-terminal has it).
+    LineSettings line;
     // Nothing goes to the client before then (a server late at each connection), and no
     // connection is accepted before then (a server slow to take the next one).
     std::int64_t sendFromMs = 0;
     std::int64_t acceptFromMs = 0;
-    // This connection's SET-BAUDRATE and PURGE-DATA commands so far.
+    // This connection's SET-BAUDRATE commands so far, those carried out, and its
+    // PURGE-DATA commands so far.
     int baudRates = 0;
+    int baudRatesDone = 0;
     int purges = 0;
 
     void sendSub(unsigned char code, const QByteArray &value)
@@ -125,7 +106,7 @@ struct Rfc2217Server::State
     {
         if (client >= 0)
             ::close(client);
-        baudRates = purges = 0;
+        baudRates = baudRatesDone = purges = 0;
         if (serial >= 0)
             ::close(serial);
         client = serial = -1;
@@ -135,31 +116,37 @@ struct Rfc2217Server::State
         telnet.reset();
         comPortAgreeing = false;
     }
-    void setLine(int rate)
+    // Sets the serial side to the settings (its rate only when termios has it).
+    void setLine(const LineSettings &settings)
     {
         termios t{};
         if (serial < 0 || tcgetattr(serial, &t) != 0)
             return;
         cfmakeraw(&t);
-        if (rate > 0) {
-            cfsetispeed(&t, speedOf(rate));
-            cfsetospeed(&t, speedOf(rate));
+        if (const speed_t speed = termiosSpeedOf(settings.rate); speed != B0) {
+            cfsetispeed(&t, speed);
+            cfsetospeed(&t, speed);
         }
         t.c_cflag &= ~tcflag_t(CSIZE | PARENB | PARODD | CSTOPB);
         t.c_cflag |= CLOCAL | CREAD;
-        t.c_cflag |= dataSize == 5 ? CS5 : dataSize == 6 ? CS6 : dataSize == 7 ? CS7 : CS8;
-        if (parity == 2 || parity == 3)
-            t.c_cflag |= PARENB | (parity == 2 ? PARODD : 0);
-        if (stopSize == 2)
+        const int bits = settings.dataBits;
+        t.c_cflag |= bits == 5 ? CS5 : bits == 6 ? CS6 : bits == 7 ? CS7 : CS8;
+        if (settings.parity == LineSettings::Parity::Odd)
+            t.c_cflag |= PARENB | PARODD;
+        else if (settings.parity == LineSettings::Parity::Even)
+            t.c_cflag |= PARENB;
+        if (settings.stopBits == LineSettings::StopBits::Two)
             t.c_cflag |= CSTOPB;
         tcsetattr(serial, TCSANOW, &t);
+        line = settings;
+        line.rate = currentRate();
     }
     int currentRate() const
     {
         termios t{};
         if (serial < 0 || tcgetattr(serial, &t) != 0)
             return 0;
-        return rateOf(cfgetospeed(&t));
+        return termiosRateOf(cfgetospeed(&t));
     }
 
     void accept(const QString &device, const Options &options)
@@ -187,7 +174,10 @@ struct Rfc2217Server::State
             return;
         serial =
             ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        setLine(9600);
+        // At 9600, the other settings as the last client left them.
+        LineSettings fresh = line;
+        fresh.rate = 9600;
+        setLine(fresh);
         // Its own offers, before the client has said anything.
         toClient.append(telnet.request(WILL, ECHO_OPTION));
         toClient.append(telnet.request(WILL, SUPPRESS_GO_AHEAD));
@@ -218,6 +208,10 @@ struct Rfc2217Server::State
         int delayMs = options.answerDelayMs;
         if (code == SET_BAUDRATE && ++baudRates == options.lateBaudRate)
             delayMs = options.lateAnswerMs;
+        if (code == PURGE_DATA) {
+            std::lock_guard lock(mutex);
+            ++purgesAsked;
+        }
         queue(char(code) + value, delayMs);
     }
 
@@ -245,56 +239,25 @@ struct Rfc2217Server::State
         }
         const unsigned char code = static_cast<unsigned char>(command[0]);
         const QByteArray value = command.mid(1);
-        const auto byteValue = [&] {
-            return value.isEmpty() ? 0 : static_cast<unsigned char>(value[0]);
-        };
         QByteArray answer = value;
         switch (code) {
-        case SET_BAUDRATE: {
+        case SET_BAUDRATE:
             if (value.size() != 4)
                 return fault(QStringLiteral("SET-BAUDRATE of %1 bytes").arg(value.size()));
-            const quint32 rate = (quint32(quint8(value[0])) << 24) |
-                                 (quint32(quint8(value[1])) << 16) |
-                                 (quint32(quint8(value[2])) << 8) | quint32(quint8(value[3]));
-            if (rate != 0 && speedOf(int(rate)) != B0) {
-                setLine(int(rate));
-                std::lock_guard lock(mutex);
-                rates.append(int(rate));
-            }
-            const quint32 now = quint32(currentRate());
-            answer = QByteArray(4, '\0');
-            for (int i = 0; i < 4; ++i)
-                answer[i] = char((now >> (24 - 8 * i)) & 0xff);
-            break;
-        }
+            [[fallthrough]];
         case SET_DATASIZE:
-            if (byteValue() >= 5 && byteValue() <= 8) {
-                dataSize = byteValue();
-                setLine(currentRate());
-            }
-            answer = QByteArray(1, char(dataSize));
-            break;
         case SET_PARITY:
-            if (byteValue() >= 1 && byteValue() <= 3) {
-                parity = byteValue();
-                setLine(currentRate());
-            }
-            answer = QByteArray(1, char(parity));
-            break;
         case SET_STOPSIZE:
-            if (byteValue() == 1 || byteValue() == 2) {
-                stopSize = byteValue();
-                setLine(currentRate());
-            }
-            answer = QByteArray(1, char(stopSize));
+            if (!carryOutSetting(*Rfc2217Setting::of(code), value, options, &answer))
+                return; // left unanswered
             break;
         case PURGE_DATA:
             if (serial >= 0)
-                tcflush(serial, byteValue() == 1   ? TCIFLUSH
-                                : byteValue() == 2 ? TCOFLUSH
-                                                   : TCIOFLUSH);
-            if (++purges == 1)
-                return answerFirstPurge(answer, options);
+                tcflush(serial, value.startsWith('\x01')   ? TCIFLUSH
+                                : value.startsWith('\x02') ? TCOFLUSH
+                                                           : TCIOFLUSH);
+            if (++purges == options.stalePurge)
+                return answerStalePurge(answer, options);
             break;
         case SET_CONTROL:
         case SET_LINESTATE_MASK:
@@ -310,12 +273,40 @@ struct Rfc2217Server::State
         // transmit registers empty).
         sendSub(SERVER_OFFSET + NOTIFY_LINESTATE, QByteArray(1, char(0x60)));
         sendSub(static_cast<unsigned char>(SERVER_OFFSET + code), answer);
+        if (code == SET_BAUDRATE && options.baudRateAnsweredTwice)
+            sendSub(static_cast<unsigned char>(SERVER_OFFSET + code), answer);
     }
 
-    // The answer to a connection's first PURGE-DATA, with the bytes the serial side held
-    // from before the connection (the purge came too late for them) and the device's
-    // bytes that followed the purge.
-    void answerFirstPurge(const QByteArray &value, const Options &options)
+    // A setting read from its value and set when the serial side can have it (a rate of
+    // termios, no mark or space parity, no 1.5 stop bits); the answer is the value it then
+    // has. False when the answer is to be left out.
+    bool carryOutSetting(const Rfc2217Setting &row, const QByteArray &value, const Options &options,
+                         QByteArray *answer)
+    {
+        line.rate = currentRate();
+        LineSettings wanted = line;
+        if (row.read(value, &wanted) &&
+            (row.code != SET_BAUDRATE || termiosSpeedOf(wanted.rate) != B0) &&
+            wanted.parity <= LineSettings::Parity::Even &&
+            wanted.stopBits != LineSettings::StopBits::OneAndHalf) {
+            setLine(wanted);
+            if (row.code == SET_BAUDRATE) {
+                std::lock_guard lock(mutex);
+                rates.append(wanted.rate);
+            }
+        }
+        *answer = row.valueOf(line);
+        if (row.code != SET_BAUDRATE)
+            return true;
+        if (options.longBaudRateAnswer)
+            answer->append(QByteArray(4, '\0'));
+        return ++baudRatesDone != options.unansweredBaudRate;
+    }
+
+    // The answer to the connection's stalePurge-th PURGE-DATA, with the bytes the serial
+    // side held from before (the purge came too late for them) and the device's bytes that
+    // followed the purge.
+    void answerStalePurge(const QByteArray &value, const Options &options)
     {
         const QByteArray notification =
             TelnetCodec::comPort(SERVER_OFFSET + NOTIFY_LINESTATE, QByteArray(1, char(0x60)));
@@ -528,6 +519,12 @@ QList<int> Rfc2217Server::ratesSet() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->rates;
+}
+
+int Rfc2217Server::purges() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->purgesAsked;
 }
 
 QStringList Rfc2217Server::clientFaults() const

@@ -29,10 +29,11 @@
 // it has accepted it, one that sends data without end from the accept, and one that
 // accepts and never sends a byte (it reads what comes and throws it away).
 //
-// Options stand for servers that work but take their time or hand on stale bytes, each
-// as such a server was seen doing: late at each connection, slow to take a connection
-// after the one before has closed, bytes held from before the connection sent with the
-// answer to its first PURGE-DATA, and one answer late.
+// Options stand for servers that work but take their time, hand on stale bytes or answer
+// otherwise, each as such a server was seen doing: late at each connection, slow to take
+// a connection after the one before has closed, bytes held from before a PURGE-DATA sent
+// with its answer, one answer late, SET-BAUDRATE answered twice, one left unanswered,
+// and its answer longer than the command's value.
 class Rfc2217Server
 {
 public:
@@ -57,16 +58,27 @@ public:
         int acceptDelayMs = 0;
         // Bytes the serial side received before the connection (the device answered
         // after the last client went), sent at each connection with the answer to its
-        // first PURGE-DATA as staleSend says; and afterPurgeAnswer, the device's own,
-        // right after that answer in the same send (0xFF doubled in both, as data).
+        // stalePurge-th PURGE-DATA (1 the first, the open's) as staleSend says; and
+        // afterPurgeAnswer, the device's own, right after that answer in the same send
+        // (0xFF doubled in both, as data). A later purge's stale bytes stand for a late
+        // answer to a request before it.
         QByteArray staleBytes{};
         StaleSend staleSend = StaleSend::WithPurgeAnswer;
         QByteArray afterPurgeAnswer{};
+        int stalePurge = 1;
         // A late answer: the k-th SET-BAUDRATE of a connection (1 the first; 0 none) is
         // carried out and answered only lateAnswerMs after it came; the answers to the
         // commands after it follow it, in order.
         int lateBaudRate = 0;
         int lateAnswerMs = 0;
+        // Answers each SET-BAUDRATE twice, the second a spare.
+        bool baudRateAnsweredTwice = false;
+        // Leaves the k-th SET-BAUDRATE of a connection (1 the first; 0 none) unanswered,
+        // though it sets the rate.
+        int unansweredBaudRate = 0;
+        // Answers SET-BAUDRATE with four more bytes after the rate (00 00 00 00), as
+        // sredird does.
+        bool longBaudRateAnswer = false;
     };
 
     explicit Rfc2217Server(QString serialDevice);
@@ -87,10 +99,12 @@ public:
     // "rfc2217://127.0.0.1:PORT".
     QString address() const;
 
-    // What clients did: connections accepted, rates set by SET-BAUDRATE (in order), and
-    // what they did against the RFCs (empty for a good client).
+    // What clients did: connections accepted, rates set by SET-BAUDRATE (in order),
+    // PURGE-DATA commands sent, and what they did against the RFCs (empty for a good
+    // client).
     int connections() const;
     QList<int> ratesSet() const;
+    int purges() const;
     QStringList clientFaults() const;
 
 private:

@@ -1,5 +1,7 @@
 #include "testing/Rfc2217Server.h"
 
+#include "platform/Rfc2217Setting.h"
+
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -38,10 +40,9 @@ const QByteArray kPurgeAnswer = bytes("fffa2c7001fff0");
 // SET-BAUDRATE of a rate, and its answer.
 QByteArray setBaudRate(quint32 rate, unsigned char code = 1)
 {
-    QByteArray value(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        value[i] = char((rate >> (24 - 8 * i)) & 0xff);
-    return bytes("fffa2c") + char(code) + value + bytes("fff0");
+    LineSettings settings;
+    settings.rate = int(rate);
+    return bytes("fffa2c") + char(code) + kRfc2217Settings[0].valueOf(settings) + bytes("fff0");
 }
 
 // A client on a raw socket.
@@ -335,6 +336,57 @@ TEST_F(TestServer, LateAnswerComesFirstInOrder)
         EXPECT_EQ(reads.first().bytes, first) << "the first answer is not held";
     }
     EXPECT_EQ(server->ratesSet(), QList<int>({9600, 19200, 38400, 9600, 19200, 38400}));
+}
+
+TEST_F(TestServer, AnswersSetBaudRateAsItsOptionsSay)
+{
+    // Three SET-BAUDRATEs and a purge on each of two connections: answered twice, the
+    // second left out (its rate set all the same), with four bytes more after the rate;
+    // and stale bytes in front of the answer to the second purge of each connection.
+    struct Case
+    {
+        const char *what;
+        Rfc2217Server::Options options;
+        QByteArray answers; // to 9600, 19200, 38400 and the purge
+    };
+    const QByteArray rate9600 = kLineState + setBaudRate(9600, 101);
+    const QByteArray rate19200 = kLineState + setBaudRate(19200, 101);
+    const QByteArray rate38400 = kLineState + setBaudRate(38400, 101);
+    const QByteArray purged = kLineState + kPurgeAnswer;
+    const QList<Case> cases = {
+        {"answered twice",
+         {.baudRateAnsweredTwice = true},
+         rate9600 + bytes("fffa2c6500002580fff0") + rate19200 + bytes("fffa2c6500004b00fff0") +
+             rate38400 + bytes("fffa2c6500009600fff0") + purged},
+        {"the second left out", {.unansweredBaudRate = 2}, rate9600 + rate38400 + purged},
+        {"four bytes more",
+         {.longBaudRateAnswer = true},
+         kLineState + bytes("fffa2c650000258000000000fff0") + kLineState +
+             bytes("fffa2c6500004b0000000000fff0") + kLineState +
+             bytes("fffa2c650000960000000000fff0") + purged},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        serve(c.options);
+        for (int connection = 1; connection <= 2; ++connection) {
+            SCOPED_TRACE(connection);
+            std::unique_ptr<RawClient> client = agreedClient();
+            client->send(setBaudRate(9600) + setBaudRate(19200) + setBaudRate(38400) + kPurge);
+            EXPECT_EQ(joined(client->readUntil(c.answers, 5000)).toHex(), c.answers.toHex());
+        }
+        EXPECT_EQ(server->ratesSet(), QList<int>({9600, 19200, 38400, 9600, 19200, 38400}));
+        EXPECT_EQ(server->purges(), 2);
+    }
+
+    serve({.staleBytes = bytes("88"), .stalePurge = 2});
+    for (int connection = 1; connection <= 2; ++connection) {
+        SCOPED_TRACE(connection);
+        std::unique_ptr<RawClient> client = agreedClient();
+        const QByteArray answers = purged + kLineState + bytes("88") + kPurgeAnswer + purged;
+        client->send(kPurge + kPurge + kPurge);
+        EXPECT_EQ(joined(client->readUntil(answers, 5000)).toHex(), answers.toHex());
+    }
+    EXPECT_EQ(server->purges(), 6);
 }
 
 } // namespace
