@@ -13,8 +13,10 @@ namespace {
 constexpr int kHandOverStallMs = 1000;
 // How long an orderly close waits for the connection to close.
 constexpr int kCloseMs = 500;
-// The most a server in line with the device's bytes takes over a purge, beyond the round
-// trip: one that takes longer (40 ms or more for every command) lets replies overtake.
+// The most apart the answers to the open's purge and settings come from a server in line
+// with the device's bytes, which answers each command as it reads it; one that takes its
+// time over each (40 ms or more) lets replies overtake them. Their spacing is judged, not
+// their delay, which the round trip and a busy machine add to.
 constexpr qint64 kInLineNs = 20 * 1000000;
 
 qint64 steadyNs()
@@ -99,11 +101,9 @@ bool NetworkLine::connectTo(const QString &host, int port, int ms,
                             std::optional<OpenUnreachable::Why> *why)
 {
     auto socket = std::make_unique<QTcpSocket>();
-    const qint64 startNs = steadyNs();
     socket->connectToHost(QHostAddress(host), quint16(port));
     allow(ms);
     if (socket->waitForConnected(ms)) {
-        m_connectNs = steadyNs() - startNs;
         // Each request goes out as it is written, not held back to fill a packet.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_socket = std::move(socket);
@@ -149,6 +149,11 @@ int NetworkLine::openRfc2217(const LineSettings &settings, std::optional<OpenUnr
     // comes once it has answered one of them is the device's and stays.
     sendPurge();
     const int error = setSettings(settings);
+    // A server that answered the purge and the settings together keeps its answers in
+    // line with the device's bytes: what comes before a later purge's answer came before
+    // the purge.
+    m_purgesInLine = error == ComError::None && m_purgeAnswerNs != 0 &&
+                     m_lastAnswerNs - m_purgeAnswerNs <= kInLineNs;
     return closed() ? ComError::NoSuchPort : error;
 }
 
@@ -182,7 +187,8 @@ void NetworkLine::close()
     m_received = 0;
     m_client.reset();
     m_purgeSentNs = 0;
-    m_purgeJudged = m_purgesInLine = false;
+    m_purgeAnswerNs = 0;
+    m_purgesInLine = false;
     m_opening = false;
 }
 
@@ -323,14 +329,10 @@ void NetworkLine::sendPurge()
 void NetworkLine::answered(unsigned char code)
 {
     m_lastAnswerNs = steadyNs();
-    // The open's purge (the first) answered at once, but for the connection's own round
-    // trip: the server keeps its answers in line with the device's bytes. One that takes
-    // its time over its commands may pass the device's reply to a request on before it
-    // answers the purge sent ahead of the request; its answers bound nothing.
-    if (code == ComPort::PURGE_DATA && !m_purgeJudged) {
-        m_purgeJudged = true;
-        m_purgesInLine = m_lastAnswerNs - m_purgeSentNs - m_connectNs <= kInLineNs;
-    }
+    // The answer to the open's purge (the first), against which the open judges whether
+    // the server answers in line with the device's bytes.
+    if (code == ComPort::PURGE_DATA && m_purgeAnswerNs == 0)
+        m_purgeAnswerNs = m_lastAnswerNs;
 }
 
 int NetworkLine::available()

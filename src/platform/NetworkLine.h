@@ -144,10 +144,9 @@ private:
     Rfc2217Client m_client;
     qint64 m_lastAnswerNs = 0;
     qint64 m_purgeSentNs = 0;
-    // The connect's time (the connection's round trip), and whether the server answered
-    // the open's purge at once (judged at its answer): then what comes before a purge's
-    // answer came before the purge.
-    qint64 m_connectNs = 0;
-    bool m_purgeJudged = false;
+    // When the open's purge was answered (0 not yet), and whether the server answered it
+    // and the open's settings together (judged at the end of the open): then what comes
+    // before a later purge's answer came before the purge.
+    qint64 m_purgeAnswerNs = 0;
     bool m_purgesInLine = false;
 };

@@ -216,11 +216,13 @@ struct Rfc2217Server::State
     }
 
     // One thing at a time: each is carried out delayMs after it came, or after the one
-    // before it was carried out when that is later.
+    // before it was carried out when that is later. What came in one read came at one
+    // moment, so a server that takes no time answers it in one send.
+    std::int64_t readAtMs = 0;
     void queue(const QByteArray &command, int delayMs)
     {
         const std::int64_t after = pending.empty() ? lastDueMs : pending.back().dueMs;
-        const std::int64_t due = qMax(nowMs(), after) + delayMs;
+        const std::int64_t due = qMax(readAtMs, after) + delayMs;
         pending.push_back({due, command});
         lastDueMs = due;
     }
@@ -326,6 +328,7 @@ struct Rfc2217Server::State
 
     void fromClient(const QByteArray &bytes, const Options &options)
     {
+        readAtMs = nowMs();
         using Kind = TelnetCodec::Event::Kind;
         for (const TelnetCodec::Event &e : telnet.decode(bytes)) {
             switch (e.kind) {
