@@ -1,6 +1,7 @@
 #include "testing/Rfc2217Server.h"
 
 #include "platform/TelnetCodec.h"
+#include "testing/Flood.h"
 #include "testing/Ser2Net.h"
 
 #include <arpa/inet.h>
@@ -76,6 +77,8 @@ struct Rfc2217Server::State
     int connections = 0;
     QList<int> rates;
     QStringList faults;
+    qint64 received = 0;
+    QList<int> purgesAsked;
 
     // One client's connection.
     int client = -1;
@@ -101,6 +104,15 @@ struct Rfc2217Server::State
     // This connection's SET-BAUDRATE and PURGE-DATA commands so far.
     int baudRates = 0;
     int purges = 0;
+    // How this connection parts from the client: the bytes read from it (a server that
+    // stops reading), the flood, the line it gets before the close, and when the late
+    // bytes after the device's answer are due (-1 none). No new connection is served
+    // before closeNewUntilMs (an instance per connection still ending).
+    qint64 taken = 0;
+    Flood flood{{}, 0};
+    bool parting = false;
+    std::int64_t lateDueMs = -1;
+    std::int64_t closeNewUntilMs = 0;
 
     void sendSub(unsigned char code, const QByteArray &value)
     {
@@ -115,6 +127,8 @@ struct Rfc2217Server::State
             ::send(client, toClient.constData(), size_t(toClient.size()), MSG_NOSIGNAL);
         if (n > 0)
             toClient.remove(0, qsizetype(n));
+        if (parting && toClient.isEmpty())
+            ::shutdown(client, SHUT_WR);
     }
     void fault(const QString &what)
     {
@@ -134,6 +148,14 @@ struct Rfc2217Server::State
         pending.clear();
         telnet.reset();
         comPortAgreeing = false;
+        forgetParting();
+    }
+    void forgetParting()
+    {
+        taken = 0;
+        flood.reset();
+        parting = false;
+        lateDueMs = -1;
     }
     void setLine(int rate)
     {
@@ -173,6 +195,8 @@ struct Rfc2217Server::State
             ++connections;
         }
         dropClient(); // a new client takes the line from the one before
+        if (partsAtAccept(fd, options))
+            return;
         if (behaviour == Behaviour::CloseAtAccept) {
             ::close(fd);
             return;
@@ -193,6 +217,53 @@ struct Rfc2217Server::State
         toClient.append(telnet.request(WILL, SUPPRESS_GO_AHEAD));
         toClient.append(telnet.request(DO, TRANSMIT_BINARY));
         toClient.append(telnet.request(WILL, COM_PORT_OPTION));
+    }
+
+    // An instance per connection still ending closes the new connection at once; one
+    // whose device is missing writes its line, and closes once it has gone.
+    bool partsAtAccept(int fd, const Options &options)
+    {
+        if (nowMs() < closeNewUntilMs) {
+            ::close(fd);
+            return true;
+        }
+        if (options.partingLine.isEmpty())
+            return false;
+        client = fd;
+        ::fcntl(client, F_SETFL, ::fcntl(client, F_GETFL) | O_NONBLOCK);
+        parting = true;
+        sendFromMs = nowMs();
+        toClient = options.partingLine;
+        return true;
+    }
+
+    // What the server reads of the connection at most now: nothing more once a server
+    // that stops reading has taken its share.
+    size_t readRoom(const Options &options, size_t buffer) const
+    {
+        if (options.stopReadingAfter <= 0)
+            return buffer;
+        return size_t(qBound<qint64>(0, options.stopReadingAfter - taken, qint64(buffer)));
+    }
+    void took(ssize_t n)
+    {
+        taken += n;
+        std::lock_guard lock(mutex);
+        received += n;
+    }
+
+    // The device's answer has gone to the client: the late bytes follow it.
+    void answered(const Options &options)
+    {
+        if (!options.lateBytes.isEmpty() && lateDueMs < 0)
+            lateDueMs = nowMs() + options.lateBytesMs;
+    }
+    void sendLateBytes(const Options &options)
+    {
+        if (lateDueMs < 0 || nowMs() < lateDueMs)
+            return;
+        lateDueMs = -1;
+        toClient.append(TelnetCodec::encodeData(options.lateBytes));
     }
 
     // The codec has answered the option as the policy says; the client's offer of
@@ -289,6 +360,8 @@ struct Rfc2217Server::State
             answer = QByteArray(1, char(stopSize));
             break;
         case PURGE_DATA:
+            if (byteValue() != PURGE_RECEIVE)
+                toSerial.clear(); // what it held for the device goes too
             if (serial >= 0)
                 tcflush(serial, byteValue() == 1   ? TCIFLUSH
                                 : byteValue() == 2 ? TCOFLUSH
@@ -340,11 +413,16 @@ struct Rfc2217Server::State
             switch (e.kind) {
             case Kind::Data:
                 toSerial.append(e.bytes);
+                flood.saw(e.bytes);
                 break;
             case Kind::Option:
                 option(e.verb, e.option, options.answerDelayMs);
                 break;
             case Kind::ComPort:
+                if (e.code == PURGE_DATA) {
+                    std::lock_guard lock(mutex);
+                    purgesAsked.append(e.bytes.isEmpty() ? -1 : int(quint8(e.bytes[0])));
+                }
                 comPortCommand(e.code, e.bytes, options);
                 break;
             case Kind::Subnegotiation:
@@ -370,7 +448,9 @@ struct Rfc2217Server::State
     void run(const QString &device, Options options)
     {
         char buffer[4096];
+        flood = Flood(options.floodAfter, options.floodBytes);
         for (;;) {
+            sendLateBytes(options);
             const std::int64_t now = nowMs();
             while (!pending.empty() && pending.front().dueMs <= now) {
                 const Pending next = pending.front();
@@ -382,6 +462,7 @@ struct Rfc2217Server::State
             }
             if (options.behaviour == Behaviour::Flood && client >= 0)
                 toClient = QByteArray(sizeof buffer, 'x');
+            toClient.append(flood.next(toClient.size()));
             // Woken for the next command due, the first byte of a late connection and
             // the accept of a delayed one.
             std::int64_t wakeAt = pending.empty() ? -1 : pending.front().dueMs;
@@ -391,6 +472,8 @@ struct Rfc2217Server::State
             const bool acceptNow = now >= acceptFromMs;
             if (!acceptNow)
                 wakeAt = wakeAt < 0 ? acceptFromMs : qMin(wakeAt, acceptFromMs);
+            if (lateDueMs >= 0)
+                wakeAt = wakeAt < 0 ? lateDueMs : qMin(wakeAt, lateDueMs);
             const int timeout = wakeAt < 0 ? -1 : int(qMax<std::int64_t>(0, wakeAt - now));
             pollfd fds[4] = {{wake[0], POLLIN, 0},
                              {acceptNow ? listener : -1, POLLIN, 0},
@@ -399,7 +482,8 @@ struct Rfc2217Server::State
             if (client >= 0) {
                 fds[2].fd = client;
                 // The client's bytes wait in its socket while the serial side is behind.
-                fds[2].events = short((toSerial.size() < 4096 ? POLLIN : 0) |
+                const bool reads = toSerial.size() < 4096 && readRoom(options, 1) > 0;
+                fds[2].events = short((reads ? POLLIN : 0) |
                                       (toClient.isEmpty() || !sendNow ? 0 : POLLOUT));
             }
             if (serial >= 0) {
@@ -416,14 +500,17 @@ struct Rfc2217Server::State
                 if (fds[2].revents & POLLOUT)
                     flushToClient();
                 if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
-                    const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+                    const ssize_t n =
+                        ::recv(client, buffer, readRoom(options, sizeof buffer), 0);
                     if (n <= 0) {
                         dropClient();
                         // The next connection waits while this session ends.
                         acceptFromMs = nowMs() + options.acceptDelayMs;
+                        closeNewUntilMs = nowMs() + options.closeNewForMs;
                         continue;
                     }
-                    if (options.behaviour == Behaviour::Serve)
+                    took(n);
+                    if (options.behaviour == Behaviour::Serve && !parting)
                         fromClient(QByteArray(buffer, qsizetype(n)), options);
                 }
             }
@@ -438,8 +525,10 @@ struct Rfc2217Server::State
                 }
                 if (fds[3].revents & POLLIN) {
                     const ssize_t n = ::read(serial, buffer, sizeof buffer);
-                    if (n > 0)
+                    if (n > 0) {
                         toClient.append(TelnetCodec::encodeData(QByteArray(buffer, qsizetype(n))));
+                        answered(options);
+                    }
                 }
             }
             // What is ready to go to the client goes at once.
@@ -477,6 +566,10 @@ bool Rfc2217Server::start()
     s.listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int one = 1;
     ::setsockopt(s.listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    // Set before the listen, so that each connection takes it and its window with it.
+    if (m_options.stopReadingAfter > 0)
+        ::setsockopt(s.listener, SOL_SOCKET, SO_RCVBUF, &kSmallReceiveBuffer,
+                     sizeof kSmallReceiveBuffer);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -534,4 +627,16 @@ QStringList Rfc2217Server::clientFaults() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->faults;
+}
+
+qint64 Rfc2217Server::bytesReceived() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->received;
+}
+
+QList<int> Rfc2217Server::purgesAsked() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->purgesAsked;
 }

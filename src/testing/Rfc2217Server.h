@@ -33,6 +33,12 @@
 // as such a server was seen doing: late at each connection, slow to take a connection
 // after the one before has closed, bytes held from before the connection sent with the
 // answer to its first PURGE-DATA, and one answer late.
+//
+// More options stand for servers that part with a client in their own way: one that
+// stops reading, one that floods the client while it waits for a reply, one that runs
+// an instance per connection and closes new connections while the last one lets go of
+// the device, one that writes a line and closes (its device missing), and a device that
+// answers twice.
 class Rfc2217Server
 {
 public:
@@ -67,7 +73,31 @@ public:
         // commands after it follow it, in order.
         int lateBaudRate = 0;
         int lateAnswerMs = 0;
+
+        // Stops reading: it takes this many bytes of each connection (Telnet's among
+        // them) and then reads nothing more, its receive buffer kSmallReceiveBuffer, so
+        // what a client writes after them stays in the client's own send queue. 0 reads
+        // all.
+        int stopReadingAfter = 0;
+        // Floods during a reply wait: once it has passed floodAfter on to the device
+        // (empty: the first data byte of a connection), it sends floodBytes bytes of data
+        // as fast as the client takes them, holding no more than a chunk of them.
+        QByteArray floodAfter{};
+        qint64 floodBytes = 0;
+        // An instance per connection: for this long after a session has ended, each new
+        // connection is closed at once, before its first byte, as the last instance is
+        // still letting go of the device.
+        int closeNewForMs = 0;
+        // Its device missing: it writes this line at each accept, before anything else,
+        // and closes the connection.
+        QByteArray partingLine{};
+        // A doubled or late answer: these bytes go to the client, as data, lateBytesMs
+        // after the device's answer (its first bytes since the last of them).
+        QByteArray lateBytes{};
+        int lateBytesMs = 40;
     };
+    // The receive buffer of a server that stops reading.
+    static constexpr int kSmallReceiveBuffer = 4096;
 
     explicit Rfc2217Server(QString serialDevice);
     Rfc2217Server(QString serialDevice, Options options);
@@ -92,6 +122,10 @@ public:
     int connections() const;
     QList<int> ratesSet() const;
     QStringList clientFaults() const;
+    // Bytes read from clients' connections (Telnet's included), and the value of each
+    // PURGE-DATA they sent, in order.
+    qint64 bytesReceived() const;
+    QList<int> purgesAsked() const;
 
 private:
     struct State;
