@@ -27,7 +27,7 @@ public:
         // connection once it has gone.
         QByteArray partingLine{};
     };
-    static constexpr int kSmallReceiveBuffer = 4096;
+    static constexpr int kSmallReceiveBuffer = 1024;
 
     explicit PlainServer(Options options);
     ~PlainServer();

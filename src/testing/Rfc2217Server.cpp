@@ -109,6 +109,7 @@ struct Rfc2217Server::State
     // bytes after the device's answer are due (-1 none). No new connection is served
     // before closeNewUntilMs (an instance per connection still ending).
     qint64 taken = 0;
+    std::int64_t stoppedAtMs = -1;
     Flood flood{{}, 0};
     bool parting = false;
     std::int64_t lateDueMs = -1;
@@ -153,6 +154,7 @@ struct Rfc2217Server::State
     void forgetParting()
     {
         taken = 0;
+        stoppedAtMs = -1;
         flood.reset();
         parting = false;
         lateDueMs = -1;
@@ -238,16 +240,23 @@ struct Rfc2217Server::State
     }
 
     // What the server reads of the connection at most now: nothing more once a server
-    // that stops reading has taken its share.
+    // that stops reading has taken its share, until it reads again.
     size_t readRoom(const Options &options, size_t buffer) const
     {
-        if (options.stopReadingAfter <= 0)
+        if (options.stopReadingAfter <= 0 || readsAgain(options))
             return buffer;
         return size_t(qBound<qint64>(0, options.stopReadingAfter - taken, qint64(buffer)));
     }
-    void took(ssize_t n)
+    bool readsAgain(const Options &options) const
+    {
+        return options.readAgainAfterMs > 0 && stoppedAtMs >= 0 &&
+               nowMs() >= stoppedAtMs + options.readAgainAfterMs;
+    }
+    void took(ssize_t n, const Options &options)
     {
         taken += n;
+        if (options.stopReadingAfter > 0 && taken >= options.stopReadingAfter && stoppedAtMs < 0)
+            stoppedAtMs = nowMs();
         std::lock_guard lock(mutex);
         received += n;
     }
@@ -474,6 +483,11 @@ struct Rfc2217Server::State
                 wakeAt = wakeAt < 0 ? acceptFromMs : qMin(wakeAt, acceptFromMs);
             if (lateDueMs >= 0)
                 wakeAt = wakeAt < 0 ? lateDueMs : qMin(wakeAt, lateDueMs);
+            if (client >= 0 && stoppedAtMs >= 0 && options.readAgainAfterMs > 0) {
+                const std::int64_t again = stoppedAtMs + options.readAgainAfterMs;
+                if (again > now)
+                    wakeAt = wakeAt < 0 ? again : qMin(wakeAt, again);
+            }
             const int timeout = wakeAt < 0 ? -1 : int(qMax<std::int64_t>(0, wakeAt - now));
             pollfd fds[4] = {{wake[0], POLLIN, 0},
                              {acceptNow ? listener : -1, POLLIN, 0},
@@ -509,7 +523,7 @@ struct Rfc2217Server::State
                         closeNewUntilMs = nowMs() + options.closeNewForMs;
                         continue;
                     }
-                    took(n);
+                    took(n, options);
                     if (options.behaviour == Behaviour::Serve && !parting)
                         fromClient(QByteArray(buffer, qsizetype(n)), options);
                 }

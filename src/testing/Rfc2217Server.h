@@ -77,8 +77,10 @@ public:
         // Stops reading: it takes this many bytes of each connection (Telnet's among
         // them) and then reads nothing more, its receive buffer kSmallReceiveBuffer, so
         // what a client writes after them stays in the client's own send queue. 0 reads
-        // all.
+        // all. With readAgainAfterMs, it reads again that long after it stopped (its
+        // serial side was held up for a while).
         int stopReadingAfter = 0;
+        int readAgainAfterMs = 0;
         // Floods during a reply wait: once it has passed floodAfter on to the device
         // (empty: the first data byte of a connection), it sends floodBytes bytes of data
         // as fast as the client takes them, holding no more than a chunk of them.
@@ -97,7 +99,7 @@ public:
         int lateBytesMs = 40;
     };
     // The receive buffer of a server that stops reading.
-    static constexpr int kSmallReceiveBuffer = 4096;
+    static constexpr int kSmallReceiveBuffer = 1024;
 
     explicit Rfc2217Server(QString serialDevice);
     Rfc2217Server(QString serialDevice, Options options);

@@ -371,21 +371,31 @@ TEST_F(TestServer, LateAnswerComesFirstInOrder)
 TEST_F(TestServer, StopsReadingAfterItsShare)
 {
     // It takes its 3400 bytes (the client's WILL among them) and not one more: of a
-    // client's 256 KB written at once, what its small receive buffer does not hold
-    // stays in the client's own send queue.
-    serve({.stopReadingAfter = 3400});
-    std::unique_ptr<RawClient> client = agreedClient();
-    const qint64 written = client->sendWhatGoes(QByteArray(256 * 1024, '\x5a'));
-    ASSERT_GT(written, 4 * Rfc2217Server::kSmallReceiveBuffer);
-    const qint64 end = clock.elapsed() + 5000;
-    while (server->bytesReceived() < 3400 && clock.elapsed() < end)
-        client->readUntil({}, 10);
-    client->readUntil({}, 300);
-    EXPECT_EQ(server->bytesReceived(), 3400);
-    const qint64 beyond = kWillComPort.size() + written - 3400;
-    EXPECT_GE(client->sendQueue(), beyond - 2 * Rfc2217Server::kSmallReceiveBuffer);
-    client->readUntil({}, 500);
-    EXPECT_EQ(server->bytesReceived(), 3400);
+    // client's 256 KB written at once, what its small receive buffer does not hold stays
+    // in the client's own send queue. One that reads again 500 ms after it stopped then
+    // takes more, as much as its serial side (the pseudo-terminal nobody reads) holds.
+    for (const int again : {0, 500}) {
+        SCOPED_TRACE(again);
+        serve({.stopReadingAfter = 3400, .readAgainAfterMs = again});
+        std::unique_ptr<RawClient> client = agreedClient();
+        const qint64 written = client->sendWhatGoes(QByteArray(256 * 1024, '\x5a'));
+        ASSERT_GT(written, 4 * Rfc2217Server::kSmallReceiveBuffer);
+        const qint64 stopped = clock.elapsed();
+        const qint64 end = stopped + 5000;
+        while (server->bytesReceived() < 3400 && clock.elapsed() < end)
+            client->readUntil({}, 10);
+        client->readUntil({}, 200);
+        EXPECT_EQ(server->bytesReceived(), 3400);
+        const qint64 beyond = kWillComPort.size() + written - 3400;
+        EXPECT_GE(client->sendQueue(), beyond - 2 * Rfc2217Server::kSmallReceiveBuffer);
+        const qint64 more = 3400 + 4 * Rfc2217Server::kSmallReceiveBuffer;
+        while (server->bytesReceived() < more && clock.elapsed() < stopped + 1500)
+            client->readUntil({}, 10);
+        if (again == 0)
+            EXPECT_EQ(server->bytesReceived(), 3400);
+        else
+            EXPECT_GE(server->bytesReceived(), more);
+    }
 }
 
 TEST_F(TestServer, FloodsOnceTheRequestHasGoneToTheDevice)
