@@ -6,7 +6,6 @@
 #include "core/link/ComErrors.h"
 #include "core/link/Commands.h"
 #include "platform/LineLog.h"
-#include "platform/NetworkLine.h"
 #include "platform/TelnetCodec.h"
 #include "platform/QtSerialControl.h"
 #include "port/ComLink.h"
@@ -281,7 +280,7 @@ TEST_F(NetworkServers, SilentServerIsReportedWithinTheOpensBoundOfTheClick)
     const qint64 ms = elapsed.elapsed();
     EXPECT_EQ(shown(), unreachable(address, QStringLiteral("服务器无应答")).toStdString());
     std::printf("the message %lld ms after the click\n", static_cast<long long>(ms));
-    EXPECT_GE(ms, NetworkLine::kConnectMs + NetworkLine::kFirstByteMs - 100);
+    EXPECT_GE(ms, 6200 - 100);
     EXPECT_LT(ms, 6500);
 }
 
