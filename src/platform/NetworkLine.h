@@ -66,13 +66,15 @@ public:
     // Empties the input queue, and asks the server to purge its own (left out after a
     // reply taken whole with nothing behind it).
     void purgeInput();
-    // The device's bytes not yet handed to the connection, and those handed over that the
-    // server's serial side is still sending: never more than were written.
+    // The device's bytes that have not left the machine (the socket's and the system's
+    // send queue), and those that have left that the server's serial side is still
+    // sending: never more than were written.
     qint64 queued();
     int write(const QByteArray &bytes);
     void waitForInput(int count, int ms);
-    // Returns once the connection has taken more of the output, or the server's serial
-    // side has sent it all, or after ms.
+    // Returns once the connection has taken more of the output (or, while the system
+    // holds some, a moment later), or the server's serial side has sent it all, or
+    // after ms.
     void waitForOutput(int ms);
     // Returns once every byte has left the machine and has had its time on the server's
     // serial side, to the microsecond (asleep on the connection meanwhile).
