@@ -3,9 +3,13 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <chrono>
 #include <ctime>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -18,6 +22,12 @@ constexpr int kCloseMs = 500;
 // time over each (40 ms or more) lets replies overtake them. Their spacing is judged, not
 // their delay, which the round trip and a busy machine add to.
 constexpr qint64 kInLineNs = 20 * 1000000;
+// How often a wait looks again at what the system still holds for the connection: it
+// sends more as the server's window opens, which no event tells.
+constexpr int kSystemLookMs = 5;
+// How long the request to throw away what the server holds has to leave the machine
+// before the connection is reset behind it.
+constexpr int kPurgeLeavesMs = 200;
 
 qint64 steadyNs()
 {
@@ -55,7 +65,6 @@ int NetworkLine::open(const NetworkAddress &address, const LineSettings &setting
     m_openStartNs = steadyNs();
     m_opening = true;
     s_lastOpenBoundMs = 0;
-    const auto left = [this] { return kConnectMs - int((steadyNs() - m_openStartNs) / 1000000); };
     const auto fail = [this](int error) {
         dropConnection(false);
         close();
@@ -70,17 +79,32 @@ int NetworkLine::open(const NetworkAddress &address, const LineSettings &setting
         return fail(ComError::NoSuchPort);
     }
     m_rfc2217 = address.rfc2217;
+    for (;;) {
+        const int error = connectAndSet(hosts.addresses, address.port, settings, why);
+        if (error == ComError::None) {
+            m_opening = false;
+            return ComError::None;
+        }
+        if (!tryAgainAfter())
+            return fail(error);
+    }
+}
+
+int NetworkLine::connectAndSet(const QStringList &addresses, int port, const LineSettings &settings,
+                               std::optional<OpenUnreachable::Why> *why)
+{
     // Each address of the name in turn, each with its share of the time that is left,
     // until one takes the connection: a dead first address leaves time for the next.
     *why = OpenUnreachable::Why::NoAnswer;
-    for (qsizetype i = 0; i < hosts.addresses.size() && !m_socket; ++i) {
-        const int share = left() / int(hosts.addresses.size() - i);
+    for (qsizetype i = 0; i < addresses.size() && !m_socket; ++i) {
+        const int left = kConnectMs - int((steadyNs() - m_openStartNs) / 1000000);
+        const int share = left / int(addresses.size() - i);
         if (share <= 0)
             break;
-        connectTo(hosts.addresses[i], address.port, share, why);
+        connectTo(addresses[i], port, share, why);
     }
     if (!m_socket)
-        return fail(ComError::NoSuchPort);
+        return ComError::NoSuchPort;
     m_output.setNsPerChar(settings.nsPerChar());
     if (!m_rfc2217) {
         // Raw TCP: the server keeps its own settings, and every byte is the device's.
@@ -88,13 +112,29 @@ int NetworkLine::open(const NetworkAddress &address, const LineSettings &setting
         service();
         if (m_failure != ComError::None) {
             *why = OpenUnreachable::Why::Closed;
-            return fail(ComError::NoSuchPort);
+            return ComError::NoSuchPort;
         }
-    } else if (const int error = openRfc2217(settings, why); error != ComError::None) {
-        return fail(error);
+        return ComError::None;
     }
-    m_opening = false;
-    return ComError::None;
+    return openRfc2217(settings, why);
+}
+
+bool NetworkLine::tryAgainAfter()
+{
+    // A server that closes a new connection before its first byte is still ending its
+    // last session (one that runs an instance per connection lets go of the device): it
+    // is tried again a moment later, within the time the open has to reach a server.
+    // Any other failure, or a server that closes every connection, ends the open.
+    const bool closedAtOnce = m_failure != ComError::None && m_closedByServer && m_received == 0;
+    dropConnection(false);
+    close();
+    m_opening = true; // the close ends an open: this one goes on
+    const int sinceOpen = int((steadyNs() - m_openStartNs) / 1000000);
+    if (!closedAtOnce || sinceOpen + kRetryMs >= kConnectMs)
+        return false;
+    allow(kRetryMs);
+    QThread::msleep(kRetryMs);
+    return true;
 }
 
 bool NetworkLine::connectTo(const QString &host, int port, int ms,
@@ -173,6 +213,33 @@ void NetworkLine::dropConnection(bool orderly)
     m_socket.reset();
 }
 
+void NetworkLine::resetConnection()
+{
+    if (!m_socket)
+        return;
+    // With a linger of no time the close resets the connection, and the system throws
+    // away what it still holds for it.
+    const qintptr fd = m_socket->socketDescriptor();
+    const linger atOnce{1, 0};
+    if (fd >= 0)
+        ::setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &atOnce, sizeof atOnce);
+    m_socket->abort();
+    m_socket.reset();
+}
+
+qint64 NetworkLine::unsent() const
+{
+    if (!m_socket)
+        return 0;
+    // The system's part: what it has not sent yet (not what it has sent and has yet to
+    // see acknowledged, which a server acknowledges with its answer).
+    int system = 0;
+    const qintptr fd = m_socket->socketDescriptor();
+    if (fd < 0 || ::ioctl(int(fd), SIOCOUTQNSD, &system) != 0)
+        system = 0;
+    return m_socket->bytesToWrite() + system;
+}
+
 void NetworkLine::close()
 {
     if (!m_opening)
@@ -220,7 +287,7 @@ void NetworkLine::service()
         m_socket->flush();
         take();
     }
-    m_output.socketHolds(m_socket->bytesToWrite(), steadyNs());
+    m_output.socketHolds(unsent(), steadyNs());
     noteDrop();
     if (!m_opening)
         m_arrivals.handOn(onRead, onNote);
@@ -431,6 +498,10 @@ void NetworkLine::waitForOutput(int ms)
         service();
         return;
     }
+    if (unsent() > 0) {
+        sleepOn(qMin(ms, kSystemLookMs));
+        return;
+    }
     sleepUntil(qMin(m_output.lineFreeNs(), steadyNs() + qint64(ms) * 1000000));
 }
 
@@ -445,6 +516,44 @@ void NetworkLine::drain()
         if (m_socket && m_socket->bytesToWrite() >= before)
             return;
     }
+    // ...then out of the machine, as long as the server keeps taking them...
+    QElapsedTimer still;
+    still.start();
+    for (qint64 held = unsent(); held > 0;) {
+        if (!m_socket || m_failure != ComError::None || still.elapsed() >= kHandOverStallMs)
+            return;
+        sleepOn(kSystemLookMs);
+        const qint64 now = unsent();
+        if (now < held)
+            still.restart();
+        held = now;
+    }
     // ...then the time the server's serial side takes to send it.
     sleepUntil(m_output.lineFreeNs());
+}
+
+void NetworkLine::clearOutput()
+{
+    service();
+    purgeServerOutput();
+    resetConnection();
+    m_output.clear();
+}
+
+void NetworkLine::purgeServerOutput()
+{
+    // The request goes behind what the system has already taken, which the server reads
+    // first: it is sent once the socket holds nothing more of the device's (what it
+    // holds is thrown away, never sent). The server is not waited for: it reads what
+    // came before a reset.
+    if (!m_socket || !m_rfc2217 || m_failure != ComError::None ||
+        !m_client.agreed() || m_socket->bytesToWrite() > 0)
+        return;
+    send(m_client.purgeTransmit(), 0);
+    m_socket->flush();
+    QElapsedTimer timer;
+    timer.start();
+    while (m_socket && m_failure == ComError::None && unsent() > 0 &&
+           timer.elapsed() < kPurgeLeavesMs)
+        sleepOn(kSystemLookMs);
 }

@@ -22,8 +22,9 @@ class QTcpSocket;
 // connection, and whatever has come in is taken whenever a queue is looked at.
 //
 // A network line is a serial line with a server in between: the output queue holds the
-// bytes not yet handed to the connection and those the server's serial side has not
-// had the time to send at the port's settings, so a drain ends where it ends on a port.
+// bytes that have not left the machine (those the socket and the system still hold) and
+// those the server's serial side has not had the time to send at the port's settings,
+// so a drain ends where it ends on a port, and stops where it stops on one.
 class NetworkLine
 {
 public:
@@ -38,10 +39,15 @@ public:
     // first byte, at least kFirstByteMs after the connection (a server still ending its
     // last session takes a new one late), then kAnswerMs for each answer after the one
     // before: the agreement to the option, the answers to the settings. A silent server
-    // fails the open at 6.4 s, which leaves the failure its report within 6.5 s.
+    // fails the open at 6.2 s, which leaves the failure its box within 6.5 s of the
+    // operator's click (the steps before the open and the box itself take their part).
+    // A server that closes a new connection before its first byte (one still ending its
+    // last session) is tried again kRetryMs later, as long as the try begins within
+    // kConnectMs; one that closes every connection fails within 3 s.
     static constexpr int kConnectMs = 2400;
-    static constexpr int kFirstByteMs = 4000;
+    static constexpr int kFirstByteMs = 3800;
     static constexpr int kAnswerMs = 3500;
+    static constexpr int kRetryMs = 250;
 
     // Connects and sets the line; returns the serial control's error number: 8002 when
     // the server cannot be reached, says nothing or closes the connection (why in *why),
@@ -62,17 +68,24 @@ public:
     // reply taken whole with nothing behind it); what comes before its answer is dropped,
     // for kAnswerMs at most, from a server that answered the open's purge at once.
     void purgeInput();
-    // The device's bytes not yet handed to the connection, and those handed over that the
-    // server's serial side is still sending: never more than were written.
+    // The device's bytes that have not left the machine (the socket's and the system's
+    // send queue), and those that have left that the server's serial side is still
+    // sending: never more than were written.
     qint64 queued();
     int write(const QByteArray &bytes);
     void waitForInput(int count, int ms);
-    // Returns once the connection has taken more of the output, or the server's serial
-    // side has sent it all, or after ms.
+    // Returns once the connection has taken more of the output (or, while the system
+    // holds some, a moment later), or the server's serial side has sent it all, or
+    // after ms.
     void waitForOutput(int ms);
-    // Returns once every byte has been handed over and has had its time on the server's
+    // Returns once every byte has left the machine and has had its time on the server's
     // serial side, to the microsecond (asleep on the connection meanwhile).
     void drain();
+    // Throws away what has not left the machine, and ends the connection without handing
+    // it over: over rfc2217 the server is first asked to throw away what it still holds
+    // for its serial side (PURGE-DATA of its transmit buffer). queued() is 0 after it;
+    // the line is then as one whose connection has ended (a write fails with 8018).
+    void clearOutput();
     // 8020 once the connection has dropped; 0 while it works.
     int failure() const { return m_failure; }
     // Once failure() is 8020: whether the server closed the connection (rather than
@@ -98,9 +111,24 @@ public:
 
 private:
     int openRfc2217(const LineSettings &settings, std::optional<OpenUnreachable::Why> *why);
+    // One try of the open: a connection to the first of the addresses that takes it
+    // within what is left of kConnectMs, then the line set up on it.
+    int connectAndSet(const QStringList &addresses, int port, const LineSettings &settings,
+                      std::optional<OpenUnreachable::Why> *why);
+    // After a try that failed: whether the server closed the connection before its first
+    // byte and there is time for another try, which it then waits for.
+    bool tryAgainAfter();
     // One connection attempt to a numeric address within ms; false with the reason.
     bool connectTo(const QString &host, int port, int ms, std::optional<OpenUnreachable::Why> *why);
     void dropConnection(bool orderly);
+    // Ends the connection with a reset: what the socket and the system still hold for it
+    // is never sent.
+    void resetConnection();
+    // Bytes of the connection's that the socket and the system hold, not yet sent.
+    qint64 unsent() const;
+    // Over rfc2217, asks the server to throw away what it holds for its serial side, and
+    // gives the request a moment to leave the machine.
+    void purgeServerOutput();
     // Takes what the connection has for us: notes a drop, decodes what came in, accounts
     // for what it has taken of the output.
     void service();

@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -26,13 +27,19 @@ LineSettings settingsOf(const QString &text)
 }
 
 // A raw TCP server on the loopback address that takes one connection and reads
-// everything, as a server whose serial side is fast.
+// everything, as a server whose serial side is fast; or reads nothing, its receive
+// buffer 4 KB, as one that has stopped.
 class SinkServer
 {
 public:
-    SinkServer()
+    enum class Reads { Everything, Nothing };
+    explicit SinkServer(Reads reads = Reads::Everything)
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (reads == Reads::Nothing) {
+            const int size = 4096;
+            ::setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        }
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -41,10 +48,15 @@ public:
         ::listen(m_listener, 1);
         ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&addr), &length);
         m_port = ntohs(addr.sin_port);
-        m_thread = std::thread([this] {
+        m_thread = std::thread([this, reads] {
             const int client = ::accept(m_listener, nullptr, nullptr);
             char buffer[4096];
-            while (client >= 0 && ::read(client, buffer, sizeof buffer) > 0) {
+            if (reads == Reads::Nothing) {
+                // Held open, unread, until the end.
+                ::accept(m_listener, nullptr, nullptr);
+            } else {
+                while (client >= 0 && ::read(client, buffer, sizeof buffer) > 0) {
+                }
             }
             if (client >= 0)
                 ::close(client);
@@ -171,10 +183,37 @@ TEST(NetworkLine, PurgeLeftOutAfterAReplyTakenWhole)
         line.purgeInput();
         EXPECT_EQ(line.available(), 0);
         ASSERT_EQ(line.setSettings(settingsOf(QStringLiteral("19200,N,8,1"))), 0);
-        EXPECT_EQ(server.purges(), c.purges);
+        EXPECT_EQ(server.purgesAsked().size(), c.purges);
         line.close();
     }
     ::close(master);
+}
+
+TEST(NetworkLine, BytesThatCannotLeaveTheMachineStayQueued)
+{
+    // A server that takes nothing: the few kilobytes its window lets through have their
+    // time on the serial side (at 115200 well under a second), the rest stays queued, as
+    // on a port whose flow control holds it, and a drain does not wait out its line
+    // time (23 s): it gives up once nothing leaves.
+    SinkServer stopped(SinkServer::Reads::Nothing);
+    NetworkLine line;
+    std::optional<OpenUnreachable::Why> why;
+    ASSERT_EQ(line.open({false, QStringLiteral("127.0.0.1"), stopped.port()},
+                        settingsOf(QStringLiteral("115200,N,8,1")), &why),
+              0);
+    constexpr qint64 kWritten = 256 * 1024;
+    ASSERT_EQ(line.write(QByteArray(kWritten, '\x5a')), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const qint64 held = line.queued();
+    EXPECT_GE(held, kWritten - 16 * 1024);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(line.queued(), held);
+    QElapsedTimer drain;
+    drain.start();
+    line.drain();
+    EXPECT_LT(drain.elapsed(), 10000);
+    EXPECT_EQ(line.queued(), held);
+    line.close();
 }
 
 } // namespace

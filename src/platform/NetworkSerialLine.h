@@ -20,6 +20,7 @@ public:
     void waitForInput(int count, int ms) override { m_line.waitForInput(count, ms); }
     void waitForOutput(int ms) override { m_line.waitForOutput(ms); }
     void drain() override { m_line.drain(); }
+    void clearOutput() override { m_line.clearOutput(); }
     int failure() const override { return m_line.failure(); }
     std::optional<LineDropped> dropped() const override;
 

@@ -244,6 +244,11 @@ QByteArray Rfc2217Client::purge(bool inLine)
     return bytes;
 }
 
+QByteArray Rfc2217Client::purgeTransmit()
+{
+    return send(ComPort::PURGE_DATA, QByteArray(1, char(ComPort::PURGE_TRANSMIT)));
+}
+
 bool Rfc2217Client::dropping() const
 {
     return m_dropping;

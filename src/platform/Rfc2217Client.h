@@ -87,6 +87,9 @@ public:
     // not yet answered a purge of this connection (a server that does not answer purges is
     // not waited on).
     QByteArray purge(bool inLine);
+    // PURGE-DATA of the server's transmit buffer: what it still has to send to the device
+    // is thrown away. The device's bytes are kept as they are.
+    QByteArray purgeTransmit();
     // The device's bytes are being dropped (after the connection's start or a purge).
     bool dropping() const;
     // The purge's answer has not come within the line's bound: the device's bytes are

@@ -7,10 +7,12 @@
 #include "core/link/ComErrors.h"
 #include "core/link/Commands.h"
 #include "platform/LineLog.h"
+#include "platform/TelnetCodec.h"
 #include "platform/QtSerialControl.h"
 #include "port/ComLink.h"
 #include "testing/FileDialogRecorder.h"
 #include "testing/NetworkBackendDoor.h"
+#include "testing/PlainServer.h"
 #include "testing/QuietListener.h"
 #include "testing/Rfc2217Server.h"
 #include "testing/Ser2Net.h"
@@ -25,11 +27,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QThread>
 
+#include <cstdio>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,6 +120,14 @@ protected:
     QString report() const
     {
         return control<QTextEdit>(form->form2()->controls(), "RichTextBox1")->toPlainText();
+    }
+    // What each line of the log is, without what it carries: "OPEN", "TX", "RX" ...
+    static QStringList logKinds(const QString &path)
+    {
+        QStringList kinds;
+        for (const QString &line : logLines(path))
+            kinds.append(line.section(QLatin1Char(' '), 1, 1));
+        return kinds;
     }
     // A picture file of the program folder (stripedPicture).
     QString picture(const QString &name, int w, int h) const
@@ -412,6 +425,171 @@ TEST_F(NetworkServers, ServerSlowToTakeEachConnectionCarriesTheRateSequences)
     EXPECT_EQ(sim->deviceRate(), 19200);
     EXPECT_EQ(comm->Settings(), QStringLiteral("19200,N,8,1"));
     EXPECT_FALSE(comm->PortOpen());
+}
+
+TEST_F(NetworkServers, SilentServerIsReportedWithinTheOpensBoundOfTheClick)
+{
+    // Connected, and not a byte, under "清屏": the open gives up at 6.2 s, and what is
+    // done around it (the click's own steps, the close of the connection that failed)
+    // leaves the message within 6.5 s of the click.
+    QuietListener silent;
+    ASSERT_NE(silent.port(), 0);
+    const QString address = QStringLiteral("rfc2217://127.0.0.1:%1").arg(silent.port());
+    startUpThen(address);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ctl<QPushButton>("Command38")->click();
+    const qint64 ms = elapsed.elapsed();
+    EXPECT_EQ(shown(), unreachable(address, QStringLiteral("服务器无应答")).toStdString());
+    std::printf("the message %lld ms after the click\n", static_cast<long long>(ms));
+    EXPECT_GE(ms, 6200 - 100);
+    EXPECT_LT(ms, 6500);
+}
+
+TEST_F(NetworkServers, ServerThatClosesNewConnectionsIsTriedAgain)
+{
+    // One that runs an instance per connection closes a new connection at once while the
+    // last instance still lets go of the device (here for 1 s after the session before):
+    // the open tries again every 250 ms and reaches it, and the operation goes as any.
+    // One that closes every connection fails within 3 s of the click, after at least two
+    // more tries, with what it did.
+    startUpThenServe({.closeNewForMs = 1000});
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("line.log"));
+    ASSERT_TRUE(openLineLog(log, nullptr));
+    for (int click = 1; click <= 2; ++click) {
+        SCOPED_TRACE(click);
+        ctl<QPushButton>("Command38")->click();
+        EXPECT_EQ(shown(), "");
+    }
+    closeLineLog();
+    EXPECT_EQ(framesSeen(2), (QList<QByteArray>{"5a5b60ff9e", "5a5b60ff9e"}));
+    EXPECT_GE(own->connections(), 2 + 2);
+    const QString device = own->address() + QLatin1Char(' ');
+    QStringList session = {device + QStringLiteral("OPEN"),
+                           device + QStringLiteral("SETTINGS 9600,N,8,1"),
+                           device + QStringLiteral("TX 5A 5B 60 FF 9E"),
+                           device + QStringLiteral("RX 88"), device + QStringLiteral("CLOSE")};
+    EXPECT_EQ(logLines(log), session + session);
+
+    own.reset();
+    serveOwn({.behaviour = Rfc2217Server::Behaviour::CloseAtAccept});
+    messages.clear();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ctl<QPushButton>("Command38")->click();
+    const qint64 ms = elapsed.elapsed();
+    EXPECT_EQ(shown(), unreachable(own->address(), QStringLiteral("服务器关闭了连接")).toStdString());
+    EXPECT_GE(own->connections(), 3);
+    EXPECT_LT(ms, 3000);
+    EXPECT_FALSE(comm->PortOpen());
+}
+
+TEST_F(NetworkServers, ServerThatStopsReadingFailsThePictureOnceNothingLeaves)
+{
+    // It takes 3400 bytes and then nothing more; its small receive buffer holds some
+    // more, which have their time on the serial side (at 19200 some 2 s). The picture's
+    // 58,861 bytes would take 31 s there: the wait gives up 5 s after the last of them
+    // left, its reply wait (3 s) fails, then the restart behind it (its own 5 s and 1 s).
+    writeSavefile(QStringLiteral("BTL.TXT"), "4"); // 19200
+    connectDevice(19200);
+    startUpThenServe({.stopReadingAfter = 3400});
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("line.log"));
+    ctl<QLineEdit>("Text5")->setText(QStringLiteral("545"));
+    FileDialogRecorder dialogs;
+    dialogs.answers = {picture(QStringLiteral("picture.bmp"), 864, 545)};
+    ASSERT_TRUE(openLineLog(log, nullptr));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ctl<QPushButton>("Command30")->click();
+    const qint64 ms = elapsed.elapsed();
+    closeLineLog();
+    EXPECT_EQ(shown(), "通信错误！|下载出错，请重试或通信出错！");
+    const QString settings = QStringLiteral("19200,N,8,1");
+    const qint64 leftMs =
+        ComLink::CommTxTime(settings, 3400 + 2 * Rfc2217Server::kSmallReceiveBuffer);
+    const qint64 waitsMs = 2 * ComLink::kDrainStallMs + 3000 + 1000;
+    std::printf("the messages %lld ms after the click\n", static_cast<long long>(ms));
+    EXPECT_GE(ms, waitsMs);
+    EXPECT_LT(ms, leftMs + waitsMs + 5000);
+    EXPECT_EQ(logKinds(log), (QStringList{QStringLiteral("OPEN"), QStringLiteral("SETTINGS"),
+                                          QStringLiteral("TX"), QStringLiteral("TX"),
+                                          QStringLiteral("TX"), QStringLiteral("CLOSE")}));
+    EXPECT_EQ(own->bytesReceived(), 3400);
+}
+
+TEST_F(NetworkServers, DrainGivesUpOnceNothingLeavesTheMachine)
+{
+    // The largest picture at 115200 to a server that takes 3400 bytes and then nothing,
+    // over raw TCP and RFC 2217: the drain ends 5 s after the last byte left (what the
+    // server's receive buffer holds has had its time on the serial side), and what never
+    // left stays queued.
+    const QString settings = QStringLiteral("115200,N,8,1");
+    const qint64 written = 58879;
+    for (const bool rfc2217 : {false, true}) {
+        SCOPED_TRACE(rfc2217 ? "rfc2217" : "tcp");
+        connectDevice(115200);
+        PlainServer plain({.stopReadingAfter = 3400});
+        if (rfc2217) {
+            own.reset();
+            serveOwn({.stopReadingAfter = 3400});
+        } else {
+            ASSERT_TRUE(plain.start());
+            qputenv("TEMVANE_COM1", plain.address().toUtf8());
+        }
+        ASSERT_EQ(comm->setSettings(settings), ComError::None);
+        ComLink link(*comm);
+        PortDoor::Open_Com(link);
+        ASSERT_TRUE(comm->PortOpen());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        link.writeDrained(QByteArray(written, '\x5a'));
+        const qint64 ms = elapsed.elapsed();
+        const qint64 taken = 3400 + 2 * PlainServer::kSmallReceiveBuffer;
+        EXPECT_GE(ms, ComLink::kDrainStallMs);
+        EXPECT_LT(ms, ComLink::CommTxTime(settings, int(taken)) + ComLink::kDrainStallMs + 3000);
+        EXPECT_GE(comm->outputQueued(), written - taken);
+        EXPECT_EQ(comm->failure(), ComError::None);
+        PortDoor::Close_Com(link);
+    }
+}
+
+TEST_F(NetworkServers, OutputThrownAwayNeverReachesTheServer)
+{
+    // What has not left the machine is thrown away and the connection reset: over tcp a
+    // server that has stopped reading gets, once it reads again, what its receive buffer
+    // held and then the reset, not the rest; over rfc2217 the server is first asked to
+    // purge its transmit buffer (PURGE-DATA 2). Nothing is queued afterwards, and the
+    // close after it waits for nothing.
+    QuietListener stopped(4096);
+    qputenv("TEMVANE_COM1", QStringLiteral("tcp://127.0.0.1:%1").arg(stopped.port()).toUtf8());
+    ASSERT_EQ(comm->setPortOpen(true), ComError::None);
+    ASSERT_EQ(comm->Output(QByteArray(256 * 1024, '\x5a')), ComError::None);
+    QThread::msleep(200);
+    comm->clearOutBuffer();
+    EXPECT_EQ(comm->outputQueued(), 0);
+    EXPECT_EQ(comm->failure(), ComError::None);
+    QElapsedTimer closing;
+    closing.start();
+    comm->setPortOpen(false);
+    EXPECT_LT(closing.elapsed(), 100);
+    bool reset = false;
+    EXPECT_LE(stopped.acceptAndRead(3000, &reset).size(), 2 * 4096);
+    EXPECT_TRUE(reset);
+
+    serveOwn({});
+    ASSERT_EQ(comm->setPortOpen(true), ComError::None);
+    ASSERT_EQ(comm->Output(QByteArray(2000, '\x5a')), ComError::None);
+    QThread::msleep(50);
+    comm->clearOutBuffer();
+    EXPECT_EQ(comm->outputQueued(), 0);
+    comm->setPortOpen(false);
+    QElapsedTimer told;
+    told.start();
+    while (own->purgesAsked().size() < 2 && told.elapsed() < 3000)
+        QThread::msleep(10);
+    EXPECT_EQ(own->purgesAsked(), (QList<int>{ComPort::PURGE_RECEIVE, ComPort::PURGE_TRANSMIT}));
 }
 
 TEST(NetworkServerName, LookUpWithoutAThreadFailsTheOpenSayingSo)

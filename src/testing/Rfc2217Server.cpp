@@ -2,6 +2,7 @@
 
 #include "platform/Rfc2217Setting.h"
 #include "platform/TelnetCodec.h"
+#include "testing/Flood.h"
 #include "testing/Ser2Net.h"
 #include "testing/TermiosRates.h"
 
@@ -52,8 +53,9 @@ struct Rfc2217Server::State
     QString error;
     int connections = 0;
     QList<int> rates;
-    int purgesAsked = 0;
     QStringList faults;
+    qint64 received = 0;
+    QList<int> purgesAsked;
 
     // One client's connection.
     int client = -1;
@@ -82,6 +84,16 @@ struct Rfc2217Server::State
     int baudRates = 0;
     int baudRatesDone = 0;
     int purges = 0;
+    // How this connection parts from the client: the bytes read from it (a server that
+    // stops reading), the flood, the line it gets before the close, and when the late
+    // bytes after the device's answer are due (-1 none). No new connection is served
+    // before closeNewUntilMs (an instance per connection still ending).
+    qint64 taken = 0;
+    std::int64_t stoppedAtMs = -1;
+    Flood flood{{}, 0};
+    bool parting = false;
+    std::int64_t lateDueMs = -1;
+    std::int64_t closeNewUntilMs = 0;
 
     void sendSub(unsigned char code, const QByteArray &value)
     {
@@ -96,6 +108,8 @@ struct Rfc2217Server::State
             ::send(client, toClient.constData(), size_t(toClient.size()), MSG_NOSIGNAL);
         if (n > 0)
             toClient.remove(0, qsizetype(n));
+        if (parting && toClient.isEmpty())
+            ::shutdown(client, SHUT_WR);
     }
     void fault(const QString &what)
     {
@@ -115,6 +129,15 @@ struct Rfc2217Server::State
         pending.clear();
         telnet.reset();
         comPortAgreeing = false;
+        forgetParting();
+    }
+    void forgetParting()
+    {
+        taken = 0;
+        stoppedAtMs = -1;
+        flood.reset();
+        parting = false;
+        lateDueMs = -1;
     }
     // Sets the serial side to the settings (its rate only when termios has it).
     void setLine(const LineSettings &settings)
@@ -160,6 +183,8 @@ struct Rfc2217Server::State
             ++connections;
         }
         dropClient(); // a new client takes the line from the one before
+        if (partsAtAccept(fd, options))
+            return;
         if (behaviour == Behaviour::CloseAtAccept) {
             ::close(fd);
             return;
@@ -185,6 +210,60 @@ struct Rfc2217Server::State
         toClient.append(telnet.request(WILL, COM_PORT_OPTION));
     }
 
+    // An instance per connection still ending closes the new connection at once; one
+    // whose device is missing writes its line, and closes once it has gone.
+    bool partsAtAccept(int fd, const Options &options)
+    {
+        if (nowMs() < closeNewUntilMs) {
+            ::close(fd);
+            return true;
+        }
+        if (options.partingLine.isEmpty())
+            return false;
+        client = fd;
+        ::fcntl(client, F_SETFL, ::fcntl(client, F_GETFL) | O_NONBLOCK);
+        parting = true;
+        sendFromMs = nowMs();
+        toClient = options.partingLine;
+        return true;
+    }
+
+    // What the server reads of the connection at most now: nothing more once a server
+    // that stops reading has taken its share, until it reads again.
+    size_t readRoom(const Options &options, size_t buffer) const
+    {
+        if (options.stopReadingAfter <= 0 || readsAgain(options))
+            return buffer;
+        return size_t(qBound<qint64>(0, options.stopReadingAfter - taken, qint64(buffer)));
+    }
+    bool readsAgain(const Options &options) const
+    {
+        return options.readAgainAfterMs > 0 && stoppedAtMs >= 0 &&
+               nowMs() >= stoppedAtMs + options.readAgainAfterMs;
+    }
+    void took(ssize_t n, const Options &options)
+    {
+        taken += n;
+        if (options.stopReadingAfter > 0 && taken >= options.stopReadingAfter && stoppedAtMs < 0)
+            stoppedAtMs = nowMs();
+        std::lock_guard lock(mutex);
+        received += n;
+    }
+
+    // The device's answer has gone to the client: the late bytes follow it.
+    void answered(const Options &options)
+    {
+        if (!options.lateBytes.isEmpty() && lateDueMs < 0)
+            lateDueMs = nowMs() + options.lateBytesMs;
+    }
+    void sendLateBytes(const Options &options)
+    {
+        if (lateDueMs < 0 || nowMs() < lateDueMs)
+            return;
+        lateDueMs = -1;
+        toClient.append(TelnetCodec::encodeData(options.lateBytes));
+    }
+
     // The codec has answered the option as the policy says; the client's offer of
     // COM-PORT-OPTION is agreed once what came before it has been carried out.
     void option(unsigned char verb, unsigned char opt, int delayMs)
@@ -208,10 +287,6 @@ struct Rfc2217Server::State
         int delayMs = options.answerDelayMs;
         if (code == SET_BAUDRATE && ++baudRates == options.lateBaudRate)
             delayMs = options.lateAnswerMs;
-        if (code == PURGE_DATA) {
-            std::lock_guard lock(mutex);
-            ++purgesAsked;
-        }
         queue(char(code) + value, delayMs);
     }
 
@@ -254,6 +329,8 @@ struct Rfc2217Server::State
                 return; // left unanswered
             break;
         case PURGE_DATA:
+            if (!value.startsWith(char(PURGE_RECEIVE)))
+                toSerial.clear(); // what it held for the device goes too
             if (serial >= 0)
                 tcflush(serial, value.startsWith('\x01')   ? TCIFLUSH
                                 : value.startsWith('\x02') ? TCOFLUSH
@@ -334,11 +411,16 @@ struct Rfc2217Server::State
             switch (e.kind) {
             case Kind::Data:
                 toSerial.append(e.bytes);
+                flood.saw(e.bytes);
                 break;
             case Kind::Option:
                 option(e.verb, e.option, options.answerDelayMs);
                 break;
             case Kind::ComPort:
+                if (e.code == PURGE_DATA) {
+                    std::lock_guard lock(mutex);
+                    purgesAsked.append(e.bytes.isEmpty() ? -1 : int(quint8(e.bytes[0])));
+                }
                 comPortCommand(e.code, e.bytes, options);
                 break;
             case Kind::Subnegotiation:
@@ -364,7 +446,9 @@ struct Rfc2217Server::State
     void run(const QString &device, Options options)
     {
         char buffer[4096];
+        flood = Flood(options.floodAfter, options.floodBytes);
         for (;;) {
+            sendLateBytes(options);
             const std::int64_t now = nowMs();
             while (!pending.empty() && pending.front().dueMs <= now) {
                 const Pending next = pending.front();
@@ -376,6 +460,7 @@ struct Rfc2217Server::State
             }
             if (options.behaviour == Behaviour::Flood && client >= 0)
                 toClient = QByteArray(sizeof buffer, 'x');
+            toClient.append(flood.next(toClient.size()));
             // Woken for the next command due, the first byte of a late connection and
             // the accept of a delayed one.
             std::int64_t wakeAt = pending.empty() ? -1 : pending.front().dueMs;
@@ -385,6 +470,13 @@ struct Rfc2217Server::State
             const bool acceptNow = now >= acceptFromMs;
             if (!acceptNow)
                 wakeAt = wakeAt < 0 ? acceptFromMs : qMin(wakeAt, acceptFromMs);
+            if (lateDueMs >= 0)
+                wakeAt = wakeAt < 0 ? lateDueMs : qMin(wakeAt, lateDueMs);
+            if (client >= 0 && stoppedAtMs >= 0 && options.readAgainAfterMs > 0) {
+                const std::int64_t again = stoppedAtMs + options.readAgainAfterMs;
+                if (again > now)
+                    wakeAt = wakeAt < 0 ? again : qMin(wakeAt, again);
+            }
             const int timeout = wakeAt < 0 ? -1 : int(qMax<std::int64_t>(0, wakeAt - now));
             pollfd fds[4] = {{wake[0], POLLIN, 0},
                              {acceptNow ? listener : -1, POLLIN, 0},
@@ -393,7 +485,8 @@ struct Rfc2217Server::State
             if (client >= 0) {
                 fds[2].fd = client;
                 // The client's bytes wait in its socket while the serial side is behind.
-                fds[2].events = short((toSerial.size() < 4096 ? POLLIN : 0) |
+                const bool reads = toSerial.size() < 4096 && readRoom(options, 1) > 0;
+                fds[2].events = short((reads ? POLLIN : 0) |
                                       (toClient.isEmpty() || !sendNow ? 0 : POLLOUT));
             }
             if (serial >= 0) {
@@ -410,14 +503,17 @@ struct Rfc2217Server::State
                 if (fds[2].revents & POLLOUT)
                     flushToClient();
                 if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
-                    const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+                    const ssize_t n =
+                        ::recv(client, buffer, readRoom(options, sizeof buffer), 0);
                     if (n <= 0) {
                         dropClient();
                         // The next connection waits while this session ends.
                         acceptFromMs = nowMs() + options.acceptDelayMs;
+                        closeNewUntilMs = nowMs() + options.closeNewForMs;
                         continue;
                     }
-                    if (options.behaviour == Behaviour::Serve)
+                    took(n, options);
+                    if (options.behaviour == Behaviour::Serve && !parting)
                         fromClient(QByteArray(buffer, qsizetype(n)), options);
                 }
             }
@@ -432,8 +528,10 @@ struct Rfc2217Server::State
                 }
                 if (fds[3].revents & POLLIN) {
                     const ssize_t n = ::read(serial, buffer, sizeof buffer);
-                    if (n > 0)
+                    if (n > 0) {
                         toClient.append(TelnetCodec::encodeData(QByteArray(buffer, qsizetype(n))));
+                        answered(options);
+                    }
                 }
             }
             // What is ready to go to the client goes at once.
@@ -471,6 +569,10 @@ bool Rfc2217Server::start()
     s.listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int one = 1;
     ::setsockopt(s.listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    // Set before the listen, so that each connection takes it and its window with it.
+    if (m_options.stopReadingAfter > 0)
+        ::setsockopt(s.listener, SOL_SOCKET, SO_RCVBUF, &kSmallReceiveBuffer,
+                     sizeof kSmallReceiveBuffer);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -524,14 +626,20 @@ QList<int> Rfc2217Server::ratesSet() const
     return m_state->rates;
 }
 
-int Rfc2217Server::purges() const
-{
-    std::lock_guard lock(m_state->mutex);
-    return m_state->purgesAsked;
-}
-
 QStringList Rfc2217Server::clientFaults() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->faults;
+}
+
+qint64 Rfc2217Server::bytesReceived() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->received;
+}
+
+QList<int> Rfc2217Server::purgesAsked() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->purgesAsked;
 }

@@ -1,20 +1,25 @@
 #include "testing/Rfc2217Server.h"
 
 #include "platform/Rfc2217Setting.h"
+#include "testing/PlainServer.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 // The test server's ways as a client sees them: the bytes of each read from the
 // connection and when they came. Its serial side is a pseudo-terminal the test holds.
+// Also the plain raw server's, which has nothing behind it.
 
 namespace {
 
@@ -69,6 +74,25 @@ public:
     void send(const QByteArray &data)
     {
         ASSERT_EQ(::send(m_fd, data.constData(), size_t(data.size()), MSG_NOSIGNAL), data.size());
+    }
+    // Writes as much of `data` as the system takes now; how much it took.
+    qint64 sendWhatGoes(const QByteArray &data)
+    {
+        qint64 sent = 0;
+        while (sent < data.size()) {
+            const ssize_t n = ::send(m_fd, data.constData() + sent, size_t(data.size() - sent),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n <= 0)
+                break;
+            sent += n;
+        }
+        return sent;
+    }
+    // What the system still holds of the client's writes, not yet taken by the server.
+    int sendQueue() const
+    {
+        int queued = 0;
+        return ::ioctl(m_fd, SIOCOUTQ, &queued) == 0 ? queued : -1;
     }
     // The reads until what came since the last call ends with `until`, or ms pass.
     QList<Read> readUntil(const QByteArray &until, int ms)
@@ -157,6 +181,12 @@ protected:
                 got.append(buffer, qsizetype(n));
         }
         return got;
+    }
+
+    // The device answers: bytes written on its side of the serial line.
+    void deviceSends(const QByteArray &bytes) const
+    {
+        ASSERT_EQ(::write(m_master, bytes.constData(), size_t(bytes.size())), bytes.size());
     }
 
     QElapsedTimer clock;
@@ -375,7 +405,7 @@ TEST_F(TestServer, AnswersSetBaudRateAsItsOptionsSay)
             EXPECT_EQ(joined(client->readUntil(c.answers, 5000)).toHex(), c.answers.toHex());
         }
         EXPECT_EQ(server->ratesSet(), QList<int>({9600, 19200, 38400, 9600, 19200, 38400}));
-        EXPECT_EQ(server->purges(), 2);
+        EXPECT_EQ(server->purgesAsked().size(), 2);
     }
 
     serve({.staleBytes = bytes("88"), .stalePurge = 2});
@@ -386,7 +416,213 @@ TEST_F(TestServer, AnswersSetBaudRateAsItsOptionsSay)
         client->send(kPurge + kPurge + kPurge);
         EXPECT_EQ(joined(client->readUntil(answers, 5000)).toHex(), answers.toHex());
     }
-    EXPECT_EQ(server->purges(), 6);
+    EXPECT_EQ(server->purgesAsked().size(), 6);
+}
+
+TEST_F(TestServer, StopsReadingAfterItsShare)
+{
+    // It takes its 3400 bytes (the client's WILL among them) and not one more: of a
+    // client's 256 KB written at once, what its small receive buffer does not hold stays
+    // in the client's own send queue. One that reads again 500 ms after it stopped then
+    // takes more, as much as its serial side (the pseudo-terminal nobody reads) holds.
+    for (const int again : {0, 500}) {
+        SCOPED_TRACE(again);
+        serve({.stopReadingAfter = 3400, .readAgainAfterMs = again});
+        std::unique_ptr<RawClient> client = agreedClient();
+        const qint64 written = client->sendWhatGoes(QByteArray(256 * 1024, '\x5a'));
+        ASSERT_GT(written, 4 * Rfc2217Server::kSmallReceiveBuffer);
+        const qint64 stopped = clock.elapsed();
+        const qint64 end = stopped + 5000;
+        while (server->bytesReceived() < 3400 && clock.elapsed() < end)
+            client->readUntil({}, 10);
+        client->readUntil({}, 200);
+        EXPECT_EQ(server->bytesReceived(), 3400);
+        const qint64 beyond = kWillComPort.size() + written - 3400;
+        EXPECT_GE(client->sendQueue(), beyond - 2 * Rfc2217Server::kSmallReceiveBuffer);
+        const qint64 more = 3400 + 4 * Rfc2217Server::kSmallReceiveBuffer;
+        while (server->bytesReceived() < more && clock.elapsed() < stopped + 1500)
+            client->readUntil({}, 10);
+        if (again == 0)
+            EXPECT_EQ(server->bytesReceived(), 3400);
+        else
+            EXPECT_GE(server->bytesReceived(), more);
+    }
+}
+
+TEST_F(TestServer, FloodsOnceTheRequestHasGoneToTheDevice)
+{
+    // 8 MB of data after the request (0xFF doubled on the connection, as one on the
+    // serial side), or after the first data byte; nothing before it.
+    const QByteArray request = bytes("5a5b60ff9e");
+    constexpr qint64 kFlood = 8 * 1024 * 1024;
+    struct Case
+    {
+        QByteArray after;
+        QByteArray before; // data that does not start the flood
+    };
+    const QList<Case> cases = {{request, bytes("5a5b0a")}, {{}, {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.after.toHex().toStdString());
+        serve({.floodAfter = c.after, .floodBytes = kFlood});
+        std::unique_ptr<RawClient> client = agreedClient();
+        if (!c.before.isEmpty()) {
+            client->send(c.before);
+            EXPECT_EQ(deviceReceived(c.before.size(), 1000), c.before);
+            EXPECT_EQ(joined(client->readUntil({}, 200)), QByteArray());
+        }
+        client->send(bytes("5a5b60ffff9e"));
+        EXPECT_EQ(deviceReceived(request.size(), 1000).toHex(), request.toHex());
+        qint64 flooded = 0;
+        bool onlyFlood = true;
+        const qint64 end = clock.elapsed() + 20000;
+        while (flooded < kFlood && clock.elapsed() < end && !client->closedByServer()) {
+            for (const RawClient::Read &read : client->readUntil({}, 50)) {
+                flooded += read.bytes.size();
+                onlyFlood = onlyFlood && read.bytes.count('x') == read.bytes.size();
+            }
+        }
+        EXPECT_EQ(flooded, kFlood);
+        EXPECT_TRUE(onlyFlood);
+        EXPECT_EQ(joined(client->readUntil({}, 200)), QByteArray()) << "more than was asked";
+    }
+}
+
+TEST_F(TestServer, ClosesNewConnectionsWhileTheLastSessionEnds)
+{
+    // For 1000 ms after a session has ended, a new connection is closed before its first
+    // byte; the first after that is served.
+    serve({.closeNewForMs = 1000});
+    agreedClient().reset();
+    const qint64 ended = clock.elapsed();
+    int refused = 0;
+    for (;;) {
+        RawClient next(server->port(), clock);
+        ASSERT_TRUE(next.connected());
+        next.send(kWillComPort);
+        const QByteArray got = joined(next.readUntil(kAgreed, 3000));
+        if (got == kOffers + kAgreed)
+            break;
+        EXPECT_EQ(got, QByteArray());
+        EXPECT_TRUE(next.closedByServer());
+        EXPECT_LT(clock.elapsed() - ended, 1000 + 500);
+        ++refused;
+        ASSERT_LT(refused, 100);
+        QThread::msleep(100);
+    }
+    EXPECT_GE(clock.elapsed() - ended, 1000 - kGrainMs);
+    EXPECT_GE(refused, 5);
+    EXPECT_EQ(server->connections(), refused + 2);
+}
+
+TEST_F(TestServer, WritesALineAndCloses)
+{
+    // Before any offer, whatever the client sends; then the close.
+    const QByteArray line = "Device open failure: Value or file not found\r\n";
+    serve({.partingLine = line});
+    for (int connection = 1; connection <= 2; ++connection) {
+        SCOPED_TRACE(connection);
+        RawClient client(server->port(), clock);
+        ASSERT_TRUE(client.connected());
+        client.send(kWillComPort);
+        EXPECT_EQ(joined(client.readUntil({}, 3000)), line);
+        EXPECT_TRUE(client.closedByServer());
+    }
+    EXPECT_EQ(server->connections(), 2);
+}
+
+TEST_F(TestServer, SendsLateBytesAfterTheDevicesAnswer)
+{
+    // The device's 88, then 40 ms later the late bytes, for each answer.
+    serve({.lateBytes = bytes("88ff"), .lateBytesMs = 40});
+    std::unique_ptr<RawClient> client = agreedClient();
+    for (int answer = 1; answer <= 2; ++answer) {
+        SCOPED_TRACE(answer);
+        deviceSends(bytes("88"));
+        const QList<RawClient::Read> reads = client->readUntil(bytes("88ffff"), 3000);
+        ASSERT_EQ(reads.size(), 2);
+        EXPECT_EQ(reads[0].bytes, bytes("88"));
+        EXPECT_EQ(reads[1].bytes, bytes("88ffff"));
+        EXPECT_GE(reads[1].atMs - reads[0].atMs, 40 - kGrainMs);
+        EXPECT_EQ(joined(client->readUntil({}, 200)), QByteArray());
+    }
+}
+
+TEST_F(TestServer, TransmitPurgeDropsWhatWasStillForTheDevice)
+{
+    // Data and a PURGE-DATA in one write: the server has the data for the device when it
+    // carries the purge out. A purge of its receive buffer leaves the data; one of its
+    // transmit buffer, or of both, throws it away. Each purge is recorded.
+    struct Case
+    {
+        int value;
+        QByteArray toDevice;
+    };
+    const QByteArray data(3000, '\x41');
+    const QList<Case> cases = {{1, data}, {2, {}}, {3, {}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        serve({});
+        std::unique_ptr<RawClient> client = agreedClient();
+        const QByteArray purge = bytes("fffa2c0c") + char(c.value) + bytes("fff0");
+        const QByteArray answer = bytes("fffa2c70") + char(c.value) + bytes("fff0");
+        client->send(data + purge);
+        EXPECT_TRUE(joined(client->readUntil(answer, 3000)).endsWith(answer));
+        EXPECT_EQ(deviceReceived(c.toDevice.size() + 1, 300).size(), c.toDevice.size());
+        EXPECT_EQ(server->purgesAsked(), QList<int>{c.value});
+    }
+}
+
+// The plain raw server, each of its ways.
+TEST(PlainTestServer, StopsReadingAfterItsShare)
+{
+    QElapsedTimer clock;
+    clock.start();
+    PlainServer server({.stopReadingAfter = 3400});
+    ASSERT_TRUE(server.start());
+    RawClient client(server.port(), clock);
+    ASSERT_TRUE(client.connected());
+    const qint64 written = client.sendWhatGoes(QByteArray(256 * 1024, '\x5a'));
+    ASSERT_GT(written, 4 * PlainServer::kSmallReceiveBuffer);
+    const qint64 end = clock.elapsed() + 5000;
+    while (server.bytesReceived() < 3400 && clock.elapsed() < end)
+        client.readUntil({}, 10);
+    client.readUntil({}, 300);
+    EXPECT_EQ(server.bytesReceived(), 3400);
+    EXPECT_GE(client.sendQueue(), written - 3400 - 2 * PlainServer::kSmallReceiveBuffer);
+}
+
+TEST(PlainTestServer, FloodsOnceItHasReadTheRequest)
+{
+    QElapsedTimer clock;
+    clock.start();
+    constexpr qint64 kFlood = 8 * 1024 * 1024;
+    PlainServer server({.floodAfter = bytes("5a5b60ff9e"), .floodBytes = kFlood});
+    ASSERT_TRUE(server.start());
+    RawClient client(server.port(), clock);
+    ASSERT_TRUE(client.connected());
+    client.send(bytes("5a5b0a5a5b60"));
+    EXPECT_EQ(joined(client.readUntil({}, 200)), QByteArray());
+    client.send(bytes("ff9e"));
+    qint64 flooded = 0;
+    const qint64 end = clock.elapsed() + 20000;
+    while (flooded < kFlood && clock.elapsed() < end && !client.closedByServer())
+        flooded += joined(client.readUntil({}, 50)).count('x');
+    EXPECT_EQ(flooded, kFlood);
+    EXPECT_EQ(joined(client.readUntil({}, 200)), QByteArray()) << "more than was asked";
+}
+
+TEST(PlainTestServer, WritesALineAndCloses)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray line = "Device open failure: Value or file not found\r\n";
+    PlainServer server({.partingLine = line});
+    ASSERT_TRUE(server.start());
+    RawClient client(server.port(), clock);
+    ASSERT_TRUE(client.connected());
+    client.send(bytes("5a5b60ff9e"));
+    EXPECT_EQ(joined(client.readUntil({}, 3000)), line);
+    EXPECT_TRUE(client.closedByServer());
 }
 
 } // namespace
