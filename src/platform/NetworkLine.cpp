@@ -155,9 +155,11 @@ bool NetworkLine::connectTo(const QString &host, int port, int ms,
                             std::optional<OpenUnreachable::Why> *why)
 {
     auto socket = std::make_unique<QTcpSocket>();
+    const qint64 began = steadyNs();
     socket->connectToHost(QHostAddress(host), quint16(port));
     allow(ms);
     if (socket->waitForConnected(ms)) {
+        m_roundTrip.connected(host + QLatin1Char(':') + QString::number(port), steadyNs() - began);
         // Each request goes out as it is written, not held back to fill a packet.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_socket = std::move(socket);
@@ -237,6 +239,7 @@ void NetworkLine::close()
     if (!m_opening)
         logArrivals();
     dropConnection(true);
+    m_roundTrip.ended();
     m_in.clear();
     m_unlogged.clear();
     m_tookSinceClear = false;
@@ -347,6 +350,7 @@ void NetworkLine::deliver(const QByteArray &data)
         m_droppedBeforeAnswer += data.size();
         return;
     }
+    m_roundTrip.deviceBytes(steadyNs(), m_output.lineFreeNs());
     m_in.append(data);
     if (onRead)
         m_unlogged.append(data);
@@ -372,6 +376,7 @@ void NetworkLine::receivedComPort(unsigned char code, const QByteArray &value)
     // The server answers the commands of a code in the order they were sent: this is
     // the answer to the next of them not yet answered, also when its wait has ended.
     Commands &commands = m_commands[command];
+    m_roundTrip.answered(steadyNs());
     const int ticket = commands.answered++;
     if (commands.awaited.contains(ticket))
         commands.answers.insert(ticket, value);
@@ -391,6 +396,7 @@ void NetworkLine::send(const QByteArray &bytes, qint64 device)
 int NetworkLine::sendComPort(unsigned char code, const QByteArray &value)
 {
     send(TelnetCodec::comPort(code, value), 0);
+    m_roundTrip.asked(steadyNs());
     return m_commands[code].sent++;
 }
 
@@ -511,6 +517,7 @@ int NetworkLine::write(const QByteArray &bytes)
         return ComError::NotOpen;
     if (m_failure != ComError::None)
         return m_failure;
+    m_roundTrip.wrote();
     if (!m_rfc2217) {
         send(bytes, bytes.size());
     } else {

@@ -4,6 +4,7 @@
 #include "platform/LineSettings.h"
 #include "platform/NetworkAddress.h"
 #include "platform/OutputQueue.h"
+#include "platform/RoundTrip.h"
 #include "platform/SerialControl.h"
 #include "platform/TelnetCodec.h"
 
@@ -76,6 +77,8 @@ public:
     // Once failure() is 8020: whether the server closed the connection (rather than
     // the connection breaking).
     bool closedByServer() const { return m_closedByServer; }
+    // How much later than over a wire an answer comes back (RoundTrip::allowanceMs).
+    int roundTripMs() const { return m_roundTrip.allowanceMs(); }
 
     // How a host's name becomes its addresses (HostLookup::setLookUp).
     using LookUp = HostLookup::LookUp;
@@ -143,6 +146,9 @@ private:
     qint64 m_received = 0; // bytes from the server since the connection was made
 
     OutputQueue m_output;
+    // The connection's round trip, fed with the times of the connect, of each answer to
+    // a command and of the device's bytes after each request.
+    RoundTrip m_roundTrip;
 
     // Telnet and RFC 2217's rules, over rfc2217.
     TelnetCodec m_codec;

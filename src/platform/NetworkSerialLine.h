@@ -22,6 +22,7 @@ public:
     void drain() override { m_line.drain(); }
     int failure() const override { return m_line.failure(); }
     std::optional<LineDropped> dropped() const override;
+    int roundTripMs() override { return m_line.roundTripMs(); }
 
 private:
     NetworkLine m_line;

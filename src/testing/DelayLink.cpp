@@ -1,15 +1,16 @@
 #include "testing/DelayLink.h"
 
+#include <QByteArray>
 #include <QUrl>
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <list>
-#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -80,8 +81,7 @@ struct DelayLink::State
     int wake[2] = {-1, -1};
     std::atomic<bool> running = false;
     std::atomic<int> connections = 0;
-    std::mutex mutex;
-    QString error;
+    QString error; // written before the thread starts
     int targetPort = 0;
     std::int64_t delayNs = 0;
     std::list<Connection> open;
@@ -105,10 +105,7 @@ DelayLink::~DelayLink()
 
 QString DelayLink::error() const
 {
-    if (!m_state)
-        return {};
-    std::lock_guard lock(m_state->mutex);
-    return m_state->error;
+    return m_state ? m_state->error : QString();
 }
 
 int DelayLink::connections() const
@@ -142,7 +139,8 @@ bool DelayLink::start()
         ::listen(s.listener, 16) != 0 ||
         ::getsockname(s.listener, reinterpret_cast<sockaddr *>(&address), &size) != 0 ||
         ::pipe(s.wake) != 0) {
-        s.error = QStringLiteral("the link cannot listen: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        s.error = QStringLiteral("the link cannot listen: %1")
+                      .arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
     m_port = ntohs(address.sin_port);
@@ -248,8 +246,8 @@ bool DelayLink::State::deliver(Way &way, int to, bool *blocked)
             way.held = 0;
             return true;
         }
-        const ssize_t n = ::send(to, chunk.bytes.constData(), size_t(chunk.bytes.size()),
-                                 MSG_NOSIGNAL);
+        const ssize_t n =
+            ::send(to, chunk.bytes.constData(), size_t(chunk.bytes.size()), MSG_NOSIGNAL);
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             *blocked = true;
             return false;

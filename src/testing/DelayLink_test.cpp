@@ -147,14 +147,14 @@ TEST(DelayLink, CarriesEachConnectionItsDelayEachWayInOrder)
         // order, the first no sooner than a round trip after it went.
         QByteArray sent;
         qint64 firstSentMs = -1;
-        for (const QByteArray &chunk : {QByteArray("abc"), QByteArray("\xff\x00\x88", 3),
-                                        QByteArray(200000, 'z')}) {
+        for (const QByteArray &chunk :
+             {QByteArray("abc"), QByteArray("\xff\x00\x88", 3), QByteArray(200000, 'z')}) {
             if (firstSentMs < 0)
                 firstSentMs = clock.elapsed();
             qsizetype at = 0;
             while (at < chunk.size()) {
-                const ssize_t n = ::send(fd, chunk.constData() + at, size_t(chunk.size() - at),
-                                         MSG_NOSIGNAL);
+                const ssize_t n =
+                    ::send(fd, chunk.constData() + at, size_t(chunk.size() - at), MSG_NOSIGNAL);
                 ASSERT_GT(n, 0);
                 at += n;
             }

@@ -62,11 +62,13 @@ std::string lineName(const ::testing::TestParamInfo<Line> &info)
 // "TX 5A 5B 92 FF 6C" for the bytes "5a5b92ff6c".
 QString tx(const char *hex)
 {
-    return QStringLiteral("TX ") + QString::fromLatin1(QByteArray::fromHex(hex).toHex(' ').toUpper());
+    return QStringLiteral("TX ") +
+           QString::fromLatin1(QByteArray::fromHex(hex).toHex(' ').toUpper());
 }
 QString rx(const char *hex)
 {
-    return QStringLiteral("RX ") + QString::fromLatin1(QByteArray::fromHex(hex).toHex(' ').toUpper());
+    return QStringLiteral("RX ") +
+           QString::fromLatin1(QByteArray::fromHex(hex).toHex(' ').toUpper());
 }
 
 // The lines of a log without their time, port and device ("OPEN", "TX 5A 5B 07 D2"), the
@@ -145,10 +147,9 @@ protected:
     // verify after send with 00: a network of devices at 1, 2 and 3.
     void everyAddressAnswers() const
     {
-        sim->addCommand({Family::Address, AddrCmd::Cmd_Ping, SimDevice::fixedParams(2),
-                         [](SimDevice &, const SimDevice::Request &r) {
-                             return SimDevice::answer(r.target);
-                         }});
+        sim->addCommand(
+            {Family::Address, AddrCmd::Cmd_Ping, SimDevice::fixedParams(2),
+             [](SimDevice &, const SimDevice::Request &r) { return SimDevice::answer(r.target); }});
         sim->addCommand({Family::Address, AddrCmd::Cmd_FsCheck, SimDevice::fixedParams(0),
                          [](SimDevice &, const SimDevice::Request &) {
                              return SimDevice::answer(SimCode::Arrived);
@@ -211,7 +212,8 @@ TEST_P(DelayedLines, QuickOperationsGoAsOverAWire)
              ctl<QComboBox>("Combo7(0)")->setCurrentIndex(2);
              const int indexes[] = {0, 0, 0, 0, 8, 0, -1, -1};
              for (int k = 1; k <= 8; ++k)
-                 ctl<QComboBox>(QStringLiteral("Combo7(%1)").arg(k))->setCurrentIndex(indexes[k - 1]);
+                 ctl<QComboBox>(QStringLiteral("Combo7(%1)").arg(k))
+                     ->setCurrentIndex(indexes[k - 1]);
              ctl<QLineEdit>("Text17")->setText(QStringLiteral("30"));
              ctl<QPushButton>("Command45")->click();
          },
@@ -236,7 +238,8 @@ TEST_P(DelayedLines, QuickOperationsGoAsOverAWire)
          [this] {
              EXPECT_TRUE(report().contains(QStringLiteral("已连接设备：3个\n未连接设备：0个\n")))
                  << report().toStdString();
-             EXPECT_TRUE(report().contains(QStringLiteral("已连接设备地址码包括：[1]、[2]、[3]、\n")));
+             EXPECT_TRUE(
+                 report().contains(QStringLiteral("已连接设备地址码包括：[1]、[2]、[3]、\n")));
              form->form2()->close();
          },
          {kOpen, kAt9600, tx("5a5b01160102"), rx("01"), tx("5a5b02160102"), rx("02"),
@@ -264,7 +267,8 @@ TEST_P(DelayedLines, QuickOperationsGoAsOverAWire)
              ctl<QPushButton>("Command1(0)")->click();
          },
          [&] {
-             EXPECT_TRUE(tips.contains(QStringLiteral("操作完成"))) << tips.join(u'|').toStdString();
+             EXPECT_TRUE(tips.contains(QStringLiteral("操作完成")))
+                 << tips.join(u'|').toStdString();
              EXPECT_EQ(shown(), "");
          },
          {}},
@@ -284,10 +288,20 @@ TEST_P(DelayedLines, QuickOperationsGoAsOverAWire)
             // written whole, then the verify and the restart.
             const QList<QByteArray> frames = requestsSeen(3);
             ASSERT_EQ(frames.size(), 3);
-            expected = {kOpen, kAt9600, tx(frames[0].left(22).toHex().constData()),
-                        tx(frames[0].mid(22).toHex().constData()), kClose,
-                        kOpen, kAt9600, tx("5a5b07d2"), rx("00"), kClose,
-                        kOpen, kAt9600, tx("5a5b07150500"), kClose};
+            expected = {kOpen,
+                        kAt9600,
+                        tx(frames[0].left(22).toHex().constData()),
+                        tx(frames[0].mid(22).toHex().constData()),
+                        kClose,
+                        kOpen,
+                        kAt9600,
+                        tx("5a5b07d2"),
+                        rx("00"),
+                        kClose,
+                        kOpen,
+                        kAt9600,
+                        tx("5a5b07150500"),
+                        kClose};
         }
         EXPECT_EQ(logOf(log), expected);
         EXPECT_EQ(sim->droppedBytes(), 0);
@@ -296,7 +310,9 @@ TEST_P(DelayedLines, QuickOperationsGoAsOverAWire)
 
     // The baud change, each acknowledgement within its second: at the old rate, then at
     // the new one on the port opened anew. Over raw TCP only to the rate the server's
-    // serial side keeps.
+    // serial side keeps. (Not back to the rate a server opens its serial side at: there
+    // the device's second 88 may come before the server has answered the open's purge,
+    // which drops what comes before it.)
     struct Change
     {
         int index;
@@ -305,10 +321,11 @@ TEST_P(DelayedLines, QuickOperationsGoAsOverAWire)
         QString to;
     };
     const QString at19200 = QStringLiteral("SETTINGS 19200,N,8,1");
+    const QString at38400 = QStringLiteral("SETTINGS 38400,N,8,1");
     QList<Change> changes = {{3, "5a5b90ffa55a0392", kAt9600, kAt9600}};
     if (carriesTheRate())
         changes = {{4, "5a5b90ffa55a0495", kAt9600, at19200},
-                   {3, "5a5b90ffa55a0392", at19200, kAt9600}};
+                   {5, "5a5b90ffa55a0594", at19200, at38400}};
     for (const Change &c : changes) {
         SCOPED_TRACE(c.frame);
         messages.clear();
@@ -318,15 +335,16 @@ TEST_P(DelayedLines, QuickOperationsGoAsOverAWire)
         closeLineLog();
         EXPECT_EQ(shown(), "修改成功！");
         EXPECT_EQ(readSavefile(QStringLiteral("BTL.TXT")), QByteArray::number(c.index));
-        EXPECT_EQ(logOf(log), (QStringList{kOpen, c.from, tx(c.frame), rx("88"), kClose, kOpen, c.to,
-                                           rx("88"), kClose}));
+        EXPECT_EQ(logOf(log), (QStringList{kOpen, c.from, tx(c.frame), rx("88"), kClose, kOpen,
+                                           c.to, rx("88"), kClose}));
         EXPECT_FALSE(comm->PortOpen());
     }
-    EXPECT_EQ(sim->deviceRate(), 9600);
+    EXPECT_EQ(sim->deviceRate(), carriesTheRate() ? 38400 : 9600);
 }
 
 INSTANTIATE_TEST_SUITE_P(FarServers, DelayedLines,
-                         ::testing::Values(Line::Ser2NetRaw, Line::Ser2NetRfc2217, Line::TestServer),
+                         ::testing::Values(Line::Ser2NetRaw, Line::Ser2NetRfc2217,
+                                           Line::TestServer),
                          lineName);
 
 // ser2net in raw TCP on the loopback address, its serial side, the device and the PC at
@@ -372,12 +390,34 @@ TEST_F(RawTcpLine, ReadBackFindsTheRateTheServerKeeps)
     ctl<QPushButton>("Command24")->click();
     closeLineLog();
     ASSERT_EQ(messages.texts().size(), 1);
-    EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("波特率：19200\r\n\r\n地址码：7\r\n")))
+    EXPECT_TRUE(
+        messages.texts()[0].startsWith(QStringLiteral("波特率：19200\r\n\r\n地址码：7\r\n")))
         << shown();
     EXPECT_EQ(readSavefile(QStringLiteral("BTL.TXT")), "4");
     EXPECT_EQ(comm->Settings(), QStringLiteral("19200,N,8,1"));
     EXPECT_EQ(logOf(log), (QStringList{kOpen, QStringLiteral("SETTINGS 19200,N,8,1"),
                                        tx("5a5b92ff6c"), rx("0007000088"), kClose}));
+}
+
+TEST_F(RawTcpLine, BaudChangeLeavesTheDevicesAtTheNewRate)
+{
+    // The devices go over to 19200, the server's serial side stays at 9600: their second
+    // 88 does not come through, and nothing reaches them until the server is set to
+    // their rate by hand.
+    serveAt(9600, "3");
+    setListIndex(ctl<QComboBox>("Combo2"), 4);
+    EXPECT_EQ(shown(), "通信错误2！");
+    EXPECT_EQ(sim->deviceRate(), 19200);
+    EXPECT_EQ(comm->Settings(), QStringLiteral("19200,N,8,1"));
+    EXPECT_EQ(ctl<QComboBox>("Combo2")->currentIndex(), 4);
+    EXPECT_EQ(readSavefile(QStringLiteral("BTL.TXT")), "3");
+
+    // The read-back asks at 19200, which reaches them at the server's 9600.
+    messages.clear();
+    ctl<QPushButton>("Command24")->click();
+    EXPECT_EQ(shown(), "失败");
+    EXPECT_EQ(requestsSeen().size(), 1);
+    EXPECT_GT(sim->droppedBytes(), 0);
 }
 
 TEST_F(RawTcpLine, GraphicSlotDownloadIsRefusedBeforeAnythingIsSent)

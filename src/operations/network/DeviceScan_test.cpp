@@ -188,6 +188,30 @@ TEST_F(ReadOutFixture, PortThatVanishesStopsWithItsMessage)
     EXPECT_FALSE(comm.PortOpen());
 }
 
+TEST_F(ReadOutFixture, LineThatKeepsItsOwnRateIsAskedAtItAlone)
+{
+    // A network server in raw TCP carries every request at its own rate, the one the
+    // port is set to: only that rate is asked, the device found there or not at all.
+    comm.setFollowsRate(false);
+    struct Case
+    {
+        const char *portRate;
+        std::optional<int> found;
+    };
+    for (const Case &c : {Case{"9600", 3}, Case{"4800", std::nullopt}}) {
+        SCOPED_TRACE(c.portRate);
+        comm.setSettings(QStringLiteral("%1,N,8,1").arg(QLatin1String(c.portRate)));
+        comm.forgetWrites();
+        const ReadOutResult result = readDeviceParams(PortAccess(link));
+        EXPECT_EQ(result.found ? std::optional<int>(result.found->code) : std::nullopt, c.found);
+        ASSERT_FALSE(comm.writes.isEmpty());
+        for (const auto &w : comm.writes)
+            EXPECT_EQ(w.settings, QStringLiteral("%1,N,8,1").arg(QLatin1String(c.portRate)));
+        EXPECT_EQ(comm.Settings(), QStringLiteral("%1,N,8,1").arg(QLatin1String(c.portRate)));
+        EXPECT_FALSE(comm.PortOpen());
+    }
+}
+
 TEST_F(ReadOutFixture, PortThatDoesNotOpenStopsAfterOneMessage)
 {
     comm.failOpen(1, 8005);
