@@ -141,9 +141,11 @@ bool NetworkLine::connectTo(const QString &host, int port, int ms,
                             std::optional<OpenUnreachable::Why> *why)
 {
     auto socket = std::make_unique<QTcpSocket>();
+    const qint64 began = steadyNs();
     socket->connectToHost(QHostAddress(host), quint16(port));
     allow(ms);
     if (socket->waitForConnected(ms)) {
+        m_roundTrip.connected(host + QLatin1Char(':') + QString::number(port), steadyNs() - began);
         // Each request goes out as it is written, not held back to fill a packet.
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         m_socket = std::move(socket);
@@ -245,6 +247,7 @@ void NetworkLine::close()
     if (!m_opening)
         m_arrivals.handOn(onRead, onNote);
     dropConnection(true);
+    m_roundTrip.ended();
     m_in.clear();
     m_arrivals.clear();
     m_tookSinceClear = false;
@@ -345,6 +348,7 @@ void NetworkLine::deliver(const QByteArray &data)
 {
     if (data.isEmpty())
         return;
+    m_roundTrip.deviceBytes(steadyNs(), m_output.lineFreeNs());
     m_in.append(data);
     m_arrivals.read(data);
 }
@@ -370,7 +374,10 @@ int NetworkLine::setSettings(const LineSettings &settings)
         return m_failure;
     if (!m_client.agreed())
         return ComError::BadRate;
-    send(m_client.setSettings(settings), 0);
+    const QByteArray commands = m_client.setSettings(settings);
+    if (!commands.isEmpty())
+        m_roundTrip.asked(steadyNs());
+    send(commands, 0);
     // Each answer has kAnswerMs after the one before; a connection that drops meanwhile
     // ends the wait, as its answers will not come.
     m_lastAnswerNs = steadyNs();
@@ -389,6 +396,7 @@ int NetworkLine::setSettings(const LineSettings &settings)
 
 void NetworkLine::sendPurge()
 {
+    m_roundTrip.asked(steadyNs());
     send(m_client.purge(m_purgesInLine), 0);
     m_purgeSentNs = steadyNs();
 }
@@ -396,6 +404,7 @@ void NetworkLine::sendPurge()
 void NetworkLine::answered(unsigned char code)
 {
     m_lastAnswerNs = steadyNs();
+    m_roundTrip.answered(m_lastAnswerNs);
     // The answer to the open's purge (the first), against which the open judges whether
     // the server answers in line with the device's bytes.
     if (code == ComPort::PURGE_DATA && m_purgeAnswerNs == 0)
@@ -445,6 +454,7 @@ int NetworkLine::write(const QByteArray &bytes)
         return ComError::NotOpen;
     if (m_failure != ComError::None)
         return m_failure;
+    m_roundTrip.wrote();
     if (!m_rfc2217) {
         send(bytes, bytes.size());
     } else {

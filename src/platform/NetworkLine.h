@@ -6,6 +6,7 @@
 #include "platform/NetworkAddress.h"
 #include "platform/OutputQueue.h"
 #include "platform/Rfc2217Client.h"
+#include "platform/RoundTrip.h"
 #include "platform/SerialControl.h"
 
 #include <QByteArray>
@@ -91,6 +92,8 @@ public:
     // Once failure() is 8020: whether the server closed the connection (rather than
     // the connection breaking).
     bool closedByServer() const { return m_closedByServer; }
+    // How much later than over a wire an answer comes back (RoundTrip::allowanceMs).
+    int roundTripMs() const { return m_roundTrip.allowanceMs(); }
 
     // How a host's name becomes its addresses (HostLookup::setLookUp).
     using LookUp = HostLookup::LookUp;
@@ -165,6 +168,9 @@ private:
     qint64 m_received = 0;         // bytes from the server since the connection was made
 
     OutputQueue m_output;
+    // The connection's round trip, fed with the times of the connect, of each answer to
+    // a command and of the device's bytes after each request.
+    RoundTrip m_roundTrip;
 
     // Telnet and RFC 2217, over rfc2217: the client, when the last answer came, and when
     // the last purge went (0 none), whose answer the device's bytes wait for no longer

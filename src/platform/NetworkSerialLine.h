@@ -23,6 +23,7 @@ public:
     void clearOutput() override { m_line.clearOutput(); }
     int failure() const override { return m_line.failure(); }
     std::optional<LineDropped> dropped() const override;
+    int roundTripMs() override { return m_line.roundTripMs(); }
 
 private:
     NetworkLine m_line;

@@ -2,6 +2,7 @@
 
 #include "platform/ComPortPath.h"
 #include "platform/LineLog.h"
+#include "platform/NetworkAddress.h"
 #include "platform/NetworkBackend.h"
 #include "platform/SerialDeviceLine.h"
 
@@ -41,6 +42,20 @@ std::optional<LineDropped> QtSerialControl::lineDropped() const
 int QtSerialControl::failure() const
 {
     return m_line ? m_line->failure() : ComError::None;
+}
+
+int QtSerialControl::roundTripMs()
+{
+    return m_line ? m_line->roundTripMs() : 0;
+}
+
+bool QtSerialControl::followsRate() const
+{
+    const QString device = m_line ? m_device : comPortPath(m_commPort);
+    if (!isNetworkAddress(device))
+        return true;
+    const std::optional<NetworkAddress> address = parseNetworkAddress(device);
+    return !address || address->rfc2217;
 }
 
 int QtSerialControl::setCommPort(int port)

@@ -43,6 +43,8 @@ public:
     void waitForOutput(int ms) override;
     void drain() override;
     int failure() const override;
+    int roundTripMs() override;
+    bool followsRate() const override;
     std::optional<NoAccess> openNoAccess() const override { return m_noAccess; }
     std::optional<OpenUnreachable> openUnreachable() const override { return m_unreachable; }
     std::optional<LineDropped> lineDropped() const override;

@@ -90,6 +90,16 @@ public:
     // works. It stays until the port is closed; the port is not opened again by it.
     virtual int failure() const = 0;
 
+    // How much later than over a wire the answer to a request comes back on the open
+    // line, in ms: a network line's round trip to its server as the line measures it
+    // (RoundTrip.h); 0 for a serial device and while the port is closed. The reply
+    // readers add it to their wait for a reply's first byte.
+    virtual int roundTripMs() { return 0; }
+    // Whether a rate set on the port reaches the line, by the device the port names
+    // (open or not): false for a network server in raw TCP (tcp://), whose serial side
+    // keeps the rate it was set to by hand, whatever the program sets.
+    virtual bool followsRate() const { return true; }
+
     // The last open failed with 8005 because the user may not read or write the port's
     // device: the device and its group. Nothing after any other outcome of an open.
     virtual std::optional<NoAccess> openNoAccess() const = 0;

@@ -49,6 +49,8 @@ public:
     // Once failure() is 8020 on a line to a network server: the server's address and
     // whether the server closed the connection. Nothing for a serial device.
     virtual std::optional<LineDropped> dropped() const { return std::nullopt; }
+    // The serial control's roundTripMs(): 0 for a serial device.
+    virtual int roundTripMs() { return 0; }
 
     // Throws away what is queued for sending and has not left yet. A serial device's
     // close waits in the driver until its output queue has gone (at 1200 baud a few

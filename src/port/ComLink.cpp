@@ -116,6 +116,10 @@ QString ComLink::Get_RxHex(int n, int ms)
 
 bool ComLink::waitGap(int n, int ms, int held, bool exact)
 {
+    // Until the first byte, the window also holds the line's own round trip (0 on a
+    // serial device): over a network line the request and its answer each have their
+    // way to go.
+    const quint32 roundTrip = quint32(qMax(m_comm.roundTripMs(), 0));
     int seen = 0;
     quint32 windowStart = timeGetTime();
     for (;;) {
@@ -131,17 +135,20 @@ bool ComLink::waitGap(int n, int ms, int held, bool exact)
             windowStart = timeGetTime();
             continue;
         }
+        const quint32 window = quint32(ms) + (seen == 0 ? roundTrip : 0);
         const quint32 spent = elapsedSince(windowStart);
-        if (spent > quint32(ms))
+        if (spent > window)
             return false;
         // Nothing new yet: sleep on the port until a byte comes or the window ends.
-        m_comm.waitForInput(queued, int(quint32(ms) - spent + 1));
+        m_comm.waitForInput(queued, int(window - spent + 1));
     }
 }
 
 bool ComLink::Wait_RxBytes(int n, int ms)
 {
     RxBuf = QByteArray(qMax(n, 0), '\0');
+    // The window also holds the line's own round trip (0 on a serial device).
+    const quint32 window = quint32(ms) + quint32(qMax(m_comm.roundTripMs(), 0));
     const quint32 start = timeGetTime();
     bool result = false;
     for (;;) {
@@ -153,10 +160,10 @@ bool ComLink::Wait_RxBytes(int n, int ms)
         }
         processPendingEvents();
         const quint32 spent = elapsedSince(start);
-        if (spent > quint32(ms) || m_comm.failure() != ComError::None)
+        if (spent > window || m_comm.failure() != ComError::None)
             break;
         // Short waits, so the window keeps painting and ticking while it waits.
-        m_comm.waitForInput(count, int(qMin<quint32>(quint32(ms) - spent + 1, 20)));
+        m_comm.waitForInput(count, int(qMin<quint32>(window - spent + 1, 20)));
     }
     m_comm.clearInBuffer();
     return result;

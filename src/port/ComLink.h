@@ -30,18 +30,21 @@ public:
     // How long the drain waits while nothing leaves the port before it gives up.
     static constexpr quint32 kDrainStallMs = 5000;
     // Waits for exactly n reply bytes under a gap time-out of ms (restarted whenever
-    // the input queue has grown). Returns them as hexadecimal text, or "" for no reply,
-    // a short one, or more than n bytes. RxBuf holds the bytes, or n zero bytes.
-    // The input queue is empty afterwards. Blocks on the port; never spins.
+    // the input queue has grown), the wait for the first byte longer by the line's round
+    // trip (SerialControl::roundTripMs, 0 on a serial device). Returns them as
+    // hexadecimal text, or "" for no reply, a short one, or more than n bytes. RxBuf
+    // holds the bytes, or n zero bytes. The input queue is empty afterwards. Blocks on
+    // the port; never spins.
     QString Get_RxHex(int n, int ms);
     // The wait under the reply readers: returns true once `held` bytes already taken
     // plus the input queue come to exactly n (exact) or to at least n, false when the
-    // line has been quiet for more than ms since the last new byte, or at once when the
-    // port has failed. The queue is left as it is.
+    // line has been quiet for more than ms since the last new byte (ms and the line's
+    // round trip before the first), or at once when the port has failed. The queue is
+    // left as it is.
     bool waitGap(int n, int ms, int held, bool exact);
-    // Waits, processing events, for at least n bytes within a fixed window of ms (a
-    // port that has failed ends it at once). RxBuf takes everything that came (it may
-    // be more than n); queue emptied.
+    // Waits, processing events, for at least n bytes within a fixed window of ms and the
+    // line's round trip (a port that has failed ends it at once). RxBuf takes
+    // everything that came (it may be more than n); queue emptied.
     bool Wait_RxBytes(int n, int ms);
     // The input queue: the bytes waiting in it, taking them all, and emptying it
     // (InBufferCount = 0).
@@ -55,6 +58,8 @@ public:
     QString Settings() const { return m_comm.Settings(); }
     int setSettings(const QString &settings) { return m_comm.setSettings(settings); }
     void setRThreshold(int threshold) { m_comm.setRThreshold(threshold); }
+    // Whether a rate set on the port reaches the line (SerialControl::followsRate).
+    bool followsRate() const { return m_comm.followsRate(); }
     // Counted passes instead of time: "FF" after 5000 passes without n bytes.
     QString Get_RxHexPass(int n);
     // Writes data in one write when it is at most 64 bytes, else in 64-byte slices

@@ -93,6 +93,60 @@ TEST_F(LinkFixture, GapReaderTable)
     }
 }
 
+TEST_F(LinkFixture, ReplyWindowsHoldTheLinesRoundTripBeforeTheFirstByte)
+{
+    // A network line 80 ms away: the request and its answer each have their way to go,
+    // so a reply's first byte may come 80 ms later than the device's window; once it
+    // has come, the gap between its bytes is the device's own.
+    comm.setRoundTripMs(80);
+    const QList<GapCase> cases = {
+        {"first byte at the window and the round trip",
+         1,
+         50,
+         {{130, bytes({0x88})}},
+         "88",
+         130,
+         130},
+        {"nothing: empty after the window and the round trip", 1, 50, {}, "", 131, 132},
+        {"past the round trip the reply is lost", 1, 50, {{140, bytes({0x88})}}, "", 131, 132},
+        {"the gap after the first byte is the window alone",
+         2,
+         50,
+         {{100, bytes({0x12})}, {160, bytes({0x34})}},
+         "",
+         151,
+         152},
+        {"within the gap after the first byte",
+         2,
+         50,
+         {{100, bytes({0x12})}, {150, bytes({0x34})}},
+         "1234",
+         150,
+         150},
+    };
+    for (const GapCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        comm.clearInBuffer();
+        const quint32 start = clock.now();
+        for (const auto &[at, b] : c.arrivals)
+            comm.deliverAt(start + at, b);
+        EXPECT_EQ(link.Get_RxHex(c.n, c.ms), QString::fromLatin1(c.expected));
+        const quint32 elapsed = clock.now() - start;
+        EXPECT_GE(elapsed, c.minElapsed);
+        EXPECT_LE(elapsed, c.maxElapsed);
+        clock.advance(1000);
+        comm.clearInBuffer();
+    }
+
+    // The fixed window of Wait_RxBytes holds it too.
+    arrive(1070, bytes({1, 2, 3}));
+    EXPECT_TRUE(link.Wait_RxBytes(3, 1000));
+    const quint32 start = clock.now();
+    arrive(1090, bytes({1, 2, 3}));
+    EXPECT_FALSE(link.Wait_RxBytes(3, 1000));
+    EXPECT_LE(clock.now() - start, 1101u);
+}
+
 TEST_F(LinkFixture, WaitRxBytesTakesAtLeastNAndKeepsTheRest)
 {
     arrive(100, bytes({1, 2, 3, 4, 5}));

@@ -50,6 +50,8 @@ public:
     void waitForOutput(int ms) override;
     void drain() override {}
     int failure() const override { return m_open && m_vanished ? m_vanishError : 0; }
+    int roundTripMs() override { return m_open ? m_roundTripMs : 0; }
+    bool followsRate() const override { return m_followsRate; }
     std::optional<NoAccess> openNoAccess() const override { return m_noAccess; }
 
     // Scripting
@@ -60,6 +62,11 @@ public:
     void setResponder(Responder responder) { m_responder = std::move(responder); }
     // Bytes that arrive at the given virtual time (absolute), whatever is written.
     void deliverAt(quint32 at, const QByteArray &bytes);
+    // The open line's round trip, as a network line reports it (0: a serial device).
+    // It only lengthens the program's waits: the scripted replies keep their times.
+    void setRoundTripMs(int ms) { m_roundTripMs = ms; }
+    // A line whose rate the program cannot set (a network server in raw TCP).
+    void setFollowsRate(bool follows) { m_followsRate = follows; }
     // Opening this port number fails with the error (8002, 8005 ...).
     void failOpen(int port, int error) { m_openErrors[port] = error; }
     // Opening this port number is refused because the user may not read or write its
@@ -147,4 +154,6 @@ private:
     int m_vanishError = 0;
     bool m_vanished = false;
     int m_stuck = 0; // bytes of the writes a vanished port refused
+    int m_roundTripMs = 0;
+    bool m_followsRate = true;
 };

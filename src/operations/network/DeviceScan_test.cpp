@@ -1,11 +1,14 @@
 #include "operations/network/DeviceScan.h"
 
+#include "operations/network/VerifySend.h"
+
 #include "port/ComLink.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 #include "testing/fixtures/ComLinkFixture.h"
 
 #include <QHash>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +42,63 @@ TEST_F(ScanFixture, OnlyADeviceAnsweringWithItsOwnAddressIsConnected)
     EXPECT_EQ(comm.writes[0].bytes, hex("5A5B01160102"));
     EXPECT_EQ(comm.writes[3].bytes, hex("5A5B04160102"));
     EXPECT_FALSE(comm.PortOpen());
+}
+
+// A line 80 ms away answers each request 80 ms later than a wire does: the scan, the
+// verify after send and the send check of the logo still hear every device, each a
+// little within its own window and the round trip, and miss it past them.
+TEST_F(ScanFixture, NetworkLineAddsItsRoundTripToEveryWindow)
+{
+    comm.setRoundTripMs(80);
+    struct Case
+    {
+        const char *what;
+        int windowMs;
+        std::function<QString()> run; // the devices that did not answer
+    };
+    const QByteArray queue = hex("010203");
+    const QList<Case> cases = {
+        {"scan", 301,
+         [&] {
+             const auto result = scanDevices(PortAccess(link), queue);
+             return result ? result->unconnectedList : QStringLiteral("no scan");
+         }},
+        {"verify after send", 100,
+         [&] {
+             return runSendCheck(PortAccess(link), queue).value_or(QStringLiteral("no check"));
+         }},
+        {"check of the sum", 301,
+         [&] {
+             return runJiaoYan(PortAccess(link), 5, std::nullopt, queue, true, 0, {})
+                 .value_or(QStringLiteral("no check"));
+         }},
+    };
+    for (const Case &c : cases) {
+        for (const int lateMs : {c.windowMs + 75, c.windowMs + 90}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1, %2 ms").arg(QLatin1String(c.what)).arg(lateMs).toStdString());
+            comm.setResponder([lateMs](const QByteArray &w, const QString &) {
+                const std::uint8_t a = std::uint8_t(w.at(2));
+                switch (std::uint8_t(w.at(3))) {
+                case 0x16: // the presence check: the device's address
+                    return QList<FakeSerialControl::Chunk>{
+                        {quint32(lateMs), QByteArray(1, char(a))}};
+                case 0xD2: // has the send arrived: 00
+                    return QList<FakeSerialControl::Chunk>{{quint32(lateMs), hex("00")}};
+                case 0x90: // the sum of type 5
+                    return QList<FakeSerialControl::Chunk>{{quint32(lateMs), hex("010203")}};
+                }
+                return QList<FakeSerialControl::Chunk>{};
+            });
+            const QString missed = c.run();
+            if (lateMs <= c.windowMs + 80)
+                EXPECT_EQ(missed, QString());
+            else
+                EXPECT_NE(missed, QString());
+            clock.advance(1000);
+            comm.InBufferCount();
+        }
+    }
 }
 
 // The rate read-back's reply counts only as exactly five bytes whose fifth is 88: the
@@ -186,6 +246,30 @@ TEST_F(ReadOutFixture, PortThatVanishesStopsWithItsMessage)
     EXPECT_LT(clock.now() - start, 500u);
     EXPECT_EQ(comm.Settings(), QStringLiteral("4800,N,8,1"));
     EXPECT_FALSE(comm.PortOpen());
+}
+
+TEST_F(ReadOutFixture, LineThatKeepsItsOwnRateIsAskedAtItAlone)
+{
+    // A network server in raw TCP carries every request at its own rate, the one the
+    // port is set to: only that rate is asked, the device found there or not at all.
+    comm.setFollowsRate(false);
+    struct Case
+    {
+        const char *portRate;
+        std::optional<int> found;
+    };
+    for (const Case &c : {Case{"9600", 3}, Case{"4800", std::nullopt}}) {
+        SCOPED_TRACE(c.portRate);
+        comm.setSettings(QStringLiteral("%1,N,8,1").arg(QLatin1String(c.portRate)));
+        comm.forgetWrites();
+        const ReadOutResult result = readDeviceParams(PortAccess(link));
+        EXPECT_EQ(result.found ? std::optional<int>(result.found->code) : std::nullopt, c.found);
+        ASSERT_FALSE(comm.writes.isEmpty());
+        for (const auto &w : comm.writes)
+            EXPECT_EQ(w.settings, QStringLiteral("%1,N,8,1").arg(QLatin1String(c.portRate)));
+        EXPECT_EQ(comm.Settings(), QStringLiteral("%1,N,8,1").arg(QLatin1String(c.portRate)));
+        EXPECT_FALSE(comm.PortOpen());
+    }
 }
 
 TEST_F(ReadOutFixture, PortThatDoesNotOpenStopsAfterOneMessage)

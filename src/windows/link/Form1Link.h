@@ -44,6 +44,7 @@ public:
     QByteArray txBuf() const override { return TxBuf; }
     QString TX_msgbox() override;
     bool SetBTL(const QString &btl) override;
+    bool canChangeRate(const QString &btl) const override;
     QString Combo2_Text() const override;
     bool portChosen() const override;
     std::optional<std::uint8_t> Text1_Byte() override;

@@ -68,6 +68,16 @@ void Form1Link::Combo2_Click()
     MsgBox(QStringLiteral("通信错误2！"));
 }
 
+bool Form1Link::canChangeRate(const QString &btl) const
+{
+    if (MSComm1.followsRate())
+        return true;
+    // The line keeps its own rate: only a change that changes nothing goes through it.
+    const int rate = btl.toInt();
+    return rate > 0 && SerialControl::rateOfSettings(MSComm1.Settings()) == rate &&
+           Combo2->currentText() == btl;
+}
+
 bool Form1Link::SetBTL(const QString &btl)
 {
     // Every way out but success leaves the PC at the rate of the list, also when the
@@ -114,7 +124,8 @@ void Form1Link::Find_BtlDzM()
     std::optional<BtlDzMReply> found;
     int foundCode = -1;
     bool portFailed = false;
-    for (const std::uint8_t code : kProbeCodes) {
+    for (const std::uint8_t code :
+         probeCodes(MSComm1.followsRate(), SerialControl::rateOfSettings(settings))) {
         Link.Close_Com();
         MSComm1.setSettings(rateSettings(rateText(code)));
         // A port that cannot be opened ends the probing after its one message.
@@ -166,7 +177,8 @@ std::optional<BtlDzMReply> Form1Link::get_Btl_DzM(bool *opened)
 QString Form1Link::Find_Btl()
 {
     const QString settings = MSComm1.Settings();
-    for (const std::uint8_t code : kProbeCodes) {
+    for (const std::uint8_t code :
+         probeCodes(MSComm1.followsRate(), SerialControl::rateOfSettings(settings))) {
         Link.Close_Com();
         MSComm1.setSettings(rateSettings(rateText(code)));
         if (get_Btl_DzM())

@@ -304,6 +304,69 @@ TEST_F(RateList, ReadBackMendsAFileThatDisagrees)
     EXPECT_EQ(readSavefile("BTL.TXT"), "3");
 }
 
+TEST_F(RateList, ReadBackOverANetworkLine)
+{
+    // A line that keeps its own rate (a network server in raw TCP) answers every probe
+    // at that rate, whatever rate the program has: only the PC's rate, the one the
+    // server is set to, is asked, so that the rate found is the devices'. A line 80 ms
+    // away answers the probe 80 ms later than a wire does, still within its window.
+    struct Case
+    {
+        const char *what;
+        bool followsRate;
+        int roundTripMs;
+        int listIndex; // the PC and the list at this rate
+        QList<Chunk> reply;
+        QStringList probed;
+        const char *message;
+        const char *file; // BTL.TXT afterwards
+    };
+    const QString at19200 =
+        QStringLiteral("波特率：19200\r\n\r\n地址码：7\r\n\r\n屏显格式：N4:3\r\n\r\n内/外频：内频");
+    const QString at9600 =
+        QStringLiteral("波特率：9600\r\n\r\n地址码：7\r\n\r\n屏显格式：N4:3\r\n\r\n内/外频：内频");
+    const QByteArray answer = QByteArray::fromHex("0007030188");
+    const QList<Case> cases = {
+        {"raw TCP at 19200: asked there", false, 0, 4, {{10, answer}}, {"19200"}, "", "4"},
+        {"raw TCP, no answer: asked once", false, 0, 3, {}, {"9600"}, "失败", "3"},
+        {"raw TCP 80 ms away", false, 80, 3, {{90, answer}}, {"9600"}, "", "3"},
+        {"raw TCP, as late without the round trip",
+         false,
+         0,
+         3,
+         {{90, answer}},
+         {"9600"},
+         "失败",
+         "3"},
+        {"rfc2217 80 ms away", true, 80, 3, {{90, answer}}, {"9600"}, "", "3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeSavefile("BTL.TXT", "3");
+        comm.setFollowsRate(c.followsRate);
+        comm.setRoundTripMs(c.roundTripMs);
+        const QString rate = rateText(c.listIndex);
+        ASSERT_EQ(comm.setSettings(rateSettings(rate)), ComError::None);
+        ctl<QComboBox>("Combo2")->setCurrentIndex(c.listIndex);
+        forget();
+        const QList<Chunk> reply = c.reply;
+        comm.setResponder([reply](const QByteArray &written, const QString &) {
+            return written == readBackFrame() ? reply : QList<Chunk>{};
+        });
+        ctl<QPushButton>("Command24")->click();
+        EXPECT_EQ(writeRates(comm), c.probed);
+        const QString found = c.listIndex == 4 ? at19200 : at9600;
+        EXPECT_EQ(messages.texts(), QStringList{*c.message ? QString::fromUtf8(c.message) : found});
+        EXPECT_EQ(comm.Settings(), rateSettings(rate));
+        EXPECT_EQ(ctl<QComboBox>("Combo2")->currentIndex(), c.listIndex);
+        EXPECT_EQ(readSavefile("BTL.TXT"), c.file);
+        EXPECT_FALSE(comm.PortOpen());
+        // What came too late for this case is gone before the next one.
+        clock.advance(1000);
+        comm.InBufferCount();
+    }
+}
+
 TEST_F(RateList, ReadBackOnAPortThatCannotOpen)
 {
     comm.failOpen(1, 8005);
