@@ -1,15 +1,13 @@
 #include "platform/NetworkLine.h"
 
+#include "testing/Loopback.h"
 #include "testing/Rfc2217Server.h"
 
 #include <QElapsedTimer>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -25,56 +23,6 @@ LineSettings settingsOf(const QString &text)
     EXPECT_EQ(LineSettings::parse(text, &settings), 0) << text.toStdString();
     return settings;
 }
-
-// A raw TCP server on the loopback address that takes one connection and reads
-// everything, as a server whose serial side is fast; or reads nothing, its receive
-// buffer 4 KB, as one that has stopped.
-class SinkServer
-{
-public:
-    enum class Reads { Everything, Nothing };
-    explicit SinkServer(Reads reads = Reads::Everything)
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        if (reads == Reads::Nothing) {
-            const int size = 4096;
-            ::setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-        }
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof addr;
-        ::bind(m_listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-        ::listen(m_listener, 1);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&addr), &length);
-        m_port = ntohs(addr.sin_port);
-        m_thread = std::thread([this, reads] {
-            const int client = ::accept(m_listener, nullptr, nullptr);
-            char buffer[4096];
-            if (reads == Reads::Nothing) {
-                // Held open, unread, until the end.
-                ::accept(m_listener, nullptr, nullptr);
-            } else {
-                while (client >= 0 && ::read(client, buffer, sizeof buffer) > 0) {
-                }
-            }
-            if (client >= 0)
-                ::close(client);
-        });
-    }
-    ~SinkServer()
-    {
-        ::shutdown(m_listener, SHUT_RDWR);
-        m_thread.join();
-        ::close(m_listener);
-    }
-    int port() const { return m_port; }
-
-private:
-    int m_listener = -1;
-    int m_port = 0;
-    std::thread m_thread;
-};
 
 TEST(NetworkLine, BytesTakeTheirLineTimeAtTheSettings)
 {
@@ -93,7 +41,7 @@ TEST(NetworkLine, BytesTakeTheirLineTimeAtTheSettings)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.settings);
-        SinkServer sink;
+        Loopback::Sink sink;
         NetworkLine line;
         std::optional<OpenUnreachable::Why> why;
         ASSERT_EQ(line.open({false, QStringLiteral("127.0.0.1"), sink.port()},
@@ -114,7 +62,7 @@ TEST(NetworkLine, QueuedNeverMoreThanTheBytesHandedOver)
 {
     // 99 bytes handed over at 1200 take 825 ms on the server's serial side; a faster rate
     // set meanwhile times the bytes after them, not those already on their way.
-    SinkServer sink;
+    Loopback::Sink sink;
     NetworkLine line;
     std::optional<OpenUnreachable::Why> why;
     ASSERT_EQ(line.open({false, QStringLiteral("127.0.0.1"), sink.port()},
@@ -195,7 +143,7 @@ TEST(NetworkLine, BytesThatCannotLeaveTheMachineStayQueued)
     // time on the serial side (at 115200 well under a second), the rest stays queued, as
     // on a port whose flow control holds it, and a drain does not wait out its line
     // time (23 s): it gives up once nothing leaves.
-    SinkServer stopped(SinkServer::Reads::Nothing);
+    Loopback::QuietListener stopped(4096);
     NetworkLine line;
     std::optional<OpenUnreachable::Why> why;
     ASSERT_EQ(line.open({false, QStringLiteral("127.0.0.1"), stopped.port()},

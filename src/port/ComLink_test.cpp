@@ -16,7 +16,7 @@ QByteArray bytes(std::initializer_list<int> list)
     return b;
 }
 
-struct LinkFixture : ComLinkFixture
+struct ComLinkTransport : ComLinkFixture
 {
     void SetUp() override
     {
@@ -39,7 +39,7 @@ struct GapCase
     quint32 maxElapsed; // ... and at most
 };
 
-TEST_F(LinkFixture, GapReaderTable)
+TEST_F(ComLinkTransport, GapReaderTable)
 {
     const QList<GapCase> cases = {
         {"reply after 300 ms is taken at once", 1, 1000, {{300, bytes({0x88})}}, "88", 300, 300},
@@ -93,7 +93,7 @@ TEST_F(LinkFixture, GapReaderTable)
     }
 }
 
-TEST_F(LinkFixture, ReplyWindowsHoldTheLinesRoundTripBeforeTheFirstByte)
+TEST_F(ComLinkTransport, ReplyWindowsHoldTheLinesRoundTripBeforeTheFirstByte)
 {
     // A network line 80 ms away: the request and its answer each have their way to go,
     // so a reply's first byte may come 80 ms later than the device's window; once it
@@ -147,7 +147,7 @@ TEST_F(LinkFixture, ReplyWindowsHoldTheLinesRoundTripBeforeTheFirstByte)
     EXPECT_LE(clock.now() - start, 1101u);
 }
 
-TEST_F(LinkFixture, WaitRxBytesTakesAtLeastNAndKeepsTheRest)
+TEST_F(ComLinkTransport, WaitRxBytesTakesAtLeastNAndKeepsTheRest)
 {
     arrive(100, bytes({1, 2, 3, 4, 5}));
     EXPECT_TRUE(link.Wait_RxBytes(3, 1000));
@@ -164,7 +164,7 @@ TEST_F(LinkFixture, WaitRxBytesTakesAtLeastNAndKeepsTheRest)
     EXPECT_LE(clock.now() - start, 1021u);
 }
 
-TEST_F(LinkFixture, FsData64Slices)
+TEST_F(ComLinkTransport, FsData64Slices)
 {
     const QList<QPair<int, QList<int>>> cases = {
         {1, {1}}, {64, {64}}, {65, {64, 1}}, {128, {64, 64}}, {129, {64, 64, 1}}};
@@ -280,7 +280,7 @@ TEST(ComLinkDrain, GivesUpAWhileAfterTheLastByteLeft)
     EXPECT_LE(clock.now() - start, 10000 + ComLink::kDrainStallMs + 20);
 }
 
-TEST_F(LinkFixture, APortThatVanishesEndsTheWaitsAtOnce)
+TEST_F(ComLinkTransport, APortThatVanishesEndsTheWaitsAtOnce)
 {
     // One request goes out, then the adapter is pulled: the next write is refused and
     // stays in the output queue for good, and the answer on its way never comes.
@@ -306,7 +306,7 @@ TEST_F(LinkFixture, APortThatVanishesEndsTheWaitsAtOnce)
 // A request written and drained: whole, in one write, the call back once the output
 // queue is empty; what waits in the input queue is kept or emptied first; on a port that
 // has failed nothing more is written and nothing waited for.
-TEST_F(LinkFixture, WriteDrainedWholeThenEmptyQueue)
+TEST_F(ComLinkTransport, WriteDrainedWholeThenEmptyQueue)
 {
     const QByteArray request = bytes({0x5A, 0x5B, 0x60, 0xFF, 0x9E});
     arrive(0, bytes({0x88}));
@@ -335,7 +335,7 @@ TEST_F(LinkFixture, WriteDrainedWholeThenEmptyQueue)
 
 // A request written in slices and drained: on the wire as Fs_Data64 writes it, slices,
 // pauses and all, and the call back once the last byte has left the port.
-TEST_F(LinkFixture, WriteDrainedInSlicesAsFsData64WritesThem)
+TEST_F(ComLinkTransport, WriteDrainedInSlicesAsFsData64WritesThem)
 {
     comm.setPaced(true);
     QByteArray data;
@@ -366,7 +366,7 @@ TEST_F(LinkFixture, WriteDrainedInSlicesAsFsData64WritesThem)
 
 // The end of a session: what the port still had to send is thrown away before the close,
 // which keeps Close_Com's pauses; a port already closed is left alone.
-TEST_F(LinkFixture, TheSessionsEndThrowsTheOutputAwayAndCloses)
+TEST_F(ComLinkTransport, TheSessionsEndThrowsTheOutputAwayAndCloses)
 {
     comm.setPaced(true);
     EXPECT_EQ(link.write(QByteArray(960, '\x5A')), ComError::None); // a second at 9600
@@ -397,7 +397,7 @@ TEST(ComLinkCommTxTime, TenBitsPerByteHalvesToEven)
 
 namespace {
 
-TEST_F(LinkFixture, CountedPassReader)
+TEST_F(ComLinkTransport, CountedPassReader)
 {
     comm.setRThreshold(1);
     arrive(3, bytes({0x88, 0x01}));

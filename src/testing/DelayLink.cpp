@@ -1,9 +1,10 @@
 #include "testing/DelayLink.h"
 
+#include "testing/Loopback.h"
+
 #include <QByteArray>
 #include <QUrl>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -127,23 +128,14 @@ bool DelayLink::start()
     State &s = *m_state;
     s.targetPort = m_targetPort;
     s.delayNs = std::int64_t(m_delayMs) * 1'000'000;
-    s.listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
-    ::setsockopt(s.listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(quint16(m_port));
-    socklen_t size = sizeof address;
-    if (::bind(s.listener, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
-        ::listen(s.listener, 16) != 0 ||
-        ::getsockname(s.listener, reinterpret_cast<sockaddr *>(&address), &size) != 0 ||
-        ::pipe(s.wake) != 0) {
+    s.listener = Loopback::listen(m_port, 16);
+    const int port = s.listener >= 0 ? Loopback::portOf(s.listener) : 0;
+    if (port == 0 || ::pipe(s.wake) != 0) {
         s.error = QStringLiteral("the link cannot listen: %1")
                       .arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
-    m_port = ntohs(address.sin_port);
+    m_port = port;
     setNonBlocking(s.listener);
     s.running = true;
     s.thread = std::thread([&s] { s.run(); });
@@ -197,15 +189,9 @@ void DelayLink::State::accept()
 void DelayLink::State::connectTarget(Connection &c)
 {
     c.connecting = false;
-    c.target = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(quint16(targetPort));
     // On the loopback address the connect completes (or is refused) at once.
-    if (::connect(c.target, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(c.target);
-        c.target = -1;
+    c.target = Loopback::connectTo(targetPort);
+    if (c.target < 0) {
         // The refusal goes back to the client as a close, after its time on the way.
         c.up.readEnded = c.up.done = true;
         c.up.chunks.clear();

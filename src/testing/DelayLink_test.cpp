@@ -1,14 +1,11 @@
 #include "testing/DelayLink.h"
 
-#include "testing/Ser2Net.h"
+#include "testing/Loopback.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -24,22 +21,9 @@ constexpr int kGrainMs = 2;
 // Far more than anything here takes, on a machine however busy.
 constexpr int kPatienceMs = 5000;
 
-int connectTo(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(quint16(port));
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// Reads from fd until `count` bytes came or it closed: the bytes, and when the first and
-// the last of them came (or the close), on `clock`.
+// Reads from the client until `count` bytes came or the connection closed, within the
+// test's patience: the bytes, and when the first and the last of them came (or the
+// close), on the client's clock.
 struct Arrival
 {
     QByteArray bytes;
@@ -47,25 +31,20 @@ struct Arrival
     qint64 lastMs = -1;
     bool closed = false;
 };
-Arrival readFrom(int fd, qsizetype count, const QElapsedTimer &clock)
+Arrival readFrom(Loopback::Client &client, qsizetype count, const QElapsedTimer &clock)
 {
+    const QList<Loopback::Client::Read> reads =
+        client.readWhile([count](const QByteArray &all) { return all.size() < count; },
+                         int(qMax<qint64>(0, kPatienceMs * 2 - clock.elapsed())));
     Arrival a;
-    while (a.bytes.size() < count && clock.elapsed() < kPatienceMs * 2) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
-            continue;
-        char buffer[4096];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) {
-            a.closed = true;
-            a.lastMs = clock.elapsed();
-            break;
-        }
-        if (a.firstMs < 0)
-            a.firstMs = clock.elapsed();
-        a.lastMs = clock.elapsed();
-        a.bytes.append(buffer, qsizetype(n));
+    a.bytes = Loopback::joined(reads);
+    if (!reads.isEmpty()) {
+        a.firstMs = reads.first().atMs;
+        a.lastMs = reads.last().atMs;
     }
+    a.closed = client.closedByServer();
+    if (a.closed)
+        a.lastMs = client.closedAtMs();
     return a;
 }
 
@@ -77,15 +56,9 @@ class EchoTarget
 public:
     explicit EchoTarget(const QElapsedTimer &clock) : m_clock(clock)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof addr;
-        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&addr), size) == 0 &&
-            ::listen(m_listener, 4) == 0 &&
-            ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&addr), &size) == 0)
-            m_port = ntohs(addr.sin_port);
+        m_listener = Loopback::listen(0, 4);
+        if (m_listener >= 0)
+            m_port = Loopback::portOf(m_listener);
         m_thread = std::thread([this] { run(); });
     }
     ~EchoTarget()
@@ -141,8 +114,8 @@ TEST(DelayLink, CarriesEachConnectionItsDelayEachWayInOrder)
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
         const qint64 connectedMs = clock.elapsed();
-        const int fd = connectTo(link.port());
-        ASSERT_GE(fd, 0);
+        Loopback::Client client(link.port(), clock);
+        ASSERT_TRUE(client.connected());
         // Three chunks some milliseconds apart, the last a large one: back whole and in
         // order, the first no sooner than a round trip after it went.
         QByteArray sent;
@@ -151,17 +124,11 @@ TEST(DelayLink, CarriesEachConnectionItsDelayEachWayInOrder)
              {QByteArray("abc"), QByteArray("\xff\x00\x88", 3), QByteArray(200000, 'z')}) {
             if (firstSentMs < 0)
                 firstSentMs = clock.elapsed();
-            qsizetype at = 0;
-            while (at < chunk.size()) {
-                const ssize_t n =
-                    ::send(fd, chunk.constData() + at, size_t(chunk.size() - at), MSG_NOSIGNAL);
-                ASSERT_GT(n, 0);
-                at += n;
-            }
+            ASSERT_NO_FATAL_FAILURE(client.send(chunk));
             sent += chunk;
             ::usleep(5000);
         }
-        const Arrival back = readFrom(fd, sent.size(), clock);
+        const Arrival back = readFrom(client, sent.size(), clock);
         EXPECT_EQ(back.bytes.size(), sent.size());
         EXPECT_TRUE(back.bytes == sent) << "the bytes came back out of order";
         EXPECT_GE(back.firstMs - firstSentMs, 2 * kDelayMs - kGrainMs);
@@ -171,13 +138,12 @@ TEST(DelayLink, CarriesEachConnectionItsDelayEachWayInOrder)
 
         // The close reaches the target a delay later, and its close comes back as one.
         const qint64 closingMs = clock.elapsed();
-        ::shutdown(fd, SHUT_WR);
-        const Arrival end = readFrom(fd, 1, clock);
+        client.shutdownWrite();
+        const Arrival end = readFrom(client, 1, clock);
         EXPECT_TRUE(end.closed);
         EXPECT_TRUE(end.bytes.isEmpty());
         EXPECT_GE(target.closedMs(k) - closingMs, kDelayMs - kGrainMs);
         EXPECT_GE(end.lastMs - closingMs, 2 * kDelayMs - kGrainMs);
-        ::close(fd);
     }
     EXPECT_EQ(link.connections(), 2);
 }
@@ -188,16 +154,15 @@ TEST(DelayLink, TargetThatRefusesClosesTheConnectionARoundTripLater)
     // takes it), and its close comes once the refusal is back.
     QElapsedTimer clock;
     clock.start();
-    DelayLink link(Ser2Net::freePort(), kDelayMs);
+    DelayLink link(Loopback::freePort(), kDelayMs);
     ASSERT_TRUE(link.start()) << link.error().toStdString();
     const qint64 connectedMs = clock.elapsed();
-    const int fd = connectTo(link.port());
-    ASSERT_GE(fd, 0);
-    const Arrival end = readFrom(fd, 1, clock);
+    Loopback::Client client(link.port(), clock);
+    ASSERT_TRUE(client.connected());
+    const Arrival end = readFrom(client, 1, clock);
     EXPECT_TRUE(end.closed);
     EXPECT_TRUE(end.bytes.isEmpty());
     EXPECT_GE(end.lastMs - connectedMs, 2 * kDelayMs - kGrainMs);
-    ::close(fd);
 }
 
 } // namespace

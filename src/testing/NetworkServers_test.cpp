@@ -11,9 +11,9 @@
 #include "platform/QtSerialControl.h"
 #include "port/ComLink.h"
 #include "testing/FileDialogRecorder.h"
+#include "testing/Loopback.h"
 #include "testing/NetworkBackendDoor.h"
 #include "testing/PlainServer.h"
-#include "testing/QuietListener.h"
 #include "testing/Rfc2217Server.h"
 #include "testing/Ser2Net.h"
 #include "testing/Sredird.h"
@@ -145,7 +145,7 @@ private:
 TEST_F(NetworkServers, ServerSilentAfterTheAcceptFailsTheOpenNamingNoAnswer)
 {
     // Connected, and not a byte: no rate was refused, nothing answered.
-    QuietListener silent;
+    Loopback::QuietListener silent;
     ASSERT_NE(silent.port(), 0);
     const QString address = QStringLiteral("rfc2217://127.0.0.1:%1").arg(silent.port());
     startUpThen(address);
@@ -432,7 +432,7 @@ TEST_F(NetworkServers, SilentServerIsReportedWithinTheOpensBoundOfTheClick)
     // Connected, and not a byte, under "清屏": the open gives up at 6.2 s, and what is
     // done around it (the click's own steps, the close of the connection that failed)
     // leaves the message within 6.5 s of the click.
-    QuietListener silent;
+    Loopback::QuietListener silent;
     ASSERT_NE(silent.port(), 0);
     const QString address = QStringLiteral("rfc2217://127.0.0.1:%1").arg(silent.port());
     startUpThen(address);
@@ -562,7 +562,7 @@ TEST_F(NetworkServers, OutputThrownAwayNeverReachesTheServer)
     // held and then the reset, not the rest; over rfc2217 the server is first asked to
     // purge its transmit buffer (PURGE-DATA 2). Nothing is queued afterwards, and the
     // close after it waits for nothing.
-    QuietListener stopped(4096);
+    Loopback::QuietListener stopped(4096);
     qputenv("TEMVANE_COM1", QStringLiteral("tcp://127.0.0.1:%1").arg(stopped.port()).toUtf8());
     ASSERT_EQ(comm->setPortOpen(true), ComError::None);
     ASSERT_EQ(comm->Output(QByteArray(256 * 1024, '\x5a')), ComError::None);

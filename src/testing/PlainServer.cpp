@@ -1,12 +1,10 @@
 #include "testing/PlainServer.h"
 
 #include "testing/Flood.h"
-#include "testing/Ser2Net.h"
+#include "testing/Loopback.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <mutex>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -114,7 +112,7 @@ struct PlainServer::State
 };
 
 PlainServer::PlainServer(Options options)
-    : m_options(std::move(options)), m_port(Ser2Net::freePort()),
+    : m_options(std::move(options)), m_port(Loopback::freePort()),
       m_state(std::make_unique<State>())
 {
 }
@@ -133,19 +131,12 @@ bool PlainServer::start()
 {
     stop();
     State &s = *m_state;
-    s.listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int one = 1;
-    ::setsockopt(s.listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    // Set before the listen, so that each connection takes it and its window with it.
-    if (m_options.stopReadingAfter > 0)
-        ::setsockopt(s.listener, SOL_SOCKET, SO_RCVBUF, &kSmallReceiveBuffer,
-                     sizeof kSmallReceiveBuffer);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(quint16(m_port));
-    if (::bind(s.listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
-        ::listen(s.listener, 4) != 0 || ::pipe2(s.wake, O_CLOEXEC) != 0) {
+    // Each connection takes the small receive buffer and its window with it.
+    s.listener =
+        Loopback::listen(m_port, 4, m_options.stopReadingAfter > 0 ? kSmallReceiveBuffer : 0);
+    if (s.listener < 0)
+        return false;
+    if (::pipe2(s.wake, O_CLOEXEC) != 0) {
         ::close(s.listener);
         s.listener = -1;
         return false;

@@ -8,8 +8,8 @@
 // A raw TCP server of the tests' own with nothing behind it, on a free port of the
 // loopback address, for the ways a raw server parts with its client that ser2net does not
 // show: one that stops reading, one that floods the client, one that writes a line and
-// closes (QuietListener is the one that never says a word). One connection at a time: a
-// new one takes the place of the one before.
+// closes (Loopback::QuietListener is the one that never says a word). One connection at a
+// time: a new one takes the place of the one before.
 class PlainServer
 {
 public:

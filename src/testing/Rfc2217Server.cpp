@@ -3,10 +3,9 @@
 #include "platform/Rfc2217Setting.h"
 #include "platform/TelnetCodec.h"
 #include "testing/Flood.h"
-#include "testing/Ser2Net.h"
+#include "testing/Loopback.h"
 #include "testing/TermiosRates.h"
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <deque>
 #include <fcntl.h>
@@ -547,7 +546,7 @@ Rfc2217Server::Rfc2217Server(QString serialDevice)
 }
 
 Rfc2217Server::Rfc2217Server(QString serialDevice, Options options)
-    : m_device(std::move(serialDevice)), m_options(options), m_port(Ser2Net::freePort()),
+    : m_device(std::move(serialDevice)), m_options(options), m_port(Loopback::freePort()),
       m_state(std::make_unique<State>())
 {
 }
@@ -566,21 +565,13 @@ bool Rfc2217Server::start()
 {
     stop();
     State &s = *m_state;
-    s.listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int one = 1;
-    ::setsockopt(s.listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    // Set before the listen, so that each connection takes it and its window with it.
-    if (m_options.stopReadingAfter > 0)
-        ::setsockopt(s.listener, SOL_SOCKET, SO_RCVBUF, &kSmallReceiveBuffer,
-                     sizeof kSmallReceiveBuffer);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(quint16(m_port));
-    if (::bind(s.listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
-        ::listen(s.listener, 4) != 0 || ::pipe2(s.wake, O_CLOEXEC) != 0) {
+    // Each connection takes the small receive buffer and its window with it.
+    s.listener =
+        Loopback::listen(m_port, 4, m_options.stopReadingAfter > 0 ? kSmallReceiveBuffer : 0);
+    if (s.listener < 0 || ::pipe2(s.wake, O_CLOEXEC) != 0) {
         s.error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(m_port);
-        ::close(s.listener);
+        if (s.listener >= 0)
+            ::close(s.listener);
         s.listener = -1;
         return false;
     }

@@ -1,12 +1,12 @@
 #include "testing/Sredird.h"
 
+#include "testing/Loopback.h"
+
 #include <QFile>
 
-#include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
-#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -98,24 +98,16 @@ bool Sredird::start()
                       .arg(QString::fromLatin1(kProgram));
         return false;
     }
-    s.listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(quint16(m_port));
-    socklen_t length = sizeof addr;
-    const int one = 1;
-    ::setsockopt(s.listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    if (::bind(s.listener, reinterpret_cast<sockaddr *>(&addr), length) != 0 ||
-        ::listen(s.listener, 8) != 0 ||
-        ::getsockname(s.listener, reinterpret_cast<sockaddr *>(&addr), &length) != 0 ||
-        ::pipe2(s.wake, O_CLOEXEC) != 0) {
+    s.listener = Loopback::listen(m_port, 8);
+    const int port = s.listener >= 0 ? Loopback::portOf(s.listener) : 0;
+    if (port == 0 || ::pipe2(s.wake, O_CLOEXEC) != 0) {
         m_error = QStringLiteral("cannot listen on 127.0.0.1");
-        ::close(s.listener);
+        if (s.listener >= 0)
+            ::close(s.listener);
         s.listener = -1;
         return false;
     }
-    m_port = ntohs(addr.sin_port);
+    m_port = port;
     const QByteArray device = m_device.toLocal8Bit();
     const QByteArray lock = m_dir.filePath(QStringLiteral("LCK..device")).toLocal8Bit();
     s.thread = std::thread([&s, device, lock] { s.run(device, lock); });

@@ -11,8 +11,8 @@
 //   temvane_session_end_tests PROGRAM
 #include "TemvaneIdentity.h"
 #include "platform/TextFile.h"
+#include "testing/Loopback.h"
 #include "testing/PrivateXServer.h"
-#include "testing/QuietListener.h"
 #include "testing/Rfc2217Server.h"
 #include "testing/Ser2Net.h"
 #include "testing/SimDevice.h"
@@ -421,7 +421,7 @@ TEST_F(SessionEnd, ASignalDuringANetworkDownloadSendsNothingMore)
 // after it.
 TEST_F(SessionEnd, ASilentServersBoxComesWithinItsBoundOfTheClick)
 {
-    QuietListener silent;
+    Loopback::QuietListener silent;
     ASSERT_NE(silent.port(), 0);
     writePorts(sim.slavePath());
     const xcb_window_t window = start(QStringLiteral(" ")); // COM1 from ports.txt

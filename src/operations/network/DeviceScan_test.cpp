@@ -18,9 +18,9 @@ QByteArray hex(const char *digits)
     return QByteArray::fromHex(digits);
 }
 
-using ScanFixture = ComLinkFixture;
+using DeviceScan = ComLinkFixture;
 
-TEST_F(ScanFixture, OnlyADeviceAnsweringWithItsOwnAddressIsConnected)
+TEST_F(DeviceScan, OnlyADeviceAnsweringWithItsOwnAddressIsConnected)
 {
     // 2 answers 02; 4 answers 09 (a device set to another address); 3 answers 03 only
     // after its 301 ms window; 1 is silent.
@@ -47,7 +47,7 @@ TEST_F(ScanFixture, OnlyADeviceAnsweringWithItsOwnAddressIsConnected)
 // A line 80 ms away answers each request 80 ms later than a wire does: the scan, the
 // verify after send and the send check of the logo still hear every device, each a
 // little within its own window and the round trip, and miss it past them.
-TEST_F(ScanFixture, NetworkLineAddsItsRoundTripToEveryWindow)
+TEST_F(DeviceScan, NetworkLineAddsItsRoundTripToEveryWindow)
 {
     comm.setRoundTripMs(80);
     struct Case
@@ -103,7 +103,7 @@ TEST_F(ScanFixture, NetworkLineAddsItsRoundTripToEveryWindow)
 
 // The rate read-back's reply counts only as exactly five bytes whose fifth is 88: the
 // address, the video format and the video source.
-TEST_F(ScanFixture, RateReadBackReplyIsFiveBytesEndingIn88)
+TEST_F(DeviceScan, RateReadBackReplyIsFiveBytesEndingIn88)
 {
     const struct
     {
@@ -131,7 +131,7 @@ TEST_F(ScanFixture, RateReadBackReplyIsFiveBytesEndingIn88)
     }
 }
 
-TEST_F(ScanFixture, PortThatDoesNotOpenGivesNoScan)
+TEST_F(DeviceScan, PortThatDoesNotOpenGivesNoScan)
 {
     comm.failOpen(1, 8002);
     EXPECT_FALSE(scanDevices(PortAccess(link), hex("01")).has_value());
@@ -139,7 +139,7 @@ TEST_F(ScanFixture, PortThatDoesNotOpenGivesNoScan)
     EXPECT_TRUE(comm.writes.isEmpty());
 }
 
-TEST_F(ScanFixture, ScanEndsAtOnceWhenThePortVanishes)
+TEST_F(DeviceScan, ScanEndsAtOnceWhenThePortVanishes)
 {
     // 254 devices that all answer with their own address; the port vanishes after the
     // 100th presence check.
@@ -181,13 +181,13 @@ TEST(ScanReport, CountsListsAndTheCheckList)
 }
 
 // A device listening at one rate: it hears only what is sent at its rate.
-struct ReadOutFixture : ScanFixture
+struct ParameterReadOut : DeviceScan
 {
     QString deviceRate = QStringLiteral("9600,N,8,1");
     bool answersVersion = true;
     void SetUp() override
     {
-        ScanFixture::SetUp();
+        DeviceScan::SetUp();
         comm.setSettings(QStringLiteral("4800,N,8,1"));
         comm.setResponder([this](const QByteArray &w, const QString &settings) {
             QList<FakeSerialControl::Chunk> chunks;
@@ -202,7 +202,7 @@ struct ReadOutFixture : ScanFixture
     }
 };
 
-TEST_F(ReadOutFixture, FindsTheDeviceFromTheTopRateDown)
+TEST_F(ParameterReadOut, FindsTheDeviceFromTheTopRateDown)
 {
     const ReadOutResult result = readDeviceParams(PortAccess(link));
     ASSERT_TRUE(result.found.has_value());
@@ -219,7 +219,7 @@ TEST_F(ReadOutFixture, FindsTheDeviceFromTheTopRateDown)
               QStringLiteral("成功读出! 版本号V1B、波特率9600BPS、地址码42 (十进制)"));
 }
 
-TEST_F(ReadOutFixture, NoVersionGoesOnAndRestoresTheRate)
+TEST_F(ParameterReadOut, NoVersionGoesOnAndRestoresTheRate)
 {
     answersVersion = false;
     const ReadOutResult result = readDeviceParams(PortAccess(link));
@@ -231,7 +231,7 @@ TEST_F(ReadOutFixture, NoVersionGoesOnAndRestoresTheRate)
     EXPECT_FALSE(comm.PortOpen());
 }
 
-TEST_F(ReadOutFixture, PortThatVanishesStopsWithItsMessage)
+TEST_F(ParameterReadOut, PortThatVanishesStopsWithItsMessage)
 {
     // The address request at 115200 finds the port gone: the read-out ends there with
     // the port's error, not with a wait for the answer and the next rate.
@@ -248,7 +248,7 @@ TEST_F(ReadOutFixture, PortThatVanishesStopsWithItsMessage)
     EXPECT_FALSE(comm.PortOpen());
 }
 
-TEST_F(ReadOutFixture, LineThatKeepsItsOwnRateIsAskedAtItAlone)
+TEST_F(ParameterReadOut, LineThatKeepsItsOwnRateIsAskedAtItAlone)
 {
     // A network server in raw TCP carries every request at its own rate, the one the
     // port is set to: only that rate is asked, the device found there or not at all.
@@ -272,7 +272,7 @@ TEST_F(ReadOutFixture, LineThatKeepsItsOwnRateIsAskedAtItAlone)
     }
 }
 
-TEST_F(ReadOutFixture, PortThatDoesNotOpenStopsAfterOneMessage)
+TEST_F(ParameterReadOut, PortThatDoesNotOpenStopsAfterOneMessage)
 {
     comm.failOpen(1, 8005);
     const ReadOutResult result = readDeviceParams(PortAccess(link));
