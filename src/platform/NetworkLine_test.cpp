@@ -80,7 +80,8 @@ TEST(NetworkLine, PurgeLeftOutAfterAReplyTakenWhole)
 {
     // The input queue emptied over rfc2217: after a reply taken whole with nothing behind
     // it the server holds nothing to purge, and the line asks it for nothing; after no
-    // reply, a reply with more behind it, or bytes nobody took, it asks for a purge.
+    // reply, a reply with more behind it, or bytes nobody took, it asks for a purge, and
+    // so it does at the next empty of the queue when nothing was taken since the last.
     // The device is a pseudo-terminal the test writes to; the test server counts the
     // purges (the open's the first), each dealt with once the settings sent after it
     // are answered.
@@ -90,12 +91,14 @@ TEST(NetworkLine, PurgeLeftOutAfterAReplyTakenWhole)
         QByteArray taken;  // what the device answered and the line's reader took
         QByteArray behind; // what came after it, not taken
         int purges;
+        bool thenNoReply = false; // the queue emptied again, no reply taken since
     };
     const Case cases[] = {
         {"a reply taken whole", "\x88", {}, 1},
         {"no reply", {}, {}, 2},
         {"more behind the reply", "\x88", "\x77", 2},
         {"bytes nobody took", {}, "\x77", 2},
+        {"a reply taken whole, then none", "\x88", {}, 2, true},
     };
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(master, 0);
@@ -130,6 +133,8 @@ TEST(NetworkLine, PurgeLeftOutAfterAReplyTakenWhole)
             comes(c.behind);
         line.purgeInput();
         EXPECT_EQ(line.available(), 0);
+        if (c.thenNoReply)
+            line.purgeInput();
         ASSERT_EQ(line.setSettings(settingsOf(QStringLiteral("19200,N,8,1"))), 0);
         EXPECT_EQ(server.purgesAsked().size(), c.purges);
         line.close();

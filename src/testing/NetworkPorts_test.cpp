@@ -242,10 +242,13 @@ TEST_F(NetworkPorts, UnreachableServerFailsTheOpenWithItsAddress)
         elapsed.start();
         setListIndex(ctl<QComboBox>("Combo2"), 4);
         // Within 3 s by the time-outs the open gives its waits (the close of a failed
-        // open waits for nothing); the real time only with a margin no load breaks.
+        // open waits for nothing), and so on the clock: a wait the open leaves out of its
+        // bound shows there.
         EXPECT_GT(NetworkBackendDoor::lastOpenBoundMs(), 0);
         EXPECT_LE(NetworkBackendDoor::lastOpenBoundMs(), 3000);
         EXPECT_LT(elapsed.elapsed(), 3000 + 10000);
+        EXPECT_LE(elapsed.elapsed(),
+                  NetworkBackendDoor::lastOpenBoundMs() + NetworkBackendDoor::kAroundTheOpenMs);
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("该串口不存在！\r\n无法连接 ") +
                                                 c.address + QStringLiteral("：") + c.what});
         EXPECT_EQ(ctl<QComboBox>("Combo1")->currentIndex(), 0); // "关闭", as for 8002

@@ -153,11 +153,13 @@ TEST_F(NetworkServers, ServerSilentAfterTheAcceptFailsTheOpenNamingNoAnswer)
     elapsed.start();
     setListIndex(ctl<QComboBox>("Combo2"), 4);
     EXPECT_EQ(shown(), unreachable(address, QStringLiteral("服务器无应答")).toStdString());
-    // At most 6.5 s by the time-outs the open gives its waits; the real time only with a
-    // margin no load breaks.
+    // At most 6.5 s by the time-outs the open gives its waits, and so on the clock: a
+    // wait the open leaves out of its bound shows there.
     EXPECT_GT(NetworkBackendDoor::lastOpenBoundMs(), 0);
     EXPECT_LE(NetworkBackendDoor::lastOpenBoundMs(), 6500);
     EXPECT_LT(elapsed.elapsed(), 6500 + 10000);
+    EXPECT_LE(elapsed.elapsed(),
+              NetworkBackendDoor::lastOpenBoundMs() + NetworkBackendDoor::kAroundTheOpenMs);
     EXPECT_FALSE(comm->PortOpen());
 }
 
