@@ -134,10 +134,9 @@ bool PlainServer::start()
     // Each connection takes the small receive buffer and its window with it.
     s.listener =
         Loopback::listen(m_port, 4, m_options.stopReadingAfter > 0 ? kSmallReceiveBuffer : 0);
-    if (s.listener < 0)
-        return false;
-    if (::pipe2(s.wake, O_CLOEXEC) != 0) {
-        ::close(s.listener);
+    if (s.listener < 0 || ::pipe2(s.wake, O_CLOEXEC) != 0) {
+        if (s.listener >= 0)
+            ::close(s.listener);
         s.listener = -1;
         return false;
     }
