@@ -1,40 +1,29 @@
 #include "platform/NetworkLine.h"
 
 #include <QElapsedTimer>
-#include <QHostAddress>
-#include <QTcpSocket>
-#include <QThread>
 
 #include <chrono>
 #include <ctime>
-#include <linux/sockios.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 
 namespace {
 
 // How long a drain waits for the connection to take more of the output.
 constexpr int kHandOverStallMs = 1000;
-// How long an orderly close waits for the connection to close.
-constexpr int kCloseMs = 500;
-// The most apart the answers to the open's purge and settings come from a server in line
-// with the device's bytes, which answers each command as it reads it; one that takes its
-// time over each (40 ms or more) lets replies overtake them. Their spacing is judged, not
-// their delay, which the round trip and a busy machine add to.
-constexpr qint64 kInLineNs = 20 * 1000000;
 // How often a wait looks again at what the system still holds for the connection: it
 // sends more as the server's window opens, which no event tells.
 constexpr int kSystemLookMs = 5;
 // How long the request to throw away what the server holds has to leave the machine
 // before the connection is reset behind it.
 constexpr int kPurgeLeavesMs = 200;
+// What has come in is taken a slice at a time, each decoded before the next is read, for
+// this long at most at one look at the line: a server that sends faster than the line
+// decodes holds up a wait no longer than that.
+constexpr qint64 kIntakeNs = 20 * 1000000;
+// While the input queue is full, the connection is looked at once in this while, for a
+// slice: what comes then is dropped, and meanwhile the system holds the server back.
+constexpr qint64 kFullLookNs = 10 * 1000000;
 
-qint64 steadyNs()
-{
-    return std::chrono::steady_clock::now().time_since_epoch() / std::chrono::nanoseconds(1);
-}
-
-int s_lastOpenBoundMs = 0;
+constexpr auto steadyNs = &NetworkConnection::steadyNs;
 
 } // namespace
 
@@ -45,216 +34,23 @@ NetworkLine::~NetworkLine()
     close();
 }
 
-int NetworkLine::lastOpenBoundMs()
-{
-    return s_lastOpenBoundMs;
-}
-
-void NetworkLine::allow(int ms)
-{
-    if (!m_opening)
-        return;
-    const int bound = int((steadyNs() - m_openStartNs) / 1000000) + qMax(ms, 0);
-    s_lastOpenBoundMs = qMax(s_lastOpenBoundMs, bound);
-}
-
-int NetworkLine::open(const NetworkAddress &address, const LineSettings &settings,
-                      std::optional<OpenUnreachable::Why> *why)
-{
-    close();
-    m_openStartNs = steadyNs();
-    m_opening = true;
-    s_lastOpenBoundMs = 0;
-    const auto fail = [this](int error) {
-        dropConnection(false);
-        close();
-        return error;
-    };
-
-    allow(kConnectMs);
-    const HostLookup::Result hosts = HostLookup::addressesOf(address.host, kConnectMs);
-    if (hosts.outcome != HostLookup::Outcome::Found) {
-        *why = hosts.outcome == HostLookup::Outcome::NoThread ? OpenUnreachable::Why::NoThread
-                                                              : OpenUnreachable::Why::NameNotFound;
-        return fail(ComError::NoSuchPort);
-    }
-    m_rfc2217 = address.rfc2217;
-    for (;;) {
-        const int error = connectAndSet(hosts.addresses, address.port, settings, why);
-        if (error == ComError::None) {
-            m_opening = false;
-            return ComError::None;
-        }
-        if (!tryAgainAfter())
-            return fail(error);
-    }
-}
-
-int NetworkLine::connectAndSet(const QStringList &addresses, int port, const LineSettings &settings,
-                               std::optional<OpenUnreachable::Why> *why)
-{
-    // Each address of the name in turn, each with its share of the time that is left,
-    // until one takes the connection: a dead first address leaves time for the next.
-    *why = OpenUnreachable::Why::NoAnswer;
-    for (qsizetype i = 0; i < addresses.size() && !m_socket; ++i) {
-        const int left = kConnectMs - int((steadyNs() - m_openStartNs) / 1000000);
-        const int share = left / int(addresses.size() - i);
-        if (share <= 0)
-            break;
-        connectTo(addresses[i], port, share, why);
-    }
-    if (!m_socket)
-        return ComError::NoSuchPort;
-    m_output.setNsPerChar(settings.nsPerChar());
-    if (!m_rfc2217) {
-        // Raw TCP: the server keeps its own settings, and every byte is the device's.
-        // A server that closed the connection at once shows here when it already has.
-        service();
-        if (m_failure != ComError::None) {
-            *why = OpenUnreachable::Why::Closed;
-            return ComError::NoSuchPort;
-        }
-        return ComError::None;
-    }
-    return openRfc2217(settings, why);
-}
-
-bool NetworkLine::tryAgainAfter()
-{
-    // A server that closes a new connection before its first byte is still ending its
-    // last session (one that runs an instance per connection lets go of the device): it
-    // is tried again a moment later, within the time the open has to reach a server.
-    // Any other failure, or a server that closes every connection, ends the open.
-    const bool closedAtOnce = m_failure != ComError::None && m_closedByServer && m_received == 0;
-    dropConnection(false);
-    close();
-    m_opening = true; // the close ends an open: this one goes on
-    const int sinceOpen = int((steadyNs() - m_openStartNs) / 1000000);
-    if (!closedAtOnce || sinceOpen + kRetryMs >= kConnectMs)
-        return false;
-    allow(kRetryMs);
-    QThread::msleep(kRetryMs);
-    return true;
-}
-
-bool NetworkLine::connectTo(const QString &host, int port, int ms,
-                            std::optional<OpenUnreachable::Why> *why)
-{
-    auto socket = std::make_unique<QTcpSocket>();
-    const qint64 began = steadyNs();
-    socket->connectToHost(QHostAddress(host), quint16(port));
-    allow(ms);
-    if (socket->waitForConnected(ms)) {
-        m_roundTrip.connected(host + QLatin1Char(':') + QString::number(port), steadyNs() - began);
-        // Each request goes out as it is written, not held back to fill a packet.
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        m_socket = std::move(socket);
-        return true;
-    }
-    if (socket->error() == QAbstractSocket::ConnectionRefusedError)
-        *why = OpenUnreachable::Why::Refused;
-    socket->abort();
-    return false;
-}
-
-int NetworkLine::openRfc2217(const LineSettings &settings, std::optional<OpenUnreachable::Why> *why)
-{
-    // A connection that drops during the open is a server that closed it.
-    const auto closed = [&] {
-        if (m_failure != ComError::None)
-            *why = OpenUnreachable::Why::Closed;
-        return m_failure != ComError::None;
-    };
-    // Bytes from before the open are dropped until the server has answered a command.
-    // The client offers the option; its sub-negotiations wait for the server's DO.
-    send(m_client.offer(), 0);
-    // A server still ending its last session may take its time over its first byte.
-    const int sinceOpen = int((steadyNs() - m_openStartNs) / 1000000);
-    const bool spoke =
-        waitFor([this] { return m_received > 0; }, kConnectMs + kFirstByteMs - sinceOpen);
-    if (closed())
-        return ComError::NoSuchPort;
-    if (!spoke) {
-        *why = OpenUnreachable::Why::NoAnswer;
-        return ComError::NoSuchPort;
-    }
-    waitFor([this] { return m_client.agreed() || m_client.refused() || m_client.flooded(); },
-            kAnswerMs);
-    if (closed())
-        return ComError::NoSuchPort;
-    // A server without the option (or one that never says) sets no rate.
-    if (!m_client.agreed())
-        return ComError::BadRate;
-    // A port starts empty: what the server's serial side still holds from an earlier
-    // connection (a reply that came after it ended) may not pass for a reply. The purge
-    // goes before the settings, and the server carries out its commands in order: what
-    // comes once it has answered one of them is the device's and stays.
-    sendPurge();
-    const int error = setSettings(settings);
-    // A server that answered the purge and the settings together keeps its answers in
-    // line with the device's bytes: what comes before a later purge's answer came before
-    // the purge.
-    m_purgesInLine = error == ComError::None && m_purgeAnswerNs != 0 &&
-                     m_lastAnswerNs - m_purgeAnswerNs <= kInLineNs;
-    return closed() ? ComError::NoSuchPort : error;
-}
-
-void NetworkLine::dropConnection(bool orderly)
-{
-    if (!m_socket)
-        return;
-    // A working connection is closed in order, what is still to go sent first; one that
-    // failed, or an open that failed, is dropped at once.
-    if (orderly && m_failure == ComError::None &&
-        m_socket->state() == QAbstractSocket::ConnectedState) {
-        m_socket->disconnectFromHost();
-        if (m_socket->state() != QAbstractSocket::UnconnectedState)
-            m_socket->waitForDisconnected(kCloseMs);
-    }
-    m_socket->abort();
-    m_socket.reset();
-}
-
-void NetworkLine::resetConnection()
-{
-    if (!m_socket)
-        return;
-    // With a linger of no time the close resets the connection, and the system throws
-    // away what it still holds for it.
-    const qintptr fd = m_socket->socketDescriptor();
-    const linger atOnce{1, 0};
-    if (fd >= 0)
-        ::setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &atOnce, sizeof atOnce);
-    m_socket->abort();
-    m_socket.reset();
-}
-
-qint64 NetworkLine::unsent() const
-{
-    if (!m_socket)
-        return 0;
-    // The system's part: what it has not sent yet (not what it has sent and has yet to
-    // see acknowledged, which a server acknowledges with its answer).
-    int system = 0;
-    const qintptr fd = m_socket->socketDescriptor();
-    if (fd < 0 || ::ioctl(int(fd), SIOCOUTQNSD, &system) != 0)
-        system = 0;
-    return m_socket->bytesToWrite() + system;
-}
-
 void NetworkLine::close()
 {
-    if (!m_opening)
-        m_arrivals.handOn(onRead, onNote);
-    dropConnection(true);
+    // What came while the port was open is read before the connection ends, so that the
+    // log holds it (a device's answer that came twice, or late); what a failed open read
+    // goes to the log too.
+    if (!m_opening && m_connection.up())
+        service();
+    m_input.clear();
+    m_input.handOn(onRead, onNote);
+    m_connection.close(true);
     m_roundTrip.ended();
-    m_in.clear();
-    m_arrivals.clear();
+    m_input.reset();
     m_tookSinceClear = false;
+    m_fullLookNs = 0;
     m_output.clear();
     m_failure = ComError::None;
     m_closedByServer = false;
-    m_received = 0;
     m_client.reset();
     m_purgeSentNs = 0;
     m_purgeAnswerNs = 0;
@@ -264,43 +60,77 @@ void NetworkLine::close()
 
 void NetworkLine::noteDrop()
 {
-    if (!m_socket || m_failure != ComError::None ||
-        m_socket->state() == QAbstractSocket::ConnectedState)
+    if (!m_connection.exists() || m_failure != ComError::None || m_connection.up())
         return;
-    // The server closed the connection, or it broke: a line that hangs up.
+    // The server closed the connection, or it broke: a line that hangs up. What it said
+    // last, as text, is kept for the operator.
     m_failure = ComError::ReadFailed;
-    m_closedByServer = m_socket->error() == QAbstractSocket::RemoteHostClosedError;
+    m_closedByServer = m_connection.closedByServer();
+    m_partingText = m_input.lastText();
 }
 
 void NetworkLine::service()
 {
-    if (!m_socket)
+    if (!m_connection.exists())
         return;
-    // What the socket has read, then what the system holds for it; what is to go goes
-    // once what came in has been taken (a write that finds the connection closed drops
-    // the socket's input).
-    const auto take = [this] {
-        if (m_socket->bytesAvailable() > 0)
-            received(m_socket->readAll());
-        if (m_socket->state() == QAbstractSocket::ConnectedState && m_socket->waitForReadyRead(0))
-            received(m_socket->readAll());
-    };
-    take();
-    if (m_socket->bytesToWrite() > 0 && m_socket->state() == QAbstractSocket::ConnectedState) {
-        m_socket->flush();
-        take();
+    // What has come in, then what is to go, once what came in has been taken (a write
+    // that finds the connection closed drops the socket's input).
+    takeIn();
+    if (m_connection.socketHolds() > 0) {
+        m_connection.flush();
+        takeIn();
     }
-    m_output.socketHolds(unsent(), steadyNs());
+    if (m_output.notLeft() > 0)
+        m_output.socketHolds(m_connection.unsent(), steadyNs());
     noteDrop();
+    handOn();
+}
+
+void NetworkLine::takeIn()
+{
+    const qint64 startNs = steadyNs();
+    if (m_input.full()) {
+        if (startNs - m_fullLookNs < kFullLookNs)
+            return;
+        m_fullLookNs = startNs;
+    }
+    // What the socket holds, then what the system has for it: taken again while a take
+    // fills a slice (the system may hold more), until the queue is full or the look has
+    // taken its time.
+    for (;;) {
+        QByteArray slice = m_connection.read();
+        if (slice.isEmpty()) {
+            if (!m_connection.takeMore())
+                return;
+            slice = m_connection.read();
+            if (slice.size() < NetworkConnection::kSliceBytes)
+                return received(slice);
+        }
+        received(slice);
+        if (m_input.full() || steadyNs() - startNs >= kIntakeNs)
+            return;
+    }
+}
+
+void NetworkLine::handOn()
+{
     if (!m_opening)
-        m_arrivals.handOn(onRead, onNote);
+        m_input.handOn(onRead, onNote);
 }
 
 void NetworkLine::sleepOn(int ms)
 {
     // The socket's wait for input also hands it what is to go, as the connection takes it.
-    if (m_socket && ms > 0 && m_socket->state() == QAbstractSocket::ConnectedState)
-        m_socket->waitForReadyRead(ms);
+    // While the input queue is full the connection is not looked at until its time.
+    if (ms > 0 && m_connection.up()) {
+        if (!m_input.full()) {
+            m_connection.waitForInput(ms);
+        } else {
+            const qint64 untilNs = qMin(m_fullLookNs + kFullLookNs, steadyNs() + qint64(ms) * 1000000);
+            const timespec at{time_t(untilNs / 1000000000), long(untilNs % 1000000000)};
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+        }
+    }
     service();
 }
 
@@ -313,7 +143,7 @@ bool NetworkLine::waitFor(const std::function<bool()> &done, int ms)
     // A connection that drops meanwhile ends the wait: nothing more will come.
     while (!done()) {
         const int left = ms - int(timer.elapsed());
-        if (left <= 0 || !m_socket || m_failure != ComError::None)
+        if (left <= 0 || !m_connection.exists() || m_failure != ComError::None)
             return false;
         sleepOn(left);
     }
@@ -322,7 +152,8 @@ bool NetworkLine::waitFor(const std::function<bool()> &done, int ms)
 
 void NetworkLine::received(const QByteArray &bytes)
 {
-    m_received += bytes.size();
+    if (bytes.isEmpty())
+        return;
     if (!m_rfc2217)
         return deliver(bytes);
     // A purge whose answer has not come within kAnswerMs holds up the device's bytes no
@@ -336,10 +167,12 @@ void NetworkLine::received(const QByteArray &bytes)
     for (const Rfc2217Client::Event &event : m_client.decode(bytes)) {
         if (event.kind == Kind::Data)
             deliver(event.bytes);
+        else if (event.kind == Kind::Dropped)
+            m_input.drop(event.bytes, event.text);
         else if (event.kind == Kind::Answer)
             answered(event.code);
         else
-            m_arrivals.note(event.text);
+            m_input.note(event.text);
     }
     send(m_client.takeOutput(), 0);
 }
@@ -349,21 +182,20 @@ void NetworkLine::deliver(const QByteArray &data)
     if (data.isEmpty())
         return;
     m_roundTrip.deviceBytes(steadyNs(), m_output.lineFreeNs());
-    m_in.append(data);
-    m_arrivals.read(data);
+    m_input.add(data);
 }
 
 void NetworkLine::send(const QByteArray &bytes, qint64 device)
 {
-    if (!m_socket || bytes.isEmpty())
+    if (!m_connection.exists() || bytes.isEmpty())
         return;
     m_output.given(bytes.size(), device);
-    m_socket->write(bytes);
+    m_connection.write(bytes);
 }
 
 int NetworkLine::setSettings(const LineSettings &settings)
 {
-    if (!m_socket)
+    if (!m_connection.exists())
         return ComError::NotOpen;
     // The server's serial side sends at the port's settings from now on (over tcp the
     // user has set the server to them).
@@ -383,7 +215,7 @@ int NetworkLine::setSettings(const LineSettings &settings)
     m_lastAnswerNs = steadyNs();
     while (!m_client.settingsAnswered() && m_failure == ComError::None && !m_client.flooded()) {
         const int left = kAnswerMs - int((steadyNs() - m_lastAnswerNs) / 1000000);
-        if (left <= 0 || !m_socket)
+        if (left <= 0 || !m_connection.exists())
             break;
         allow(left);
         sleepOn(left);
@@ -414,16 +246,16 @@ void NetworkLine::answered(unsigned char code)
 int NetworkLine::available()
 {
     service();
-    return int(qMin<qsizetype>(m_in.size(), 32767));
+    return int(qMin<qsizetype>(m_input.size(), 32767));
 }
 
 QByteArray NetworkLine::takeAll()
 {
     service();
-    QByteArray bytes;
-    bytes.swap(m_in);
+    QByteArray bytes = m_input.takeAll();
     if (!bytes.isEmpty())
         m_tookSinceClear = true;
+    handOn();
     return bytes;
 }
 
@@ -435,10 +267,12 @@ void NetworkLine::purgeInput()
     // server that delays its small packets. After anything else (no reply, a short or
     // long one, bytes nobody took) the server's receive buffer is purged too; nothing
     // waits for its answer.
-    const bool cleanRead = m_in.isEmpty() && m_tookSinceClear;
-    m_in.clear();
+    const bool cleanRead = m_input.isEmpty() && m_tookSinceClear;
+    m_input.clear();
     m_tookSinceClear = false;
-    if (!cleanRead && m_socket && m_rfc2217 && m_client.agreed() && m_failure == ComError::None)
+    handOn();
+    if (!cleanRead && m_connection.exists() && m_rfc2217 && m_client.agreed() &&
+        m_failure == ComError::None)
         sendPurge();
 }
 
@@ -450,7 +284,7 @@ qint64 NetworkLine::queued()
 
 int NetworkLine::write(const QByteArray &bytes)
 {
-    if (!m_socket)
+    if (!m_connection.exists())
         return ComError::NotOpen;
     if (m_failure != ComError::None)
         return m_failure;
@@ -477,14 +311,14 @@ int NetworkLine::write(const QByteArray &bytes)
 
 void NetworkLine::waitForInput(int count, int ms)
 {
-    waitFor([&] { return m_in.size() > count; }, ms);
+    waitFor([&] { return m_input.size() > count; }, ms);
 }
 
 void NetworkLine::sleepUntil(qint64 deadlineNs)
 {
     // On the connection in whole milliseconds, the last part of a millisecond asleep to
     // the moment; what comes in meanwhile is taken either way.
-    while (m_socket && m_failure == ComError::None) {
+    while (m_connection.exists() && m_failure == ComError::None) {
         const qint64 left = deadlineNs - steadyNs();
         if (left <= 0)
             break;
@@ -500,15 +334,15 @@ void NetworkLine::sleepUntil(qint64 deadlineNs)
 
 void NetworkLine::waitForOutput(int ms)
 {
-    if (!m_socket || m_failure != ComError::None || ms <= 0)
+    if (!m_connection.exists() || m_failure != ComError::None || ms <= 0)
         return;
     service();
-    if (m_socket->bytesToWrite() > 0) {
-        m_socket->waitForBytesWritten(ms);
+    if (m_connection.socketHolds() > 0) {
+        m_connection.waitForHandOver(ms);
         service();
         return;
     }
-    if (unsent() > 0) {
+    if (m_connection.unsent() > 0) {
         sleepOn(qMin(ms, kSystemLookMs));
         return;
     }
@@ -519,21 +353,22 @@ void NetworkLine::drain()
 {
     // First everything to the connection, as long as it keeps taking bytes...
     service();
-    while (m_socket && m_failure == ComError::None && m_socket->bytesToWrite() > 0) {
-        const qint64 before = m_socket->bytesToWrite();
-        m_socket->waitForBytesWritten(kHandOverStallMs);
+    while (m_connection.exists() && m_failure == ComError::None && m_connection.socketHolds() > 0) {
+        const qint64 before = m_connection.socketHolds();
+        m_connection.waitForHandOver(kHandOverStallMs);
         service();
-        if (m_socket && m_socket->bytesToWrite() >= before)
+        if (m_connection.socketHolds() >= before)
             return;
     }
     // ...then out of the machine, as long as the server keeps taking them...
     QElapsedTimer still;
     still.start();
-    for (qint64 held = unsent(); held > 0;) {
-        if (!m_socket || m_failure != ComError::None || still.elapsed() >= kHandOverStallMs)
+    for (qint64 held = m_connection.unsent(); held > 0;) {
+        if (!m_connection.exists() || m_failure != ComError::None ||
+            still.elapsed() >= kHandOverStallMs)
             return;
         sleepOn(kSystemLookMs);
-        const qint64 now = unsent();
+        const qint64 now = m_connection.unsent();
         if (now < held)
             still.restart();
         held = now;
@@ -546,7 +381,7 @@ void NetworkLine::clearOutput()
 {
     service();
     purgeServerOutput();
-    resetConnection();
+    m_connection.reset();
     m_output.clear();
 }
 
@@ -556,14 +391,14 @@ void NetworkLine::purgeServerOutput()
     // first: it is sent once the socket holds nothing more of the device's (what it
     // holds is thrown away, never sent). The server is not waited for: it reads what
     // came before a reset.
-    if (!m_socket || !m_rfc2217 || m_failure != ComError::None ||
-        !m_client.agreed() || m_socket->bytesToWrite() > 0)
+    if (!m_connection.exists() || !m_rfc2217 || m_failure != ComError::None || !m_client.agreed() ||
+        m_connection.socketHolds() > 0)
         return;
     send(m_client.purgeTransmit(), 0);
-    m_socket->flush();
+    m_connection.flush();
     QElapsedTimer timer;
     timer.start();
-    while (m_socket && m_failure == ComError::None && unsent() > 0 &&
+    while (m_connection.exists() && m_failure == ComError::None && m_connection.unsent() > 0 &&
            timer.elapsed() < kPurgeLeavesMs)
         sleepOn(kSystemLookMs);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/ArrivalLog.h"
 #include "platform/HostLookup.h"
+#include "platform/InputQueue.h"
 #include "platform/LineSettings.h"
 #include "platform/NetworkAddress.h"
+#include "platform/NetworkConnection.h"
 #include "platform/OutputQueue.h"
 #include "platform/Rfc2217Client.h"
 #include "platform/RoundTrip.h"
@@ -12,20 +13,21 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 
-class QTcpSocket;
-
-// The line to a server: a QTcpSocket; over rfc2217 with the Telnet (RFC 854) and Com Port
-// Control (RFC 2217) client (Rfc2217Client), whose waits it keeps. Everything runs on the
-// caller's thread, without an event loop: the socket's own blocking waits sleep on the
-// connection, and whatever has come in is taken whenever a queue is looked at.
+// The line to a server: a connection (NetworkConnection, over QTcpSocket); over rfc2217
+// with the Telnet (RFC 854) and Com Port Control (RFC 2217) client (Rfc2217Client), whose
+// waits it keeps. Everything runs on the caller's thread, without an event loop: the
+// socket's own blocking waits sleep on the connection, and whatever has come in is taken
+// whenever a queue is looked at, a slice at a time, each decoded before the next is read.
 //
 // A network line is a serial line with a server in between: the output queue holds the
 // bytes that have not left the machine (those the socket and the system still hold) and
 // those the server's serial side has not had the time to send at the port's settings,
-// so a drain ends where it ends on a port, and stops where it stops on one.
+// so a drain ends where it ends on a port, and stops where it stops on one. The input
+// queue (InputQueue) holds a few MiB at most: past that, what comes is dropped and
+// counted, and the connection is looked at only now and then until there is room, so
+// that a server that floods the line holds a wait up no longer than its time.
 class NetworkLine
 {
 public:
@@ -105,8 +107,15 @@ public:
     // a server that answers has kAnswerMs more for each answer.
     static int lastOpenBoundMs();
 
-    // Called with the device's bytes as they are read, from the first after the open
-    // (those read during the open once it has returned, at the next look at the line).
+    // Once the connection has dropped (failure() 8020, or an open that failed as the
+    // server closed the connection): the text the server sent last (InputQueue::lastText),
+    // empty when it sent none. Kept after the close until the next open.
+    QString partingText() const { return m_partingText; }
+
+    // Called with the bytes as they are read, the device's and those dropped as from
+    // before a command's answer: from the first after the open (those read during an
+    // open that worked once it has returned, at the next look at the line; those of one
+    // that failed before it returns), and what is read at the close.
     std::function<void(const QByteArray &bytes)> onRead;
     // Called with a note of what the server did for the line log, in its place among the
     // reads (SerialLine::onNote).
@@ -121,20 +130,17 @@ private:
     // After a try that failed: whether the server closed the connection before its first
     // byte and there is time for another try, which it then waits for.
     bool tryAgainAfter();
-    // One connection attempt to a numeric address within ms; false with the reason.
-    bool connectTo(const QString &host, int port, int ms, std::optional<OpenUnreachable::Why> *why);
-    void dropConnection(bool orderly);
-    // Ends the connection with a reset: what the socket and the system still hold for it
-    // is never sent.
-    void resetConnection();
-    // Bytes of the connection's that the socket and the system hold, not yet sent.
-    qint64 unsent() const;
     // Over rfc2217, asks the server to throw away what it holds for its serial side, and
     // gives the request a moment to leave the machine.
     void purgeServerOutput();
     // Takes what the connection has for us: notes a drop, decodes what came in, accounts
-    // for what it has taken of the output.
+    // for what it has taken of the output, hands on what is for the log.
     void service();
+    // What has come in, a slice at a time, for kIntakeNs at most; while the input queue
+    // is full, one slice once in kFullLookNs.
+    void takeIn();
+    // What the input queue holds for the log, to onRead and onNote (not during the open).
+    void handOn();
     // Sleeps on the connection for up to ms (less when it has something), then services it.
     void sleepOn(int ms);
     // Sleeps on the connection until the moment (steady ns), servicing it.
@@ -154,18 +160,17 @@ private:
     // Records that the open allows a wait of ms from now.
     void allow(int ms);
 
-    std::unique_ptr<QTcpSocket> m_socket;
+    NetworkConnection m_connection;
     bool m_rfc2217 = false;
     int m_failure = 0;
     bool m_closedByServer = false;
+    QString m_partingText;
     bool m_opening = false;
     qint64 m_openStartNs = 0;
 
-    // The input queue, and what is yet to go to onRead and onNote.
-    QByteArray m_in;
-    ArrivalLog m_arrivals;
+    InputQueue m_input;
     bool m_tookSinceClear = false; // takeAll() has returned bytes since the last purge
-    qint64 m_received = 0;         // bytes from the server since the connection was made
+    qint64 m_fullLookNs = 0;       // when the full input queue last took a slice
 
     OutputQueue m_output;
     // The connection's round trip, fed with the times of the connect, of each answer to

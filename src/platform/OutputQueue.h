@@ -25,6 +25,10 @@ public:
     // nothing (what has left stays gone).
     void socketHolds(qint64 unsent, qint64 nowNs);
 
+    // Bytes given to the socket that have not been seen to leave the machine yet (only
+    // those can the socket and the system still hold).
+    qint64 notLeft() const { return m_given - m_taken; }
+
     // The device's bytes not yet taken by the connection, and those taken that the
     // serial side is still sending at nowNs: never more than were given.
     qint64 queued(qint64 nowNs);

@@ -16,6 +16,30 @@ std::function<QString(int error, int port)> &errorText()
     return text;
 }
 
+// What happened to a network server, for the log's ERROR line.
+QString whyText(OpenUnreachable::Why why)
+{
+    switch (why) {
+    case OpenUnreachable::Why::Refused:
+        return QStringLiteral("connection refused");
+    case OpenUnreachable::Why::NoAnswer:
+        return QStringLiteral("no answer");
+    case OpenUnreachable::Why::NameNotFound:
+        return QStringLiteral("host name not found");
+    case OpenUnreachable::Why::Closed:
+        return QStringLiteral("closed by the server");
+    case OpenUnreachable::Why::NoThread:
+        return QStringLiteral("no thread for the host name lookup");
+    }
+    return {};
+}
+
+// What happened, then what the server said last.
+QString withParting(const QString &what, const QString &parting)
+{
+    return parting.isEmpty() ? what : what + QStringLiteral(": ") + parting;
+}
+
 } // namespace
 
 QtSerialControl::QtSerialControl() = default;
@@ -130,6 +154,9 @@ int QtSerialControl::open()
     line->onNote = [this](const QString &text) {
         logEvent(m_commPort, m_device, QStringLiteral("NOTE ") + text);
     };
+    // The open's line is stamped when the open began: a server's delay shows before the
+    // SETTINGS line.
+    const QByteArray began = lineLogTime();
     LineOpenFailure failure;
     if (const int error = line->open(m_device, m_lineSettings, &failure); error != ComError::None) {
         m_noAccess = failure.noAccess;
@@ -138,7 +165,7 @@ int QtSerialControl::open()
     }
     m_line = std::move(line);
     m_loggedFailure = ComError::None;
-    logEvent(m_commPort, m_device, QStringLiteral("OPEN"));
+    logEventAt(began, m_commPort, m_device, QStringLiteral("OPEN"));
     logEvent(m_commPort, m_device, QStringLiteral("SETTINGS ") + m_settings);
     // What the line read during the open (a network server's device may already have
     // said something) goes to the log after these.
@@ -154,6 +181,18 @@ void QtSerialControl::logFailure(int error)
     if (errorText())
         if (const QString message = errorText()(error, m_commPort); !message.isEmpty())
             text += QLatin1Char(' ') + message;
+    // A network server's failure names what happened, and what the server said.
+    QString kind;
+    if (error == ComError::NoSuchPort && m_unreachable)
+        kind = withParting(whyText(m_unreachable->why), m_unreachable->partingText);
+    if (error == ComError::ReadFailed) {
+        if (const std::optional<LineDropped> dropped = lineDropped())
+            kind = withParting(dropped->closedByServer ? QStringLiteral("closed by the server")
+                                                       : QStringLiteral("connection broken"),
+                               dropped->partingText);
+    }
+    if (!kind.isEmpty())
+        text += QStringLiteral(" (") + kind + QLatin1Char(')');
     logEvent(m_commPort, m_device, text);
 }
 

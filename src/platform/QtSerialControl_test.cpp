@@ -367,7 +367,8 @@ TEST(QtSerialControl, NetworkOpenWithoutItsLibrariesFailsNamingThem)
     ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('\n')).toStdString();
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(lines[i].endsWith(QStringLiteral(" ERROR 8010"))) << lines[i].toStdString();
-    EXPECT_TRUE(lines[4].endsWith(QStringLiteral(" ERROR 8002"))) << lines[4].toStdString();
+    EXPECT_TRUE(lines[4].endsWith(QStringLiteral(" ERROR 8002 (connection refused)")))
+        << lines[4].toStdString();
 }
 
 } // namespace

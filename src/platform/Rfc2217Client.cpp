@@ -87,9 +87,13 @@ QList<Rfc2217Client::Event> Rfc2217Client::decode(const QByteArray &bytes)
         case TelnetCodec::Event::Kind::Data:
             if (!m_dropping) {
                 events.append({Event::Kind::Data, event.bytes});
-            } else if (!m_answeredAny) {
-                m_droppedBeforeFirstAnswer += event.bytes.size();
+                break;
             }
+            if (!m_answeredAny)
+                m_droppedBeforeFirstAnswer += event.bytes.size();
+            events.append({Event::Kind::Dropped, event.bytes, 0,
+                           m_answeredAny ? QStringLiteral("from before the server's answer to the purge")
+                                         : QStringLiteral("from before the server's first answer")});
             break;
         case TelnetCodec::Event::Kind::ComPort:
         case TelnetCodec::Event::Kind::Overlong:

@@ -28,17 +28,20 @@
 // The device's bytes that come before the server has answered a command of the
 // connection are what it held from before the open, and are dropped; so are those that
 // come after a purge before the server has answered it (or a command sent after it), from
-// a server whose answers keep their place among the device's bytes.
+// a server whose answers keep their place among the device's bytes. Dropped bytes still
+// come out, as such, for the line log.
 class Rfc2217Client
 {
 public:
     struct Event
     {
         enum class Kind {
-            Data,   // bytes: the device's, IAC IAC undone
-            Answer, // code: an answer to a command of that code (the code as the client
-                    // sends it), whether it settled one or was a spare
-            Note,   // text: what the line log should hold of what the server did
+            Data,    // bytes: the device's, IAC IAC undone
+            Dropped, // bytes: the device's, from before the server's answer, which the
+                     // client drops; text: why ("from before the server's first answer")
+            Answer,  // code: an answer to a command of that code (the code as the client
+                     // sends it), whether it settled one or was a spare
+            Note,    // text: what the line log should hold of what the server did
         };
         Kind kind = Kind::Data;
         QByteArray bytes{};

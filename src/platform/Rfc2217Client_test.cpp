@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <optional>
 
 // The RFC 2217 client in literal bytes: the settings' values both ways, the commands it
@@ -53,16 +55,23 @@ struct Session
     Rfc2217Client client;
     bool byByte = false;
     QByteArray kept;
+    QByteArray dropped; // and why, each time
+    QStringList droppedWhy;
     QList<Event> events;
 
     void feed(const QByteArray &bytes)
     {
         const auto take = [&](const QByteArray &part) {
             for (const Event &e : client.decode(part)) {
-                if (e.kind == Kind::Data)
+                if (e.kind == Kind::Data) {
                     kept += e.bytes;
-                else
+                } else if (e.kind == Kind::Dropped) {
+                    dropped += e.bytes;
+                    if (droppedWhy.isEmpty() || droppedWhy.last() != e.text)
+                        droppedWhy.append(e.text);
+                } else {
                     events.append(e);
+                }
             }
         };
         if (!byByte) {
@@ -330,9 +339,9 @@ TEST(Rfc2217Client, AnswerLongerThanItsValueIsNotedOnceACodeAndConnection)
 TEST(Rfc2217Client, DropsTheDevicesBytesBeforeTheAnswerToThePurge)
 {
     // The device's bytes that come before the server's first answer, and after a purge
-    // before its answer or the answer to a command sent after it, came from before; the
-    // others are the device's, 0xFF undoubled. Each case after the open (DO, purge,
-    // 9600,N,8,1 asked) unless it says so.
+    // before its answer or the answer to a command sent after it, came from before: they
+    // come out as dropped, with why. The others are the device's, 0xFF undoubled. Each
+    // case after the open (DO, purge, 9600,N,8,1 asked) unless it says so.
     struct Step
     {
         enum class Do { Feed, Purge, PurgeOutOfLine, Settings, Outcome, StopDropping } what;
@@ -354,55 +363,79 @@ TEST(Rfc2217Client, DropsTheDevicesBytesBeforeTheAnswerToThePurge)
         bool opens; // starts with the open's steps
         QList<Step> steps;
         const char *kept;
+        const char *dropped;
+        QStringList why; // of the dropped bytes, in turn
     };
+    const QString first = QStringLiteral("from before the server's first answer");
+    const QString purged = QStringLiteral("from before the server's answer to the purge");
     const QList<Case> cases = {
         {"before the connection's first answer",
          false,
          {feed(std::string("41") + kDo + "42"), purgeOutOfLine, settings("9600,N,8,1"),
           feed(std::string("43") + kPurged + "44ffff45" + kHeld9600N81 + "46")},
-         "44ff4546"},
+         "44ff4546",
+         "414243",
+         {first}},
         {"before the open's purge's answer, read apart from it",
          true,
          {feed("88"), feed("88"), feed(kPurged), feed(kHeld9600N81), feed("01")},
-         "01"},
+         "01",
+         "8888",
+         {first}},
         {"before the settings' answers, from a server that answers no purge",
          true,
          {feed(std::string("88") + kHeld9600N81 + "01")},
-         "01"},
+         "01",
+         "88",
+         {first}},
         {"a request's late reply before a later purge's answer",
          true,
          {feed(std::string(kPurged) + kHeld9600N81), outcome, feed("01"), purge,
           feed(std::string("88") + kPurged + "02")},
-         "0102"},
+         "0102",
+         "88",
+         {purged}},
         {"before the answer to a command sent after the purge",
          true,
          {feed(std::string(kPurged) + kHeld9600N81), outcome, purge, settings("19200,N,8,1"),
           feed(std::string("88") + kRate19200 + "02")},
-         "02"},
+         "02",
+         "88",
+         {purged}},
         {"a late answer to a command sent before the purge does not end it",
          true,
          {feed(std::string(kPurged) + kHeld9600N81), outcome, settings("19200,N,8,1"), outcome,
           purge, feed(std::string("88") + kRate19200 + "88" + kPurged + "02")},
-         "02"},
+         "02",
+         "8888",
+         {purged}},
         {"two purges: until the answer to the later one",
          true,
          {feed(std::string(kPurged) + kHeld9600N81), outcome, purge, purge,
           feed(std::string("88") + kPurged + "88" + kPurged + "02")},
-         "02"},
+         "02",
+         "8888",
+         {purged}},
         {"a server whose answers lag the device's bytes is not waited on",
          true,
          {feed(std::string(kPurged) + kHeld9600N81), outcome, purgeOutOfLine,
           feed(std::string("02") + kPurged + "03")},
-         "0203"},
+         "0203",
+         "",
+         {}},
         {"a server that did not answer the open's purge is not waited on",
          true,
          {feed(kHeld9600N81), outcome, purge, feed("01")},
-         "01"},
+         "01",
+         "",
+         {}},
         {"past the line's bound for the answer, and not waited on after",
          true,
          {feed(std::string(kPurged) + kHeld9600N81), outcome, purge, feed("88"), stop, feed("01"),
           purge, feed("02"), feed(kPurged), purge, feed("88"), feed(kPurged), feed("03")},
-         "010203"},
+         "010203",
+         "8888",
+         {purged}},
     };
     for (const bool byByte : {false, true}) {
         for (const Case &c : cases) {
@@ -433,6 +466,8 @@ TEST(Rfc2217Client, DropsTheDevicesBytesBeforeTheAnswerToThePurge)
                 }
             }
             EXPECT_EQ(run.kept.toHex(), QByteArray(c.kept));
+            EXPECT_EQ(run.dropped.toHex(), QByteArray(c.dropped));
+            EXPECT_EQ(run.droppedWhy, c.why);
             EXPECT_FALSE(run.client.flooded());
         }
     }

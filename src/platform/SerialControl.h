@@ -13,20 +13,24 @@ struct NoAccess
 };
 
 // A network server that the last open could not reach (8002): its address as the
-// port's device names it, and what happened.
+// port's device names it, and what happened; for a server that closed the connection, the
+// text it sent last (its parting words, printable, cut to about 80 characters), if any.
 struct OpenUnreachable
 {
     QString address;
     // NoThread: the system would start no thread to look the server's name up.
     enum class Why { Refused, NoAnswer, NameNotFound, Closed, NoThread } why = Why::NoAnswer;
+    QString partingText{};
 };
 
 // The network server of an open port whose connection dropped (8020): its address as
-// the port's device names it, and whether the server closed it (or it broke).
+// the port's device names it, whether the server closed it (or it broke), and the text
+// the server sent last, if any (as for OpenUnreachable).
 struct LineDropped
 {
     QString address;
     bool closedByServer = true;
+    QString partingText{};
 };
 
 // A library that the last open needed and could not load (8010): the network backend or

@@ -57,7 +57,9 @@ public:
     // kilobytes take half a minute); a network line's close waits for nothing.
     virtual void clearOutput() {}
 
-    // Called with the bytes the line has read, as they come in (for the line log).
+    // Called with the bytes the line has read, as they come in (for the line log): also
+    // those it then drops (a network server's from before its answer to a command), and
+    // those a failed open read, before the open returns.
     std::function<void(const QByteArray &bytes)> onRead;
     // Called with a note for the line log, in its place among the reads: something the
     // line saw that is neither the device's bytes nor a failure (a network server's answer

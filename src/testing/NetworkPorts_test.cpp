@@ -220,27 +220,41 @@ TEST_F(NetworkPorts, ServerThatRefusesTheRate)
 
 TEST_F(NetworkPorts, UnreachableServerFailsTheOpenWithItsAddress)
 {
+    // The log's ERROR line names what happened, as the operator's message does.
     Loopback::FullListener silent;
     struct Case
     {
         QString address;
         QString what;
+        QString kind; // in the log's ERROR line
     };
     const QList<Case> cases = {
         {QStringLiteral("rfc2217://127.0.0.1:%1").arg(Loopback::freePort()),
-         QStringLiteral("服务器拒绝连接")},
-        {QStringLiteral("tcp://127.0.0.1:%1").arg(silent.port()), QStringLiteral("服务器无应答")},
-        {QStringLiteral("rfc2217://no-such-host.invalid:4001"), QStringLiteral("找不到该主机名")},
+         QStringLiteral("服务器拒绝连接"), QStringLiteral("connection refused")},
+        {QStringLiteral("tcp://127.0.0.1:%1").arg(silent.port()), QStringLiteral("服务器无应答"),
+         QStringLiteral("no answer")},
+        {QStringLiteral("rfc2217://no-such-host.invalid:4001"), QStringLiteral("找不到该主机名"),
+         QStringLiteral("host name not found")},
     };
     startUp(); // on the device's pseudo-terminal
     timerTick(timer("Timer6"));
+    QTemporaryDir logs;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.address.toStdString());
         messages.clear();
         qputenv("TEMVANE_COM1", c.address.toUtf8());
+        const QString log = logs.filePath(c.kind + QStringLiteral(".log"));
+        ASSERT_TRUE(openLineLog(log, nullptr));
         QElapsedTimer elapsed;
         elapsed.start();
         setListIndex(ctl<QComboBox>("Combo2"), 4);
+        closeLineLog();
+        QFile logged(log);
+        ASSERT_TRUE(logged.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = logged.readAll().trimmed().split('\n');
+        for (const QByteArray &line : lines)
+            EXPECT_TRUE(line.endsWith(' ' + c.address.toUtf8() + " ERROR 8002 (" + c.kind.toUtf8() + ')'))
+                << line.toStdString();
         // Within 3 s by the time-outs the open gives its waits (the close of a failed
         // open waits for nothing), and so on the clock: a wait the open leaves out of its
         // bound shows there.

@@ -29,10 +29,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QThread>
+#include <QDateTime>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -129,6 +131,22 @@ protected:
             kinds.append(line.section(QLatin1Char(' '), 1, 1));
         return kinds;
     }
+    // The log's lines with their local time in ms: {ms, "OPEN"} ...
+    QList<std::pair<qint64, QString>> stampedLog() const
+    {
+        closeLineLog();
+        QFile file(m_log);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QList<std::pair<qint64, QString>> lines;
+        for (const QString &line :
+             QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QDateTime time = QDateTime::fromString(line.section(QLatin1Char(' '), 0, 1),
+                                                         QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            lines.append({time.toMSecsSinceEpoch(), line.section(QLatin1Char(' '), 4)});
+        }
+        return lines;
+    }
     // A picture file of the program folder (stripedPicture).
     QString picture(const QString &name, int w, int h) const
     {
@@ -149,10 +167,12 @@ TEST_F(NetworkServers, ServerSilentAfterTheAcceptFailsTheOpenNamingNoAnswer)
     ASSERT_NE(silent.port(), 0);
     const QString address = QStringLiteral("rfc2217://127.0.0.1:%1").arg(silent.port());
     startUpThen(address);
+    logTo(QStringLiteral("silent"));
     QElapsedTimer elapsed;
     elapsed.start();
     setListIndex(ctl<QComboBox>("Combo2"), 4);
     EXPECT_EQ(shown(), unreachable(address, QStringLiteral("服务器无应答")).toStdString());
+    EXPECT_EQ(logged(), QStringList{QStringLiteral("ERROR 8002 (no answer)")});
     // At most 6.5 s by the time-outs the open gives its waits, and so on the clock: a
     // wait the open leaves out of its bound shows there.
     EXPECT_GT(NetworkBackendDoor::lastOpenBoundMs(), 0);
@@ -163,12 +183,15 @@ TEST_F(NetworkServers, ServerSilentAfterTheAcceptFailsTheOpenNamingNoAnswer)
     EXPECT_FALSE(comm->PortOpen());
 }
 
-TEST_F(NetworkServers, OnlyTheDevicesBytesAfterThePurgeCountAndAreLogged)
+TEST_F(NetworkServers, OnlyTheDevicesBytesAfterThePurgeCount)
 {
     // The server holds bytes from before the connection (the device answered after the
     // last client went) and sends them with its answer to the open's purge: they may not
     // pass for the device's answer to "清屏", which never comes, however they are read.
-    // A byte right after the answer is the device's: it is the answer, and in the log.
+    // They are in the log as read, and noted as dropped. A byte right after the answer is
+    // the device's: it is the answer.
+    const QString dropped1 = QStringLiteral("NOTE 1 byte dropped, from before the server's first answer");
+    const QString dropped3 = QStringLiteral("NOTE 3 bytes dropped, from before the server's first answer");
     struct Case
     {
         const char *what;
@@ -176,15 +199,17 @@ TEST_F(NetworkServers, OnlyTheDevicesBytesAfterThePurgeCountAndAreLogged)
         Rfc2217Server::StaleSend send;
         QByteArray after;
         std::string shown;
-        QStringList read; // the log's RX lines
+        QStringList read; // the log's RX lines, and its notes among them
     };
     const QList<Case> cases = {
         {"stale 88 in the purge's answer's read", "\x88",
-         Rfc2217Server::StaleSend::WithPurgeAnswer, {}, "通信错误！", {}},
+         Rfc2217Server::StaleSend::WithPurgeAnswer, {}, "通信错误！",
+         {QStringLiteral("RX 88"), dropped1}},
         {"stale 88 read before it", "\x88", Rfc2217Server::StaleSend::BeforePurgeAnswer, {},
-         "通信错误！", {}},
+         "通信错误！", {QStringLiteral("RX 88"), dropped1}},
         {"stale bytes, then the device's 88", "\x77\xff\x55",
-         Rfc2217Server::StaleSend::WithPurgeAnswer, "\x88", "", {QStringLiteral("RX 88")}},
+         Rfc2217Server::StaleSend::WithPurgeAnswer, "\x88", "",
+         {QStringLiteral("RX 77 FF 55"), dropped3, QStringLiteral("RX 88")}},
     };
     startUp();
     clearScreenUnanswered();
@@ -214,17 +239,27 @@ TEST_F(NetworkServers, ServerWhoseDeviceIsGoneIsToldAsAClosedConnection)
     // ser2net with a serial device that does not exist takes the connection, writes a
     // line of text and closes it. Over tcp the text comes as the device's bytes and the
     // connection drops under "清屏": the request's own message, then, once the port is
-    // closed, the drop. Over rfc2217 it closes during the open.
+    // closed, the drop. Over rfc2217 it closes during the open, before it has answered
+    // anything. Either way the text is in the log as read, and after the cause of the
+    // operator's message.
+    const QString text = QStringLiteral("Device open failure: Value or file not found");
+    const QString read =
+        QStringLiteral("RX ") + QString::fromLatin1((text.toLatin1() + "\r\n").toHex(' ').toUpper());
     struct Case
     {
         Ser2Net::Mode mode;
-        QString shown; // with ADDR for the server's address
+        QString shown; // with ADDR for the server's address, TEXT for its line
+        QStringList logged; // in this order among the log's lines
     };
     const QList<Case> cases = {
         {Ser2Net::Mode::RawTcp,
-         QStringLiteral("通信错误！|Error reading comm device\r\n连接中断 ADDR：服务器关闭了连接")},
+         QStringLiteral("通信错误！|Error reading comm device\r\n连接中断 ADDR：服务器关闭了连接（TEXT）"),
+         {QStringLiteral("OPEN"), read, QStringLiteral("ERROR 8020 (closed by the server: TEXT)"),
+          QStringLiteral("CLOSE")}},
         {Ser2Net::Mode::Rfc2217,
-         QStringLiteral("该串口不存在！\r\n无法连接 ADDR：服务器关闭了连接")},
+         QStringLiteral("该串口不存在！\r\n无法连接 ADDR：服务器关闭了连接（TEXT）"),
+         {read, QStringLiteral("NOTE 46 bytes dropped, from before the server's first answer"),
+          QStringLiteral("ERROR 8002 (closed by the server: TEXT)")}},
     };
     startUp();
     timerTick(timer("Timer6"));
@@ -234,9 +269,22 @@ TEST_F(NetworkServers, ServerWhoseDeviceIsGoneIsToldAsAClosedConnection)
         ASSERT_TRUE(gone.start()) << gone.error().toStdString();
         qputenv("TEMVANE_COM1", gone.address().toUtf8());
         messages.clear();
+        logTo(QStringLiteral("gone-%1").arg(int(c.mode)));
         ctl<QPushButton>("Command38")->click();
-        EXPECT_EQ(shown(), QString(c.shown).replace(QLatin1String("ADDR"), gone.address()).toStdString());
+        EXPECT_EQ(shown(), QString(c.shown)
+                               .replace(QLatin1String("ADDR"), gone.address())
+                               .replace(QLatin1String("TEXT"), text)
+                               .toStdString());
         EXPECT_FALSE(comm->PortOpen());
+        QStringList expected;
+        for (const QString &line : c.logged)
+            expected.append(QString(line).replace(QLatin1String("TEXT"), text));
+        const QStringList lines = logged();
+        QStringList found;
+        for (const QString &line : lines)
+            if (expected.contains(line))
+                found.append(line);
+        EXPECT_EQ(found, expected) << lines.join(u'|').toStdString();
         setListIndex(ctl<QComboBox>("Combo1"), 1); // "关闭" after 8002: COM1 again
     }
 }
@@ -264,7 +312,8 @@ TEST_F(NetworkServers, LateReplyBeforeALaterPurgesAnswerIsNotTheNextReply)
     // the server then hands on an 88 from before (a late reply) just in front of its
     // answer to the purge before 2's ping, the connection's fourth: the open's, the
     // scan's first, the one after 1's ping, the one before 2's. What comes before that
-    // answer came before the purge: 2's own answer is its reply, and the 88 is not logged.
+    // answer came before the purge: 2's own answer is its reply, and the 88 is logged as
+    // read and dropped.
     startUpThenServe({.staleBytes = "\x88", .stalePurge = 4});
     sim->setAddress(2);
     queueOf({QStringLiteral("1"), QStringLiteral("2")});
@@ -276,7 +325,9 @@ TEST_F(NetworkServers, LateReplyBeforeALaterPurgesAnswerIsNotTheNextReply)
     EXPECT_TRUE(text.contains(QStringLiteral("已连接设备地址码包括：[2]、\n")));
     EXPECT_EQ(shown(), "");
     EXPECT_EQ(logged(), (QStringList{"OPEN", "SETTINGS 9600,N,8,1", "TX 5A 5B 01 16 01 02",
-                                     "TX 5A 5B 02 16 01 02", "RX 02", "CLOSE"}));
+                                     "TX 5A 5B 02 16 01 02", "RX 88",
+                                     "NOTE 1 byte dropped, from before the server's answer to the purge",
+                                     "RX 02", "CLOSE"}));
     EXPECT_FALSE(comm->PortOpen());
 }
 
@@ -394,12 +445,19 @@ TEST_F(NetworkServers, SredirdCarriesARequestAndTheBaudChange)
 TEST_F(NetworkServers, ServerLateAtEachConnectionCarriesARequest)
 {
     // Its first byte 4 s after the connection, then each answer 3 s after the one before
-    // (another client waits 3 s a step).
+    // (another client waits 3 s a step). The log's OPEN line is stamped when the open
+    // began: the server's delay shows before the SETTINGS line.
     startUpThenServe({.answerDelayMs = 3000, .firstByteDelayMs = 4000});
+    logTo(QStringLiteral("late"));
     ctl<QPushButton>("Command38")->click();
     EXPECT_EQ(shown(), "");
     EXPECT_EQ(framesSeen(1), QList<QByteArray>{"5a5b60ff9e"});
     EXPECT_FALSE(comm->PortOpen());
+    const QList<std::pair<qint64, QString>> log = stampedLog();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log[0].second, QStringLiteral("OPEN"));
+    EXPECT_EQ(log[1].second, QStringLiteral("SETTINGS 9600,N,8,1"));
+    EXPECT_GE(log[1].first - log[0].first, 4000 + 3000);
 }
 
 TEST_F(NetworkServers, ServerSlowToTakeEachConnectionCarriesTheRateSequences)
@@ -477,11 +535,13 @@ TEST_F(NetworkServers, ServerThatClosesNewConnectionsIsTriedAgain)
     own.reset();
     serveOwn({.behaviour = Rfc2217Server::Behaviour::CloseAtAccept});
     messages.clear();
+    logTo(QStringLiteral("closes"));
     QElapsedTimer elapsed;
     elapsed.start();
     ctl<QPushButton>("Command38")->click();
     const qint64 ms = elapsed.elapsed();
     EXPECT_EQ(shown(), unreachable(own->address(), QStringLiteral("服务器关闭了连接")).toStdString());
+    EXPECT_EQ(logged(), QStringList{QStringLiteral("ERROR 8002 (closed by the server)")});
     EXPECT_GE(own->connections(), 3);
     EXPECT_LT(ms, 3000);
     EXPECT_FALSE(comm->PortOpen());
@@ -592,6 +652,161 @@ TEST_F(NetworkServers, OutputThrownAwayNeverReachesTheServer)
     while (own->purgesAsked().size() < 2 && told.elapsed() < 3000)
         QThread::msleep(10);
     EXPECT_EQ(own->purgesAsked(), (QList<int>{ComPort::PURGE_RECEIVE, ComPort::PURGE_TRANSMIT}));
+}
+
+// The process's resident memory at its peak since resetPeakMemory(), in bytes (VmHWM).
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+qint64 peakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+TEST_F(NetworkServers, FloodDuringTheReplyWaitIsDroppedPastTheInputsBound)
+{
+    // A server that sends 400 MB once "清屏" has gone to the device, over tcp (a raw
+    // server with nothing behind it) and rfc2217: the input queue keeps its first 4 MiB
+    // and drops the rest, the log says so in one line once the wait is over, the wait
+    // (1000 ms) is over within 1.5 s of the request, and the program's memory stays small.
+    constexpr qint64 kFlood = 400LL * 1024 * 1024;
+    constexpr qint64 kMostMemory = 150LL * 1024 * 1024;
+    const QByteArray request = QByteArray::fromHex("5a5b60ff9e");
+    startUp();
+    timerTick(timer("Timer6"));
+    for (const bool rfc2217 : {false, true}) {
+        SCOPED_TRACE(rfc2217 ? "rfc2217" : "tcp");
+        PlainServer plain({.floodAfter = request, .floodBytes = kFlood});
+        own.reset();
+        if (rfc2217) {
+            serveOwn({.floodAfter = request, .floodBytes = kFlood});
+        } else {
+            ASSERT_TRUE(plain.start());
+            qputenv("TEMVANE_COM1", plain.address().toUtf8());
+        }
+        messages.clear();
+        logTo(rfc2217 ? QStringLiteral("flood-rfc2217") : QStringLiteral("flood-tcp"));
+        resetPeakMemory();
+        const qint64 before = peakMemory();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        ctl<QPushButton>("Command38")->click();
+        const qint64 ms = elapsed.elapsed();
+        const qint64 peak = peakMemory();
+        std::printf("the message %lld ms after the click, peak memory %lld MB (%lld MB before)\n",
+                    static_cast<long long>(ms), static_cast<long long>(peak >> 20),
+                    static_cast<long long>(before >> 20));
+        EXPECT_EQ(shown(), "通信错误！");
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, kMostMemory);
+        EXPECT_FALSE(comm->PortOpen());
+
+        // The log: the 4 MiB kept, then the note of what was dropped once the wait was
+        // over. The flood goes on until the close, which reads what has come by then (over
+        // rfc2217 some of it before the answer to the purge after the wait).
+        const QRegularExpression droppedNote(
+            QStringLiteral("^NOTE \\d+ bytes dropped, past the 4194304 the input queue holds$"));
+        const QRegularExpression laterNote(QStringLiteral(
+            "^NOTE \\d+ bytes dropped, (past the 4194304 the input queue holds|from before the "
+            "server's answer to the purge)( \\(the first \\d+ logged\\))?$"));
+        qint64 sentAt = -1;
+        qint64 notedAt = -1;
+        qint64 readBefore = 0;
+        for (const auto &[at, line] : stampedLog()) {
+            if (line == QStringLiteral("TX 5A 5B 60 FF 9E"))
+                sentAt = at;
+            else if (line.startsWith(QStringLiteral("RX ")) && notedAt < 0)
+                readBefore += (line.size() - 2) / 3;
+            else if (line.startsWith(QStringLiteral("NOTE ")) && notedAt < 0)
+                notedAt = at;
+        }
+        const QStringList lines = logged();
+        const QStringList notes = lines.filter(QRegularExpression(QStringLiteral("^NOTE ")));
+        ASSERT_FALSE(notes.isEmpty()) << lines.join(u'|').left(2000).toStdString();
+        EXPECT_TRUE(droppedNote.match(notes.first()).hasMatch()) << notes.first().toStdString();
+        for (const QString &note : notes)
+            EXPECT_TRUE(laterNote.match(note).hasMatch()) << note.toStdString();
+        EXPECT_EQ(readBefore, 4 * 1024 * 1024);
+        ASSERT_GE(sentAt, 0);
+        std::printf("the wait over %lld ms after the request\n", static_cast<long long>(notedAt - sentAt));
+        EXPECT_LE(notedAt - sentAt, 1500);
+        EXPECT_EQ(lines.first(), QStringLiteral("OPEN"));
+        EXPECT_EQ(lines.last(), QStringLiteral("CLOSE"));
+    }
+}
+
+TEST_F(NetworkServers, BytesAfterTheAnswerAreReadAndLoggedBeforeTheClose)
+{
+    // A device's doubled answer, its second 88 40 ms after the first, while "清屏" is
+    // done and the port is still open: both are in the log, the second read before the
+    // close. Through the tests' own server (its late bytes), and ser2net raw and rfc2217
+    // in front of a device that answers twice.
+    enum class Server { Own, Ser2NetRaw, Ser2NetRfc2217 };
+    const Server servers[] = {Server::Own, Server::Ser2NetRaw, Server::Ser2NetRfc2217};
+    startUp();
+    timerTick(timer("Timer6"));
+    for (const Server kind : servers) {
+        SCOPED_TRACE(int(kind));
+        own.reset();
+        std::unique_ptr<Ser2Net> ser2net;
+        if (kind == Server::Own) {
+            sim->addCommand({SimDevice::Family::Test, TestCmd::Cmd_ClearScreen,
+                             SimDevice::fixedParams(0), SimDevice::answers(0x88)});
+            serveOwn({.lateBytes = "\x88", .lateBytesMs = 40});
+        } else {
+            sim->addCommand({SimDevice::Family::Test, TestCmd::Cmd_ClearScreen,
+                             SimDevice::fixedParams(0), [](SimDevice &, const SimDevice::Request &) {
+                                 return SimDevice::Response{
+                                     QByteArray(1, '\x88'), [](SimDevice &device) {
+                                         device.sendWhenRatesMatch(QByteArray(1, '\x88'), 1000, 40);
+                                     }};
+                             }});
+            ser2net = std::make_unique<Ser2Net>(sim->slavePath(), kind == Server::Ser2NetRaw
+                                                                      ? Ser2Net::Mode::RawTcp
+                                                                      : Ser2Net::Mode::Rfc2217,
+                                                Ser2NetOptions{.chardelay = false});
+            ASSERT_TRUE(ser2net->start()) << ser2net->error().toStdString();
+            qputenv("TEMVANE_COM1", ser2net->address().toUtf8());
+        }
+        messages.clear();
+        logTo(QStringLiteral("late-%1").arg(int(kind)));
+        ctl<QPushButton>("Command38")->click();
+        EXPECT_EQ(shown(), "");
+        EXPECT_EQ(logged(), (QStringList{"OPEN", "SETTINGS 9600,N,8,1", "TX 5A 5B 60 FF 9E",
+                                         "RX 88", "RX 88", "CLOSE"}));
+        EXPECT_FALSE(comm->PortOpen());
+    }
+}
+
+TEST_F(NetworkServers, ServersPartingLineIsLoggedAndShownAfterItsCause)
+{
+    // The tests' own server with its device missing writes a line at each accept and
+    // closes, over rfc2217 before it has answered anything: the line is in the log as
+    // what it read, dropped as coming before the server's first answer, and after the
+    // operator's message's cause.
+    const QByteArray line = "Device open failure: Value or file not found\r\n";
+    startUpThenServe({.partingLine = line});
+    logTo(QStringLiteral("parting"));
+    ctl<QPushButton>("Command38")->click();
+    EXPECT_EQ(shown(), unreachable(own->address(),
+                                   QStringLiteral("服务器关闭了连接（Device open failure: Value or "
+                                                  "file not found）"))
+                           .toStdString());
+    EXPECT_EQ(logged(),
+              (QStringList{QStringLiteral("RX ") + QString::fromLatin1(line.toHex(' ').toUpper()),
+                           QStringLiteral("NOTE 46 bytes dropped, from before the server's first answer"),
+                           QStringLiteral("ERROR 8002 (closed by the server: Device open failure: "
+                                          "Value or file not found)")}));
+    EXPECT_FALSE(comm->PortOpen());
 }
 
 TEST(NetworkServerName, LookUpWithoutAThreadFailsTheOpenSayingSo)

@@ -5,13 +5,15 @@
 // opened, for the box that says so). The operator's typing and clicks come through the
 // X server's XTEST extension, as from a keyboard and a mouse: a click into the
 // picture-text box, Ctrl+A, the text; a click on a button, a file name and Return.
-// Also what a network server sees of such an end, and the box of a server that says
-// nothing, timed from the click as the operator sees it.
+// Also what a network server sees of such an end, the box of a server that says
+// nothing, timed from the click as the operator sees it, and a server that floods the line
+// during a reply wait, with the program's memory.
 //
 //   temvane_session_end_tests PROGRAM
 #include "TemvaneIdentity.h"
 #include "platform/TextFile.h"
 #include "testing/Loopback.h"
+#include "testing/PlainServer.h"
 #include "testing/PrivateXServer.h"
 #include "testing/Rfc2217Server.h"
 #include "testing/Ser2Net.h"
@@ -439,6 +441,54 @@ TEST_F(SessionEnd, ASilentServersBoxComesWithinItsBoundOfTheClick)
     std::printf("the box %lld ms after the click\n", static_cast<long long>(ms));
     EXPECT_GE(ms, 6000);
     EXPECT_LT(ms, 6500);
+    signal(SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
+}
+
+// Servers that send 400 MB once "清屏" has gone to the device: over tcp:// (a raw server
+// with nothing behind it) and rfc2217:// (the tests' own, in front of the device). The box
+// comes once the reply wait (1000 ms) is over, within 1.5 s of the click, and the program
+// never holds more than 150 MB: it keeps 4 MiB of what came and drops the rest.
+TEST_F(SessionEnd, AFloodDuringAReplyWaitNeitherHoldsTheBoxNorGrowsTheProgram)
+{
+    constexpr qint64 kFlood = 400LL * 1024 * 1024;
+    constexpr qint64 kMostMemory = 150LL * 1024 * 1024;
+    const QByteArray request = QByteArray::fromHex("5a5b60ff9e");
+    PlainServer raw({.floodAfter = request, .floodBytes = kFlood});
+    ASSERT_TRUE(raw.start());
+    Rfc2217Server own(sim.slavePath(), {.floodAfter = request, .floodBytes = kFlood});
+    ASSERT_TRUE(own.start()) << own.error().toStdString();
+    writePorts(sim.slavePath());
+    const xcb_window_t window = start(QStringLiteral(" ")); // COM1 from ports.txt
+    ASSERT_NE(window, XCB_WINDOW_NONE) << logTail(log);
+    QThread::msleep(2500); // start-up's last steps and timers
+    desktop.widen(window, kWideWindow);
+    QThread::msleep(600);
+    for (const QString &server : {raw.address(), own.address()}) {
+        SCOPED_TRACE(server.toStdString());
+        writePorts(server);
+        desktop.forgetEvents();
+        desktop.click(window, kClearScreenX, kClearScreenY);
+        QElapsedTimer clicked;
+        clicked.start();
+        const xcb_window_t box = desktop.waitForMapOtherThan(window, 20000);
+        const qint64 ms = clicked.elapsed();
+        ASSERT_NE(box, XCB_WINDOW_NONE) << logTail(log);
+        std::printf("the box %lld ms after the click\n", static_cast<long long>(ms));
+        EXPECT_LT(ms, 1500);
+        QThread::msleep(300);
+        desktop.typeLine(box, ""); // Return: the box's OK
+        QThread::msleep(500);
+    }
+    QFile status(QStringLiteral("/proc/%1/status").arg(program.processId()));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    qint64 peak = -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            peak = line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    std::printf("the program's peak memory %lld MB\n", static_cast<long long>(peak >> 20));
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, kMostMemory);
     signal(SIGTERM);
     ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
 }
