@@ -63,6 +63,11 @@ void Transaction::reopen()
     m_port->reopen(PortSession::AtEnd::CloseAlways);
 }
 
+int Transaction::reopenAt(const QString &settings)
+{
+    return m_port->reopenAt(settings);
+}
+
 void Transaction::echo()
 {
     m_link.TX_msgbox();

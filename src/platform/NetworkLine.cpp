@@ -276,6 +276,13 @@ void NetworkLine::purgeInput()
         sendPurge();
 }
 
+void NetworkLine::dropInput()
+{
+    service();
+    m_in.clear();
+    m_tookSinceClear = false;
+}
+
 qint64 NetworkLine::queued()
 {
     service();

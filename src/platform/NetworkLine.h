@@ -71,6 +71,10 @@ public:
     // reply taken whole with nothing behind it); what comes before its answer is dropped,
     // for kAnswerMs at most, from a server that answered the open's purge at once.
     void purgeInput();
+    // Empties the input queue and asks the server for nothing: for a rate change on the
+    // open connection, where the answer to a purge would drop what the device sends at
+    // the new rate meanwhile.
+    void dropInput();
     // The device's bytes that have not left the machine (the socket's and the system's
     // send queue), and those that have left that the server's serial side is still
     // sending: never more than were written.

@@ -142,6 +142,43 @@ TEST(NetworkLine, PurgeLeftOutAfterAReplyTakenWhole)
     ::close(master);
 }
 
+TEST(NetworkLine, InputDroppedWithoutAskingTheServer)
+{
+    // Over rfc2217, for a rate change on the open connection: the input queue emptied,
+    // whatever it held, and no purge asked (the open's is the only one); what the device
+    // sends after it stays, through the setting of the new rate.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    char name[128] = {};
+    ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
+    Rfc2217Server server(QString::fromLocal8Bit(name));
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    NetworkLine line;
+    std::optional<OpenUnreachable::Why> why;
+    ASSERT_EQ(line.open({true, QStringLiteral("127.0.0.1"), server.port()},
+                        settingsOf(QStringLiteral("9600,N,8,1")), &why),
+              0);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto comes = [&](const QByteArray &bytes, int count) {
+        ASSERT_EQ(::write(master, bytes.constData(), size_t(bytes.size())), bytes.size());
+        while (line.available() < count && elapsed.elapsed() < 5000)
+            line.waitForInput(line.available(), 100);
+        ASSERT_EQ(line.available(), count);
+    };
+    comes("\x77\x55", 2);
+    line.dropInput();
+    EXPECT_EQ(line.available(), 0);
+    comes("\x88", 1);
+    ASSERT_EQ(line.setSettings(settingsOf(QStringLiteral("19200,N,8,1"))), 0);
+    EXPECT_EQ(line.takeAll(), "\x88");
+    EXPECT_EQ(server.purgesAsked().size(), 1);
+    line.close();
+    ::close(master);
+}
+
 TEST(NetworkLine, BytesThatCannotLeaveTheMachineStayQueued)
 {
     // A server that takes nothing: the few kilobytes its window lets through have their

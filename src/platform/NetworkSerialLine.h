@@ -14,6 +14,7 @@ public:
     int setSettings(const LineSettings &settings) override { return m_line.setSettings(settings); }
     int available() override { return m_line.available(); }
     void clearInput() override { m_line.purgeInput(); }
+    void dropInput() override { m_line.dropInput(); }
     QByteArray takeAll() override { return m_line.takeAll(); }
     qint64 queued() override { return m_line.queued(); }
     int write(const QByteArray &bytes) override { return m_line.write(bytes); }

@@ -82,6 +82,15 @@ bool QtSerialControl::followsRate() const
     return !address || address->rfc2217;
 }
 
+bool QtSerialControl::keepsConnection() const
+{
+    // A network server over rfc2217 takes a new rate on the open connection.
+    if (!m_line || !isNetworkAddress(m_device))
+        return false;
+    const std::optional<NetworkAddress> address = parseNetworkAddress(m_device);
+    return address && address->rfc2217;
+}
+
 int QtSerialControl::setCommPort(int port)
 {
     if (PortOpen())
@@ -220,6 +229,14 @@ void QtSerialControl::clearInBuffer()
     if (!m_line)
         return;
     m_line->clearInput();
+    noteFailure();
+}
+
+void QtSerialControl::dropInput()
+{
+    if (!m_line)
+        return;
+    m_line->dropInput();
     noteFailure();
 }
 

@@ -48,6 +48,8 @@ public:
     int failure() const override;
     int roundTripMs() override;
     bool followsRate() const override;
+    bool keepsConnection() const override;
+    void dropInput() override;
     std::optional<NoAccess> openNoAccess() const override { return m_noAccess; }
     std::optional<OpenUnreachable> openUnreachable() const override { return m_unreachable; }
     std::optional<LineDropped> lineDropped() const override;

@@ -103,6 +103,16 @@ public:
     // (open or not): false for a network server in raw TCP (tcp://), whose serial side
     // keeps the rate it was set to by hand, whatever the program sets.
     virtual bool followsRate() const { return true; }
+    // Whether the open port keeps its line's connection across a change of its rate: a
+    // network server over rfc2217, whose serial side takes the new rate on the open
+    // connection, where a close and an open make a new connection (the connect and the
+    // server's negotiation, a round trip each). False for a serial device, a server in
+    // raw TCP and a closed port.
+    virtual bool keepsConnection() const { return false; }
+    // Empties the input queue as an open leaves it, asking nothing of the line's far end:
+    // "InBufferCount = 0" over rfc2217 may ask the server to purge its own queue too, and
+    // what the server sends before its answer is then dropped.
+    virtual void dropInput() { clearInBuffer(); }
 
     // The last open failed with 8005 because the user may not read or write the port's
     // device: the device and its group. Nothing after any other outcome of an open.

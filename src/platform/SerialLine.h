@@ -35,6 +35,8 @@ public:
     virtual int available() = 0;
     virtual void clearInput() = 0;
     virtual QByteArray takeAll() = 0;
+    // Empties the input queue, asking nothing of a network server (SerialControl::dropInput).
+    virtual void dropInput() { clearInput(); }
     // Bytes queued for sending that have not left yet, however many (the serial
     // control's OutBufferCount shows at most 32767 of them).
     virtual qint64 queued() = 0;

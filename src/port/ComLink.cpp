@@ -45,17 +45,50 @@ int ComLink::Open_ComErr()
 int ComLink::closeWithPauses()
 {
     Sleep(100);
+    return closeThenPause();
+}
+
+int ComLink::closeThenPause()
+{
     const int failure = m_comm.failure();
     m_comm.setPortOpen(false);
     Sleep(5);
     return failure;
 }
 
-void ComLink::Close_Com()
+void ComLink::tellDrop(int failure)
 {
-    const int failure = closeWithPauses();
     if (failure != ComError::None && m_comm.lineDropped())
         showError(failure);
+}
+
+void ComLink::Close_Com()
+{
+    tellDrop(closeWithPauses());
+}
+
+int ComLink::reopenAt(const QString &settings)
+{
+    if (m_comm.PortOpen() && m_comm.keepsConnection()) {
+        // A new connection would take about three round trips, and the device's answer
+        // at the new rate, sent meanwhile, would be lost: the connection stays, its input
+        // emptied as the close and the open would leave it, and the server's serial side
+        // goes over to the new rate at once.
+        Sleep(100);
+        m_comm.dropInput();
+        if (m_comm.setSettings(settings) == ComError::None) {
+            Sleep(5);
+            return ComError::None;
+        }
+        // Not taken on the connection: the port is closed and opened anew at them.
+        tellDrop(closeThenPause());
+    } else {
+        Close_Com();
+    }
+    if (const int error = m_comm.setSettings(settings))
+        return error;
+    Open_Com();
+    return ComError::None;
 }
 
 void ComLink::closeAtSessionEnd()

@@ -112,6 +112,19 @@ private:
     // as the drop it is (8020, with the server's address and what happened), whatever
     // bytes came before it, unless its failure has been shown already.
     void Close_Com();
+    // The steps between a rate change's two acknowledgements: Close_Com, the new settings
+    // ("19200,N,8,1"), Open_Com. On a port whose line keeps its connection across a rate
+    // change (SerialControl::keepsConnection: a network server over rfc2217) the
+    // connection stays, so that the server's serial side is at the new rate before the
+    // device, which answers there without being asked, does: Close_Com's pause (100 ms),
+    // the input queue emptied as an open leaves it (nothing asked of the server, whose
+    // answer would drop what comes meanwhile), the settings given to the line at once,
+    // Open_Com's pause (5 ms). Settings the line does not take on its connection (a
+    // server that refuses the rate, a connection that dropped) are given as on any other
+    // line: the port closed, the settings, a new open, whose failure is shown. Returns 0,
+    // or the serial control's error for the settings text on the closed port (not shown;
+    // the port then stays closed).
+    int reopenAt(const QString &settings);
     // The end of a session, which cannot wait for the operation under way: what the port
     // still had to send is thrown away (a serial device's close would wait for it to go
     // out at the line's rate), then the port is closed with Close_Com's pauses. No
@@ -119,6 +132,10 @@ private:
     void closeAtSessionEnd();
     // Close_Com's pauses around the close; the port's failure as it was just before it.
     int closeWithPauses();
+    // The close and the pause after it; the port's failure as it was just before it.
+    int closeThenPause();
+    // Tells the drop of a network server's connection after the close (Close_Com).
+    void tellDrop(int failure);
 
     SerialControl &m_comm;
     int m_dropShown = 0; // the failure of the last line's drop, once shown

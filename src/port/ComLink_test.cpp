@@ -384,6 +384,148 @@ TEST_F(ComLinkTransport, TheSessionsEndThrowsTheOutputAwayAndCloses)
     EXPECT_EQ(clock.slept() - slept, 105u);
 }
 
+// Between a rate change's two acknowledgements: closed, set and opened again with
+// Close_Com's and Open_Com's pauses, or, on a line that keeps its connection, set on the
+// open port between the same pauses, the input emptied at the moment of the close.
+TEST_F(LinkFixture, ReopenAtANewRate)
+{
+    struct Arrival
+    {
+        quint32 afterMs;
+        QByteArray bytes;
+    };
+    struct Case
+    {
+        const char *what;
+        bool keepsConnection;
+        int refusedOnConnection; // the line's error for settings given to the open port
+        const char *settings;
+        QList<Arrival> arrivals;
+        int result;
+        QStringList steps; // "ms what", from the call on
+        quint32 slept;
+        bool openAfter;
+        const char *reply; // Get_RxHex(1, 1000) afterwards, from the call on
+        QList<int> shown;
+    };
+    const QList<Arrival> strayThenAnswer = {{50, QByteArray(1, '\0')}, {200, "\x88"}};
+    const QList<Arrival> answerAt103 = {{103, "\x88"}};
+    const QList<Case> cases = {
+        {"serial device",
+         false,
+         0,
+         "19200,N,8,1",
+         strayThenAnswer,
+         0,
+         {"100 close", "105 settings 19200,N,8,1", "105 open"},
+         110,
+         true,
+         "88",
+         {}},
+        {"kept connection",
+         true,
+         0,
+         "19200,N,8,1",
+         strayThenAnswer,
+         0,
+         {"100 input dropped", "100 settings 19200,N,8,1"},
+         105,
+         true,
+         "88",
+         {}},
+        // An answer that comes during the pause after the open: lost while a serial
+        // device is closed, kept on the connection, which is emptied before it.
+        {"serial device, an answer at once",
+         false,
+         0,
+         "19200,N,8,1",
+         answerAt103,
+         0,
+         {"100 close", "105 settings 19200,N,8,1", "105 open"},
+         110,
+         true,
+         "",
+         {}},
+        {"kept connection, an answer at once",
+         true,
+         0,
+         "19200,N,8,1",
+         answerAt103,
+         0,
+         {"100 input dropped", "100 settings 19200,N,8,1"},
+         105,
+         true,
+         "88",
+         {}},
+        // A rate the line does not take on its connection is set as on any other line:
+        // the open at it fails, and says so.
+        {"kept connection, the rate refused",
+         true,
+         ComError::BadRate,
+         "19200,N,8,1",
+         strayThenAnswer,
+         0,
+         {"100 input dropped", "100 close", "105 settings 19200,N,8,1"},
+         105,
+         false,
+         "",
+         {ComError::BadRate}},
+        {"serial device, a settings text refused",
+         false,
+         0,
+         "0,N,8,1",
+         {},
+         ComError::BadRate,
+         {"100 close"},
+         105,
+         false,
+         "",
+         {}},
+        {"kept connection, a settings text refused",
+         true,
+         0,
+         "0,N,8,1",
+         {},
+         ComError::BadRate,
+         {"100 input dropped", "100 close"},
+         105,
+         false,
+         "",
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!comm.PortOpen())
+            PortDoor::Open_Com(link);
+        ASSERT_EQ(comm.setSettings(QStringLiteral("9600,N,8,1")), 0);
+        comm.setKeepsConnection(c.keepsConnection);
+        comm.refuseSettingsWhileOpen(c.refusedOnConnection);
+        if (c.refusedOnConnection != 0)
+            comm.failOpen(1, c.refusedOnConnection);
+        errors.clear();
+        comm.steps.clear();
+        const quint32 start = clock.now();
+        const quint32 slept = clock.slept();
+        for (const Arrival &a : c.arrivals)
+            arrive(a.afterMs, a.bytes);
+
+        EXPECT_EQ(PortDoor::reopenAt(link, QString::fromLatin1(c.settings)), c.result);
+        QStringList steps;
+        for (const FakeSerialControl::Step &s : comm.steps)
+            steps.append(QString::number(s.at - start) + QLatin1Char(' ') + s.what);
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(clock.slept() - slept, c.slept);
+        EXPECT_EQ(comm.PortOpen(), c.openAfter);
+        EXPECT_EQ(errors, c.shown);
+        EXPECT_EQ(link.Get_RxHex(1, 1000), QString::fromLatin1(c.reply));
+
+        comm.failOpen(1, 0);
+        comm.refuseSettingsWhileOpen(0);
+        clock.advance(1000); // what is still to come comes before the next case
+        comm.InBufferCount();
+    }
+}
+
 TEST(ComLinkCommTxTime, TenBitsPerByteHalvesToEven)
 {
     EXPECT_EQ(ComLink::CommTxTime(QStringLiteral("9600"), 96), 100);

@@ -148,6 +148,44 @@ TEST_F(PortSessionGuard, AFailedReopenIsClosedAtTheEndWhenAskedTo)
     EXPECT_EQ(clock.slept(), 5u + 2 * 105u);
 }
 
+// The new rate between a rate change's two acknowledgements: the guard closes the port
+// at its end, once, whether it was opened again, kept open on its connection, or failed
+// to open; a settings text refused leaves it closed, nothing more to close.
+TEST_F(PortSessionFixture, ReopenAtIsClosedOnceAtTheEnd)
+{
+    struct Case
+    {
+        const char *what;
+        bool keepsConnection;
+        int openError;
+        const char *settings;
+        int result;
+        bool guardOpen;
+        int opens, closes;
+    };
+    const Case cases[] = {
+        {"serial device", false, 0, "19200,N,8,1", 0, true, 2, 2},
+        {"kept connection", true, 0, "19200,N,8,1", 0, true, 1, 1},
+        {"the open at the new rate fails", false, ComError::PortHeld, "19200,N,8,1", 0, true, 1, 1},
+        {"a settings text refused", false, 0, "0,N,8,1", ComError::BadRate, false, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        comm.opens = comm.closes = 0;
+        comm.setKeepsConnection(c.keepsConnection);
+        {
+            PortSession port{PortAccess(link)};
+            comm.failOpen(1, c.openError);
+            EXPECT_EQ(port.reopenAt(QString::fromLatin1(c.settings)), c.result);
+            EXPECT_EQ(port.isOpen(), c.guardOpen);
+        }
+        comm.failOpen(1, 0);
+        EXPECT_FALSE(comm.PortOpen());
+        EXPECT_EQ(comm.opens, c.opens);
+        EXPECT_EQ(comm.closes, c.closes);
+    }
+}
+
 // Taken afresh, the port is closed first with Close_Com's pauses, open or not, and
 // opened again with the receive threshold at 1; the end closes it as usual.
 TEST_F(PortSessionGuard, TakenAfreshThePortIsClosedBeforeItOpens)

@@ -6,6 +6,7 @@
 // request more than over a wire. And the rate read-back and the graphic slot download
 // over raw TCP, whose server keeps the rate it was set to.
 
+#include "core/link/BaudRate.h"
 #include "core/link/Commands.h"
 #include "platform/LineLog.h"
 #include "testing/DelayLink.h"
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -309,12 +311,13 @@ TEST_P(DelayedLines, QuickOperationsGoAsOverAWire)
     }
 
     // The baud change, each acknowledgement within its second: at the old rate, then at
-    // the new one on the port opened anew. Over raw TCP only to the rate the server's
-    // serial side keeps. (Not back to the rate a server opens its serial side at: there
-    // the device's second 88 may come before the server has answered the open's purge,
-    // which drops what comes before it.)
+    // the new one. Over raw TCP only to the rate the server's serial side keeps, on the
+    // port opened anew; over rfc2217 on the connection kept, whose serial side the new
+    // settings reach at once, also back to the rate the server opens its serial side at,
+    // where the device's second 88 goes as soon as the rate is there.
     struct Change
     {
+        const char *what;
         int index;
         const char *frame;
         QString from;
@@ -322,24 +325,35 @@ TEST_P(DelayedLines, QuickOperationsGoAsOverAWire)
     };
     const QString at19200 = QStringLiteral("SETTINGS 19200,N,8,1");
     const QString at38400 = QStringLiteral("SETTINGS 38400,N,8,1");
-    QList<Change> changes = {{3, "5a5b90ffa55a0392", kAt9600, kAt9600}};
+    QList<Change> changes = {{"to the rate it keeps", 3, "5a5b90ffa55a0392", kAt9600, kAt9600}};
     if (carriesTheRate())
-        changes = {{4, "5a5b90ffa55a0495", kAt9600, at19200},
-                   {5, "5a5b90ffa55a0594", at19200, at38400}};
+        changes = {{"to another rate", 4, "5a5b90ffa55a0495", kAt9600, at19200},
+                   {"and another", 5, "5a5b90ffa55a0594", at19200, at38400},
+                   {"back to the server's own rate", 3, "5a5b90ffa55a0392", at38400, kAt9600}};
     for (const Change &c : changes) {
-        SCOPED_TRACE(c.frame);
+        SCOPED_TRACE(c.what);
         messages.clear();
+        sim->clearRecords();
         const QString log = logs.filePath(QString::fromLatin1(c.frame) + QStringLiteral(".log"));
         ASSERT_TRUE(openLineLog(log, nullptr));
         setListIndex(ctl<QComboBox>("Combo2"), c.index);
         closeLineLog();
         EXPECT_EQ(shown(), "修改成功！");
         EXPECT_EQ(readSavefile(QStringLiteral("BTL.TXT")), QByteArray::number(c.index));
-        EXPECT_EQ(logOf(log), (QStringList{kOpen, c.from, tx(c.frame), rx("88"), kClose, kOpen,
-                                           c.to, rx("88"), kClose}));
+        // Between the two 88s the port opened anew, or the new settings on the connection.
+        const QStringList between =
+            carriesTheRate() ? QStringList{c.to} : QStringList{kClose, kOpen, c.to};
+        EXPECT_EQ(logOf(log), (QStringList{kOpen, c.from, tx(c.frame), rx("88")} + between +
+                               QStringList{rx("88"), kClose}));
+        EXPECT_EQ(sim->deviceRate(), rateText(c.index).toInt());
         EXPECT_FALSE(comm->PortOpen());
+        // The device answers again 200 ms after its first 88, or once the server's serial
+        // side is at its new rate, whichever comes later.
+        const QList<SimDevice::ReplyByte> replies = sim->replyBytes();
+        ASSERT_EQ(replies.size(), 2);
+        std::printf("%s: the second 88 %lld ms after the first\n", c.what,
+                    static_cast<long long>((replies[1].atNs - replies[0].atNs) / 1000000));
     }
-    EXPECT_EQ(sim->deviceRate(), carriesTheRate() ? 38400 : 9600);
 }
 
 INSTANTIATE_TEST_SUITE_P(FarServers, DelayedLines,

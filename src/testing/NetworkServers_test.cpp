@@ -405,8 +405,8 @@ TEST_F(NetworkServers, AnswerWithMoreValueBytesIsTakenAndNotedOncePerConnection)
 TEST_F(NetworkServers, SredirdCarriesARequestAndTheBaudChange)
 {
     // Debian's sredird, one instance a connection as inetd runs it: "清屏" answered, then
-    // the devices' rate raised to 19200 from the list (the PC follows between two
-    // connections), and found there by the rate read-back.
+    // the devices' rate raised to 19200 from the list (the PC follows on the connection
+    // it has open), and found there by the rate read-back.
     startUp();
     timerTick(timer("Timer6"));
     Sredird server(sim->slavePath());
@@ -427,10 +427,11 @@ TEST_F(NetworkServers, SredirdCarriesARequestAndTheBaudChange)
     EXPECT_EQ(shown(), "修改成功！");
     EXPECT_EQ(sim->deviceRate(), 19200);
     EXPECT_EQ(comm->Settings(), QStringLiteral("19200,N,8,1"));
-    const QStringList changed = logged();
-    EXPECT_TRUE(changed.contains(
-        QStringLiteral("NOTE SET-BAUDRATE 00 00 4B 00 answered with 4 more bytes: 00 00 00 00")))
-        << changed.join(u'|').toStdString();
+    // On the connection kept, its answer to 19200 (four bytes longer as well) is taken
+    // without a second note.
+    EXPECT_EQ(logged(),
+              (QStringList{"OPEN", "SETTINGS 9600,N,8,1", note, "TX 5A 5B 90 FF A5 5A 04 95",
+                           "RX 88", "SETTINGS 19200,N,8,1", "RX 88", "CLOSE"}));
 
     messages.clear();
     ctl<QPushButton>("Command24")->click();
@@ -464,7 +465,7 @@ TEST_F(NetworkServers, ServerSlowToTakeEachConnectionCarriesTheRateSequences)
 {
     // It takes each new connection some 3 s after the one before has closed, as a server
     // still ending its last session: the baud change, the rate read-back and the graphic
-    // slot download, each opening the port anew for each rate.
+    // slot download, each opening the port anew, the read-back for each rate.
     startUpThenServe({.acceptDelayMs = 2900});
     setListIndex(ctl<QComboBox>("Combo2"), 4);
     EXPECT_EQ(shown(), "修改成功！");

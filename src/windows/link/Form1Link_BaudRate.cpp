@@ -46,14 +46,13 @@ void Form1Link::Combo2_Click()
     }
 
     // The device answers 88 at the old rate, switches, and answers again at the new one
-    // without being asked.
-    t.close();
-    if (const int error = MSComm1.setSettings(rateSettings(btl))) {
+    // without being asked: the port closed, set to the new rate and opened again (a
+    // network server's connection over rfc2217 kept, its serial side set at once).
+    if (const int error = t.reopenAt(rateSettings(btl))) {
         Combo2->setEnabled(false);
         Show_ComErr(error);
         return;
     }
-    t.reopen();
     if (t.replied(Reply::Reply_OK, 1000)) {
         t.close();
         if (!m_main.settings().writeRate(code)) {
@@ -96,9 +95,7 @@ bool Form1Link::SetBTL(const QString &btl)
         MSComm1.setSettings(listSettings);
         return false;
     }
-    t.close();
-    MSComm1.setSettings(rateSettings(btl));
-    t.reopen();
+    t.reopenAt(rateSettings(btl));
     if (t.replied(Reply::Reply_OK, 3000))
         return true;
     MsgBox(QStringLiteral("通信错误2！"));
