@@ -20,8 +20,8 @@
 #include "core/link/Commands.h"
 #include "platform/QtSerialControl.h"
 #include "port/ComLink.h"
+#include "testing/Loopback.h"
 #include "testing/NetworkBackendDoor.h"
-#include "testing/QuietListener.h"
 #include "testing/Rfc2217Server.h"
 #include "testing/Ser2Net.h"
 #include "testing/SimDevice.h"
@@ -83,7 +83,7 @@ long residentKb()
 // that listens and never accepts: the system completes the connection from its queue).
 void firstOpens()
 {
-    const QuietListener listener;
+    const Loopback::QuietListener listener;
     qputenv("TEMVANE_COM1", QStringLiteral("tcp://127.0.0.1:%1").arg(listener.port()).toUtf8());
     for (const char *which : {"first", "second"}) {
         const long before = residentKb();
@@ -163,7 +163,7 @@ int main(int argc, char **argv)
 
     std::printf("(c) failing opens\n");
     failingOpen("nothing listens",
-                QStringLiteral("rfc2217://127.0.0.1:%1").arg(Ser2Net::freePort()));
+                QStringLiteral("rfc2217://127.0.0.1:%1").arg(Loopback::freePort()));
     for (const auto behaviour :
          {Rfc2217Server::Behaviour::CloseAtAccept, Rfc2217Server::Behaviour::Flood}) {
         Rfc2217Server server(device.slavePath(), {behaviour, 0});

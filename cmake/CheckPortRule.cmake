@@ -2,9 +2,10 @@
 #       -P CheckPortRule.cmake
 #
 # Only the port guard and the link window open and close the port: an operation that
-# calls the transport's Open_Com, Open_ComErr or Close_Com does not compile. SOURCE is
-# such an operation; it compiles as it is, and with the three members called from it
-# (-DBY_HAND) the compiler refuses each call because the member is private.
+# calls the transport's Open_Com, Open_ComErr, Close_Com, reopenAt or closeAtSessionEnd
+# does not compile. SOURCE is such an operation; it compiles as it is, and with the five
+# members called from it (-DBY_HAND) the compiler refuses each call because the member is
+# private.
 foreach(var COMPILER SOURCE)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "CheckPortRule.cmake: -D${var}=... is missing")
@@ -45,8 +46,8 @@ if(result EQUAL 0)
     message("an operation that opens and closes the port itself compiles")
     math(EXPR errors "${errors} + 1")
 endif()
-foreach(member Open_Com Open_ComErr Close_Com)
-    if(NOT text MATCHES "${member}(\\(\\))?' is (private|a private member)")
+foreach(member Open_Com Open_ComErr Close_Com reopenAt closeAtSessionEnd)
+    if(NOT text MATCHES "${member}(\\([^)]*\\))?' is (private|a private member)")
         message("an operation that calls ${member} is not refused for calling a private "
                 "member:\n${text}")
         math(EXPR errors "${errors} + 1")

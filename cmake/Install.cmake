@@ -100,6 +100,6 @@ if(BUILD_TESTING)
     add_test(NAME Package
              COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/PackageTest.sh ${PROJECT_BINARY_DIR}
                      ${PROJECT_SOURCE_DIR} ${CMAKE_CPACK_COMMAND} ${CMAKE_COMMAND} ${TEMVANE_APP_ID}
-                     ${TEMVANE_TITLE})
+                     ${TEMVANE_TITLE} ${TEMVANE_PROGRAM} ${TEMVANE_SIMDEVICE})
     set_tests_properties(Package PROPERTIES TIMEOUT 600 COST 30 LABELS build)
 endif()

@@ -11,7 +11,7 @@ packages=(
     qt6-base-private-dev libxcb1-dev libxcb-xtest0-dev xvfb zbar-tools
     fonts-wqy-zenhei fonts-arphic-uming fonts-liberation2
     dpkg-dev desktop-file-utils appstream
-    ser2net python3-serial
+    ser2net sredird python3-serial
     help2man lintian
 )
 missing=()

@@ -1,7 +1,7 @@
 // The built program maps the network backend and the libraries under it (Qt Network,
 // Kerberos, the proxy library ...) only once a port opens a network address: a run on
 // serial devices does without them. Its line log tells the open, the settings, the close and a failure.
-#include "testing/QuietListener.h"
+#include "testing/Loopback.h"
 #include "testing/SimDevice.h"
 
 #include <QDir>
@@ -133,7 +133,7 @@ TEST(NetworkBackend, SerialPortsOnlyMapNoNetworkLibrary)
 
 TEST(NetworkBackend, FirstNetworkOpenLoadsIt)
 {
-    QuietListener server;
+    Loopback::QuietListener server;
     ASSERT_NE(server.port(), 0);
     const QString address = QStringLiteral("tcp://127.0.0.1:%1").arg(server.port());
     StartedProgram program(address);

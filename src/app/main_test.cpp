@@ -64,6 +64,18 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay)
         {{QStringLiteral("--version")}, {}},
         {{QStringLiteral("-v")}, {}},
         {{QStringLiteral("--font-tool"), QStringLiteral("--version")}, {}},
+        // --help answers whatever else the command line holds: what would be refused,
+        // an answering option given a value among it.
+        {{QStringLiteral("--version=x"), QStringLiteral("--help")}, {}},
+        {{QStringLiteral("--help"), QStringLiteral("-v=")}, QStringLiteral("offscreen")},
+        {{QStringLiteral("--help=1"), QStringLiteral("-h")}, {}},
+        {{QStringLiteral("--no-such-option"), QStringLiteral("--help")}, {}},
+        {{QStringLiteral("ports.txt"), QStringLiteral("-h")}, {}},
+        {{QStringLiteral("--port"), QStringLiteral("COM99=x"), QStringLiteral("--help")}, {}},
+        {{QStringLiteral("--log"), QStringLiteral("/no/such/folder/line.log"),
+          QStringLiteral("--help")},
+         {}},
+        {{QStringLiteral("--help"), QStringLiteral("--log")}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(

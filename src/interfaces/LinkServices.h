@@ -47,6 +47,12 @@ public:
     // Changes devices and PC to the rate text btl ("115200"); true when both
     // acknowledgements came.
     virtual bool SetBTL(const QString &btl) = 0;
+    // Whether the devices and the PC can go to the rate text btl and back to the rate
+    // list's over the port: always on a line that follows the program's rate (a serial
+    // device, a network server over rfc2217); on one that keeps its own (a server in
+    // raw TCP) only when the PC, the list and btl are at the same rate, so that nothing
+    // changes, as the devices would be left at a rate the line does not carry.
+    virtual bool canChangeRate(const QString &btl) const = 0;
     // The text of the rate list Combo2 ("9600").
     virtual QString Combo2_Text() const = 0;
     // A port is chosen: the port list Combo1 does not stand at "关闭".

@@ -37,8 +37,7 @@ void Transaction::keep(const QByteArray &frame)
 
 void Transaction::sendQueue(const QByteArray &queue)
 {
-    transport().Fs_Data64(queue);
-    transport().Wait_TxEnd();
+    transport().writeDrained(queue, ComLink::InQueue::Kept, ComLink::Slices::Of64);
 }
 
 QString Transaction::reply(int n, int ms)
@@ -62,6 +61,11 @@ void Transaction::close()
 void Transaction::reopen()
 {
     m_port->reopen(PortSession::AtEnd::CloseAlways);
+}
+
+int Transaction::reopenAt(const QString &settings)
+{
+    return m_port->reopenAt(settings);
 }
 
 void Transaction::echo()

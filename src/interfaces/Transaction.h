@@ -53,6 +53,10 @@ public:
     // Open_Com again after close(); the guard closes it again at the end, even when
     // the open failed.
     void reopen();
+    // Close_Com, the new settings, Open_Com, between a rate change's two acknowledgements
+    // (PortSession::reopenAt: a line that keeps its connection stays open); the serial
+    // control's error for the settings, not shown, the port then closed.
+    int reopenAt(const QString &settings);
     // TX_msgbox now.
     void echo();
 

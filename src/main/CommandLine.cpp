@@ -78,14 +78,22 @@ QString commandLineFault(QCommandLineParser &parser, const QStringList &argument
     return {};
 }
 
-// The options that answer at once (--help, --version), given a value they do not take
-// ("--version=x"): one line naming it, as the parser names any such option; empty when
-// none is. The arguments are walked as the parser reads them: an option's value is the
-// next argument unless it comes after "=", and nothing after "--" is an option.
-QString valueGivenToAnAnswer(const QStringList &arguments, const QStringList &valued)
+// The options that answer at once (--help, --version) as the command line gives them:
+// whether --help is given without a value, and the first of them given a value they do
+// not take ("--version=x") as one line naming it, as the parser names any such option
+// (empty when none is). The arguments are walked as the parser reads them: an option's
+// value is the next argument unless it comes after "=", and nothing after "--" is an
+// option.
+struct AnsweringOptions
 {
-    static const QStringList kAnswering = {QStringLiteral("h"), QStringLiteral("help"),
-                                           QStringLiteral("v"), QStringLiteral("version")};
+    bool help = false;
+    QString valueGiven;
+};
+AnsweringOptions answeringOptions(const QStringList &arguments, const QStringList &valued)
+{
+    static const QStringList kHelp = {QStringLiteral("h"), QStringLiteral("help")};
+    static const QStringList kVersion = {QStringLiteral("v"), QStringLiteral("version")};
+    AnsweringOptions found;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
         if (argument == QLatin1String("--"))
@@ -95,12 +103,15 @@ QString valueGivenToAnAnswer(const QStringList &arguments, const QStringList &va
         const QString option = argument.section(QLatin1Char('='), 0, 0);
         const QString name = option.mid(option.startsWith(QLatin1String("--")) ? 2 : 1);
         const bool assigned = option.size() < argument.size();
-        if (assigned && kAnswering.contains(name))
-            return QStringLiteral("Unexpected value after '%1'.").arg(option);
+        const bool answering = kHelp.contains(name) || kVersion.contains(name);
+        if (assigned && answering && found.valueGiven.isEmpty())
+            found.valueGiven = QStringLiteral("Unexpected value after '%1'.").arg(option);
+        if (!assigned && kHelp.contains(name))
+            found.help = true;
         if (!assigned && valued.contains(name))
             ++i; // its value
     }
-    return {};
+    return found;
 }
 
 // Whether the window system has something to open the windows on: a display named in
@@ -154,17 +165,18 @@ std::optional<int> CommandLine::answerBeforeWindows(int &argc, char **argv)
     QCommandLineParser first;
     declareOptions(first, m_fontTool, m_port, m_log);
     QString fault = commandLineFault(first, arguments);
-    // --help and --version answer whatever else the command line holds, unless they are
-    // given a value themselves: then the command line is refused as any such.
+    // --help answers whatever else the command line holds. --version does too, unless
+    // it or --help is given a value: then the command line is refused as any such. Both
+    // given without one, the version answers.
     QStringList valued = m_port.names() + m_log.names();
     for (const WindowSystemOption &qt : kWindowSystemOptions)
         if (qt.value)
             valued.append(QString::fromLatin1(qt.name));
-    const QString answerFault = valueGivenToAnAnswer(arguments, valued);
-    if (!answerFault.isEmpty())
-        fault = answerFault;
-    const bool version = first.isSet(QStringLiteral("version"));
-    if (answerFault.isEmpty() && (version || first.isSet(QStringLiteral("help")))) {
+    const AnsweringOptions answering = answeringOptions(arguments, valued);
+    if (!answering.valueGiven.isEmpty())
+        fault = answering.valueGiven;
+    const bool version = answering.valueGiven.isEmpty() && first.isSet(QStringLiteral("version"));
+    if (version || answering.help) {
         // The application names the program, as it was started, in the usage line.
         QCoreApplication app(argc, argv);
         const QString text = version

@@ -13,10 +13,10 @@ class QCoreApplication;
 // One rule holds for what the program cannot use: an unknown option, an option without
 // its value (or with one it does not take), an argument that is no option, a --port
 // that is not COMn=DEVICE with n from 1 to 18: one line on standard error naming it and
-// exit code 2, before any window, with or without a display. --help and --version are
-// answered first, whatever else is given, and work anywhere, a terminal without a
-// display included; a start with no display and no platform chosen is told in one line
-// instead of the window system aborting.
+// exit code 2, before any window, with or without a display. --help is answered first,
+// whatever else is given, and so is --version unless it or --help is given a value; both
+// work anywhere, a terminal without a display included; a start with no display and no
+// platform chosen is told in one line instead of the window system aborting.
 //
 // It is read twice: before the window system is opened, and once the application has
 // taken the window system's options, which answers --help-all and notes --font-tool.

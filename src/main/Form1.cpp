@@ -33,7 +33,6 @@ Form1::Form1(SerialControl &comm, QWidget *parent) : QWidget(parent)
     m_settings.showRefusal = [](const Message &message) { messages().show(message); };
     m_form2 = new Form2(this, [this](Form2 *form) { form2Unloaded(form); });
     m_closeRequests = new CloseRequests(this);
-    m_comm = &comm;
     buildWindow(comm);
 
     // Runs from the creation of the window and ticks once.

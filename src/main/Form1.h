@@ -204,6 +204,4 @@ private:
 
     // The close is the session's end: nothing waits on a box.
     bool m_sessionEnding = false;
-    // MSComm1, closed when the session's end cannot wait for the handler under a box.
-    SerialControl *m_comm = nullptr;
 };

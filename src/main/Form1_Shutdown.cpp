@@ -1,8 +1,8 @@
 #include "main/Form1.h"
 
 #include "windows/captions/Form1Captions.h"
+#include "windows/link/Form1Link.h"
 
-#include "platform/Clock.h"
 #include "platform/Events.h"
 #include "platform/MessageBox.h"
 #include "platform/SessionEnd.h"
@@ -89,14 +89,7 @@ void Form1::endHere()
     // so no file gets the defaults of one not yet read.
     if (FormLoaded)
         Form_Unload();
-    if (m_comm->PortOpen()) {
-        // What is still queued is thrown away first: a serial device's close would
-        // wait for it to go out, at the line's rate.
-        m_comm->clearOutBuffer();
-        Sleep(100);
-        m_comm->setPortOpen(false);
-        Sleep(5);
-    }
+    m_link->closePortAtSessionEnd();
     exitAtOnce(0);
 }
 

@@ -311,6 +311,17 @@ void logEvent(int port, const QString &device, const QString &text)
                   lineLogEventText(QString::fromLatin1(logTime()), port, device, text) + '\n');
 }
 
+void logEventAt(const QByteArray &time, int port, const QString &device, const QString &text)
+{
+    if (const std::shared_ptr<OpenLog> log = currentLog())
+        queueLine(log.get(), lineLogEventText(QString::fromLatin1(time), port, device, text) + '\n');
+}
+
+QByteArray lineLogTime()
+{
+    return logTime();
+}
+
 void logLine(int port, const QString &device, LineDirection direction, const QByteArray &bytes)
 {
     if (bytes.isEmpty())

@@ -7,7 +7,17 @@
 // from it, such as
 //   2026-12-16 11:03:15.123 COM1 rfc2217://192.168.1.50:4001 TX 5A 5B 60 FF 9E
 // the local time to the millisecond, the port and its device or address, the direction
-// (TX written to the port, RX read from it) and the bytes in hexadecimal.
+// (TX written to the port, RX read from it) and the bytes in hexadecimal. RX holds every
+// byte read, those a network line then drops too (a NOTE after them says so). The serial
+// control adds a line, in the same form, for what happened to the line (QtSerialControl.h):
+//   ... OPEN                       the open, stamped when it began
+//   ... SETTINGS 9600,N,8,1        the settings given to the open line
+//   ... CLOSE
+//   ... ERROR 8002 该串口不存在！ (closed by the server: Device open failure: ...)
+//                                  a failure: its number, its message, and for a network
+//                                  server what happened and what the server said last
+//   ... NOTE 12 bytes dropped, from before the server's first answer
+//                                  what the line saw besides
 //
 // The log never holds up the program nor ends it. Logging a line queues it; a thread of
 // the log's own appends it to the file in one write(). While the file does not take
@@ -40,6 +50,11 @@ void logLine(int port, const QString &device, LineDirection direction, const QBy
 // direction and the bytes:
 //   2026-12-16 11:03:15.100 COM1 rfc2217://192.168.1.50:4001 OPEN
 void logEvent(int port, const QString &device, const QString &text);
+// logEvent with the line stamped at an earlier time, taken then by lineLogTime(): the
+// open's line is stamped when the open began.
+void logEventAt(const QByteArray &time, int port, const QString &device, const QString &text);
+// The local time now, as the log stamps its lines ("2026-12-16 11:03:15.123").
+QByteArray lineLogTime();
 // The line logLine writes, without its line end, for the given local time text.
 QByteArray lineLogText(const QString &time, int port, const QString &device,
                        LineDirection direction, const QByteArray &bytes);

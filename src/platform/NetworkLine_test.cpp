@@ -1,17 +1,19 @@
 #include "platform/NetworkLine.h"
 
+#include "testing/Loopback.h"
+#include "testing/Rfc2217Server.h"
+
 #include <QElapsedTimer>
 
-#include <arpa/inet.h>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
-// The time a line's bytes take (the network forms of a port's device are tested in
-// NetworkAddress_test.cpp); the line is tested against ser2net and a server of the
-// tests' own in testing/NetworkPorts_test.cpp.
+// The time a line's bytes take and when it asks the server to purge (the network forms
+// of a port's device are tested in NetworkAddress_test.cpp); the line is tested against
+// ser2net and a server of the tests' own in testing/NetworkPorts_test.cpp.
 
 namespace {
 
@@ -21,45 +23,6 @@ LineSettings settingsOf(const QString &text)
     EXPECT_EQ(LineSettings::parse(text, &settings), 0) << text.toStdString();
     return settings;
 }
-
-// A raw TCP server on the loopback address that takes one connection and reads
-// everything, as a server whose serial side is fast.
-class SinkServer
-{
-public:
-    SinkServer()
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof addr;
-        ::bind(m_listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-        ::listen(m_listener, 1);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&addr), &length);
-        m_port = ntohs(addr.sin_port);
-        m_thread = std::thread([this] {
-            const int client = ::accept(m_listener, nullptr, nullptr);
-            char buffer[4096];
-            while (client >= 0 && ::read(client, buffer, sizeof buffer) > 0) {
-            }
-            if (client >= 0)
-                ::close(client);
-        });
-    }
-    ~SinkServer()
-    {
-        ::shutdown(m_listener, SHUT_RDWR);
-        m_thread.join();
-        ::close(m_listener);
-    }
-    int port() const { return m_port; }
-
-private:
-    int m_listener = -1;
-    int m_port = 0;
-    std::thread m_thread;
-};
 
 TEST(NetworkLine, BytesTakeTheirLineTimeAtTheSettings)
 {
@@ -78,7 +41,7 @@ TEST(NetworkLine, BytesTakeTheirLineTimeAtTheSettings)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.settings);
-        SinkServer sink;
+        Loopback::Sink sink;
         NetworkLine line;
         std::optional<OpenUnreachable::Why> why;
         ASSERT_EQ(line.open({false, QStringLiteral("127.0.0.1"), sink.port()},
@@ -99,7 +62,7 @@ TEST(NetworkLine, QueuedNeverMoreThanTheBytesHandedOver)
 {
     // 99 bytes handed over at 1200 take 825 ms on the server's serial side; a faster rate
     // set meanwhile times the bytes after them, not those already on their way.
-    SinkServer sink;
+    Loopback::Sink sink;
     NetworkLine line;
     std::optional<OpenUnreachable::Why> why;
     ASSERT_EQ(line.open({false, QStringLiteral("127.0.0.1"), sink.port()},
@@ -110,6 +73,136 @@ TEST(NetworkLine, QueuedNeverMoreThanTheBytesHandedOver)
     ASSERT_EQ(line.setSettings(settingsOf(QStringLiteral("115200,N,8,1"))), 0);
     EXPECT_LE(line.queued(), 99);
     EXPECT_GT(line.queued(), 0);
+    line.close();
+}
+
+TEST(NetworkLine, PurgeLeftOutAfterAReplyTakenWhole)
+{
+    // The input queue emptied over rfc2217: after a reply taken whole with nothing behind
+    // it the server holds nothing to purge, and the line asks it for nothing; after no
+    // reply, a reply with more behind it, or bytes nobody took, it asks for a purge, and
+    // so it does at the next empty of the queue when nothing was taken since the last.
+    // The device is a pseudo-terminal the test writes to; the test server counts the
+    // purges (the open's the first), each dealt with once the settings sent after it
+    // are answered.
+    struct Case
+    {
+        const char *what;
+        QByteArray taken;  // what the device answered and the line's reader took
+        QByteArray behind; // what came after it, not taken
+        int purges;
+        bool thenNoReply = false; // the queue emptied again, no reply taken since
+    };
+    const Case cases[] = {
+        {"a reply taken whole", "\x88", {}, 1},
+        {"no reply", {}, {}, 2},
+        {"more behind the reply", "\x88", "\x77", 2},
+        {"bytes nobody took", {}, "\x77", 2},
+        {"a reply taken whole, then none", "\x88", {}, 2, true},
+    };
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    char name[128] = {};
+    ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Rfc2217Server server(QString::fromLocal8Bit(name));
+        ASSERT_TRUE(server.start()) << server.error().toStdString();
+        NetworkLine line;
+        std::optional<OpenUnreachable::Why> why;
+        ASSERT_EQ(line.open({true, QStringLiteral("127.0.0.1"), server.port()},
+                            settingsOf(QStringLiteral("9600,N,8,1")), &why),
+                  0);
+        // The device's bytes as the line's reader sees them: the reply taken, then what
+        // came after it.
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const auto comes = [&](const QByteArray &bytes) {
+            ASSERT_EQ(::write(master, bytes.constData(), size_t(bytes.size())), bytes.size());
+            while (line.available() < bytes.size() && elapsed.elapsed() < 5000)
+                line.waitForInput(line.available(), 100);
+            ASSERT_EQ(line.available(), bytes.size());
+        };
+        if (!c.taken.isEmpty()) {
+            comes(c.taken);
+            EXPECT_EQ(line.takeAll(), c.taken);
+        }
+        if (!c.behind.isEmpty())
+            comes(c.behind);
+        line.purgeInput();
+        EXPECT_EQ(line.available(), 0);
+        if (c.thenNoReply)
+            line.purgeInput();
+        ASSERT_EQ(line.setSettings(settingsOf(QStringLiteral("19200,N,8,1"))), 0);
+        EXPECT_EQ(server.purgesAsked().size(), c.purges);
+        line.close();
+    }
+    ::close(master);
+}
+
+TEST(NetworkLine, InputDroppedWithoutAskingTheServer)
+{
+    // Over rfc2217, for a rate change on the open connection: the input queue emptied,
+    // whatever it held, and no purge asked (the open's is the only one); what the device
+    // sends after it stays, through the setting of the new rate.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    char name[128] = {};
+    ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
+    Rfc2217Server server(QString::fromLocal8Bit(name));
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    NetworkLine line;
+    std::optional<OpenUnreachable::Why> why;
+    ASSERT_EQ(line.open({true, QStringLiteral("127.0.0.1"), server.port()},
+                        settingsOf(QStringLiteral("9600,N,8,1")), &why),
+              0);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const auto comes = [&](const QByteArray &bytes, int count) {
+        ASSERT_EQ(::write(master, bytes.constData(), size_t(bytes.size())), bytes.size());
+        while (line.available() < count && elapsed.elapsed() < 5000)
+            line.waitForInput(line.available(), 100);
+        ASSERT_EQ(line.available(), count);
+    };
+    comes("\x77\x55", 2);
+    line.dropInput();
+    EXPECT_EQ(line.available(), 0);
+    comes("\x88", 1);
+    ASSERT_EQ(line.setSettings(settingsOf(QStringLiteral("19200,N,8,1"))), 0);
+    EXPECT_EQ(line.takeAll(), "\x88");
+    EXPECT_EQ(server.purgesAsked().size(), 1);
+    line.close();
+    ::close(master);
+}
+
+TEST(NetworkLine, BytesThatCannotLeaveTheMachineStayQueued)
+{
+    // A server that takes nothing: the few kilobytes its window lets through have their
+    // time on the serial side (at 115200 well under a second), the rest stays queued, as
+    // on a port whose flow control holds it, and a drain does not wait out its line
+    // time (23 s): it gives up once nothing leaves.
+    Loopback::QuietListener stopped(4096);
+    NetworkLine line;
+    std::optional<OpenUnreachable::Why> why;
+    ASSERT_EQ(line.open({false, QStringLiteral("127.0.0.1"), stopped.port()},
+                        settingsOf(QStringLiteral("115200,N,8,1")), &why),
+              0);
+    constexpr qint64 kWritten = 256 * 1024;
+    ASSERT_EQ(line.write(QByteArray(kWritten, '\x5a')), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const qint64 held = line.queued();
+    EXPECT_GE(held, kWritten - 16 * 1024);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(line.queued(), held);
+    QElapsedTimer drain;
+    drain.start();
+    line.drain();
+    EXPECT_LT(drain.elapsed(), 10000);
+    EXPECT_EQ(line.queued(), held);
     line.close();
 }
 

@@ -6,6 +6,10 @@ NetworkSerialLine::NetworkSerialLine()
         if (onRead)
             onRead(bytes);
     };
+    m_line.onNote = [this](const QString &text) {
+        if (onNote)
+            onNote(text);
+    };
 }
 
 int NetworkSerialLine::open(const QString &device, const LineSettings &settings,
@@ -17,8 +21,11 @@ int NetworkSerialLine::open(const QString &device, const LineSettings &settings,
     m_address = device;
     std::optional<OpenUnreachable::Why> why;
     const int error = m_line.open(*address, settings, &why);
-    if (error == ComError::NoSuchPort && why)
+    if (error == ComError::NoSuchPort && why) {
         failure->unreachable = OpenUnreachable{device, *why};
+        if (*why == OpenUnreachable::Why::Closed)
+            failure->unreachable->partingText = m_line.partingText();
+    }
     return error;
 }
 
@@ -26,5 +33,5 @@ std::optional<LineDropped> NetworkSerialLine::dropped() const
 {
     if (m_line.failure() != ComError::ReadFailed)
         return std::nullopt;
-    return LineDropped{m_address, m_line.closedByServer()};
+    return LineDropped{m_address, m_line.closedByServer(), m_line.partingText()};
 }

@@ -5,9 +5,10 @@
 
 // The output queue of a network line, which is a serial line with a server in between:
 // the device's bytes among those given to the socket (with the Telnet commands and the
-// doubled 0xFF of RFC 2217), those the connection has not taken yet, and the time the
-// ones it has taken still have on the server's serial side, each at the settings it was
-// handed over at. Times are steady nanoseconds, given by the caller.
+// doubled 0xFF of RFC 2217), those that have not left the machine yet (the socket and
+// the system still hold them), and the time the ones that have left still have on the
+// server's serial side, each at the settings it left at. Times are steady nanoseconds,
+// given by the caller.
 class OutputQueue
 {
 public:
@@ -19,9 +20,14 @@ public:
     // Bytes given to the socket, `device` of them the device's: all of them, or none, or
     // one of two (a doubled 0xFF).
     void given(qint64 bytes, qint64 device);
-    // The socket still holds `unsent` of the bytes given to it at `nowNs`: the others the
-    // connection has taken.
+    // The socket and the system still hold `unsent` of the bytes given to the socket at
+    // `nowNs`: the others have left the machine. A count above an earlier one changes
+    // nothing (what has left stays gone).
     void socketHolds(qint64 unsent, qint64 nowNs);
+
+    // Bytes given to the socket that have not been seen to leave the machine yet (only
+    // those can the socket and the system still hold).
+    qint64 notLeft() const { return m_given - m_taken; }
 
     // The device's bytes not yet taken by the connection, and those taken that the
     // serial side is still sending at nowNs: never more than were given.

@@ -64,4 +64,28 @@ TEST(OutputQueue, NewRateTimesOnlyTheBytesAfterIt)
     EXPECT_EQ(queue.lineFreeNs(), 825 * kMs + 868056);
 }
 
+TEST(OutputQueue, NeverMoreThanTheDevicesBytesWhateverTheHoldsSay)
+{
+    // The socket's and the system's counts are read one after the other: a hold that
+    // reads higher than the one before, or higher than all that was given, takes nothing
+    // back, and the queue never counts more than the device's bytes given.
+    OutputQueue queue;
+    queue.setNsPerChar(1.0 * kMs);
+    queue.given(3, 0); // a command
+    queue.given(10, 10);
+    const struct
+    {
+        qint64 holds;
+        qint64 queued; // at 0
+    } steps[] = {{13, 10}, {7, 10}, {9, 10}, {100, 10}, {0, 10}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.holds);
+        queue.socketHolds(step.holds, 0);
+        EXPECT_EQ(queue.queued(0), step.queued);
+        EXPECT_LE(queue.queued(0), 10);
+    }
+    EXPECT_EQ(queue.lineFreeNs(), 10 * kMs);
+    EXPECT_EQ(queue.queued(4 * kMs), 6);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/ComPortPath.h"
 #include "platform/LineLog.h"
+#include "platform/NetworkAddress.h"
 #include "platform/NetworkBackend.h"
 #include "platform/SerialDeviceLine.h"
 
@@ -13,6 +14,30 @@ std::function<QString(int error, int port)> &errorText()
 {
     static std::function<QString(int, int)> text;
     return text;
+}
+
+// What happened to a network server, for the log's ERROR line.
+QString whyText(OpenUnreachable::Why why)
+{
+    switch (why) {
+    case OpenUnreachable::Why::Refused:
+        return QStringLiteral("connection refused");
+    case OpenUnreachable::Why::NoAnswer:
+        return QStringLiteral("no answer");
+    case OpenUnreachable::Why::NameNotFound:
+        return QStringLiteral("host name not found");
+    case OpenUnreachable::Why::Closed:
+        return QStringLiteral("closed by the server");
+    case OpenUnreachable::Why::NoThread:
+        return QStringLiteral("no thread for the host name lookup");
+    }
+    return {};
+}
+
+// What happened, then what the server said last.
+QString withParting(const QString &what, const QString &parting)
+{
+    return parting.isEmpty() ? what : what + QStringLiteral(": ") + parting;
 }
 
 } // namespace
@@ -41,6 +66,29 @@ std::optional<LineDropped> QtSerialControl::lineDropped() const
 int QtSerialControl::failure() const
 {
     return m_line ? m_line->failure() : ComError::None;
+}
+
+int QtSerialControl::roundTripMs()
+{
+    return m_line ? m_line->roundTripMs() : 0;
+}
+
+bool QtSerialControl::followsRate() const
+{
+    const QString device = m_line ? m_device : comPortPath(m_commPort);
+    if (!isNetworkAddress(device))
+        return true;
+    const std::optional<NetworkAddress> address = parseNetworkAddress(device);
+    return !address || address->rfc2217;
+}
+
+bool QtSerialControl::keepsConnection() const
+{
+    // A network server over rfc2217 takes a new rate on the open connection.
+    if (!m_line || !isNetworkAddress(m_device))
+        return false;
+    const std::optional<NetworkAddress> address = parseNetworkAddress(m_device);
+    return address && address->rfc2217;
 }
 
 int QtSerialControl::setCommPort(int port)
@@ -112,6 +160,12 @@ int QtSerialControl::open()
     line->onRead = [this](const QByteArray &bytes) {
         logLine(m_commPort, m_device, LineDirection::Read, bytes);
     };
+    line->onNote = [this](const QString &text) {
+        logEvent(m_commPort, m_device, QStringLiteral("NOTE ") + text);
+    };
+    // The open's line is stamped when the open began: a server's delay shows before the
+    // SETTINGS line.
+    const QByteArray began = lineLogTime();
     LineOpenFailure failure;
     if (const int error = line->open(m_device, m_lineSettings, &failure); error != ComError::None) {
         m_noAccess = failure.noAccess;
@@ -120,7 +174,7 @@ int QtSerialControl::open()
     }
     m_line = std::move(line);
     m_loggedFailure = ComError::None;
-    logEvent(m_commPort, m_device, QStringLiteral("OPEN"));
+    logEventAt(began, m_commPort, m_device, QStringLiteral("OPEN"));
     logEvent(m_commPort, m_device, QStringLiteral("SETTINGS ") + m_settings);
     // What the line read during the open (a network server's device may already have
     // said something) goes to the log after these.
@@ -136,6 +190,18 @@ void QtSerialControl::logFailure(int error)
     if (errorText())
         if (const QString message = errorText()(error, m_commPort); !message.isEmpty())
             text += QLatin1Char(' ') + message;
+    // A network server's failure names what happened, and what the server said.
+    QString kind;
+    if (error == ComError::NoSuchPort && m_unreachable)
+        kind = withParting(whyText(m_unreachable->why), m_unreachable->partingText);
+    if (error == ComError::ReadFailed) {
+        if (const std::optional<LineDropped> dropped = lineDropped())
+            kind = withParting(dropped->closedByServer ? QStringLiteral("closed by the server")
+                                                       : QStringLiteral("connection broken"),
+                               dropped->partingText);
+    }
+    if (!kind.isEmpty())
+        text += QStringLiteral(" (") + kind + QLatin1Char(')');
     logEvent(m_commPort, m_device, text);
 }
 
@@ -163,6 +229,14 @@ void QtSerialControl::clearInBuffer()
     if (!m_line)
         return;
     m_line->clearInput();
+    noteFailure();
+}
+
+void QtSerialControl::dropInput()
+{
+    if (!m_line)
+        return;
+    m_line->dropInput();
     noteFailure();
 }
 

@@ -16,9 +16,13 @@ class SerialLine;
 // network backend (NetworkBackend.h), and everything until the close goes to that line.
 //
 // The line log (LineLog.h), when it is open, gets every write and read, and a line for
-// the open (OPEN), the settings given to the open line (SETTINGS 9600,N,8,1), the close
-// (CLOSE) and each failure: of an open, of a setting, and the line's own (ERROR 8020
-// Error reading comm device).
+// the open (OPEN, stamped when the open began, so that a server's delay shows before the
+// SETTINGS line), the settings given to the open line (SETTINGS 9600,N,8,1), the close
+// (CLOSE), each failure: of an open, of a setting, and the line's own (ERROR 8020
+// Error reading comm device), a network server's with what happened and what the server
+// said last (ERROR 8002 (connection refused), ERROR 8020 (closed by the server: ...)), and
+// the line's notes of what it saw besides (NOTE SET-BAUDRATE 00 00 25 80 answered with 4
+// more bytes: 00 00 00 00). What a failed open read goes to the log before its ERROR line.
 class QtSerialControl : public SerialControl
 {
 public:
@@ -42,6 +46,10 @@ public:
     void waitForOutput(int ms) override;
     void drain() override;
     int failure() const override;
+    int roundTripMs() override;
+    bool followsRate() const override;
+    bool keepsConnection() const override;
+    void dropInput() override;
     std::optional<NoAccess> openNoAccess() const override { return m_noAccess; }
     std::optional<OpenUnreachable> openUnreachable() const override { return m_unreachable; }
     std::optional<LineDropped> lineDropped() const override;

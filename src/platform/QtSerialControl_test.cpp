@@ -2,6 +2,7 @@
 
 #include "platform/LineLog.h"
 #include "platform/NetworkBackend.h"
+#include "testing/Loopback.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,14 +10,11 @@
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QThread>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -319,30 +317,14 @@ TEST_F(QtSerialControlOnPty, LogTellsTheStoryOfTheLine)
                            line + QStringLiteral("CLOSE")}));
 }
 
-// A TCP port on this machine that nobody listens on: a connection to it is refused.
-int refusingPort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (::bind(s, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
-        ::getsockname(s, reinterpret_cast<sockaddr *>(&address), &size) != 0) {
-        ::close(s);
-        return 0;
-    }
-    ::close(s);
-    return ntohs(address.sin_port);
-}
-
 // The network backend is loaded at the first network open. Where it cannot be, the backend
 // missing or a library under it, the open fails with 8010 and the system's reason, which
 // names what is missing; the port stays closed and usable, and once the backend is there
 // the next open reaches the network.
 TEST(QtSerialControl, NetworkOpenWithoutItsLibrariesFailsNamingThem)
 {
-    const int port = refusingPort();
+    // A port nobody listens on: a connection to it is refused.
+    const int port = Loopback::freePort();
     ASSERT_NE(port, 0);
     qputenv("TEMVANE_COM9", QStringLiteral("tcp://127.0.0.1:%1").arg(port).toLatin1());
     QTemporaryDir dir;
@@ -385,7 +367,8 @@ TEST(QtSerialControl, NetworkOpenWithoutItsLibrariesFailsNamingThem)
     ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('\n')).toStdString();
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(lines[i].endsWith(QStringLiteral(" ERROR 8010"))) << lines[i].toStdString();
-    EXPECT_TRUE(lines[4].endsWith(QStringLiteral(" ERROR 8002"))) << lines[4].toStdString();
+    EXPECT_TRUE(lines[4].endsWith(QStringLiteral(" ERROR 8002 (connection refused)")))
+        << lines[4].toStdString();
 }
 
 } // namespace

@@ -13,20 +13,24 @@ struct NoAccess
 };
 
 // A network server that the last open could not reach (8002): its address as the
-// port's device names it, and what happened.
+// port's device names it, and what happened; for a server that closed the connection, the
+// text it sent last (its parting words, printable, cut to about 80 characters), if any.
 struct OpenUnreachable
 {
     QString address;
     // NoThread: the system would start no thread to look the server's name up.
     enum class Why { Refused, NoAnswer, NameNotFound, Closed, NoThread } why = Why::NoAnswer;
+    QString partingText{};
 };
 
 // The network server of an open port whose connection dropped (8020): its address as
-// the port's device names it, and whether the server closed it (or it broke).
+// the port's device names it, whether the server closed it (or it broke), and the text
+// the server sent last, if any (as for OpenUnreachable).
 struct LineDropped
 {
     QString address;
     bool closedByServer = true;
+    QString partingText{};
 };
 
 // A library that the last open needed and could not load (8010): the network backend or
@@ -89,6 +93,26 @@ public:
     // pulled out), 8020 the line refused a read or a write (a line hung up); 0 while it
     // works. It stays until the port is closed; the port is not opened again by it.
     virtual int failure() const = 0;
+
+    // How much later than over a wire the answer to a request comes back on the open
+    // line, in ms: a network line's round trip to its server as the line measures it
+    // (RoundTrip.h); 0 for a serial device and while the port is closed. The reply
+    // readers add it to their wait for a reply's first byte.
+    virtual int roundTripMs() { return 0; }
+    // Whether a rate set on the port reaches the line, by the device the port names
+    // (open or not): false for a network server in raw TCP (tcp://), whose serial side
+    // keeps the rate it was set to by hand, whatever the program sets.
+    virtual bool followsRate() const { return true; }
+    // Whether the open port keeps its line's connection across a change of its rate: a
+    // network server over rfc2217, whose serial side takes the new rate on the open
+    // connection, where a close and an open make a new connection (the connect and the
+    // server's negotiation, a round trip each). False for a serial device, a server in
+    // raw TCP and a closed port.
+    virtual bool keepsConnection() const { return false; }
+    // Empties the input queue as an open leaves it, asking nothing of the line's far end:
+    // "InBufferCount = 0" over rfc2217 may ask the server to purge its own queue too, and
+    // what the server sends before its answer is then dropped.
+    virtual void dropInput() { clearInBuffer(); }
 
     // The last open failed with 8005 because the user may not read or write the port's
     // device: the device and its group. Nothing after any other outcome of an open.

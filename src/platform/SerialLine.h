@@ -35,6 +35,8 @@ public:
     virtual int available() = 0;
     virtual void clearInput() = 0;
     virtual QByteArray takeAll() = 0;
+    // Empties the input queue, asking nothing of a network server (SerialControl::dropInput).
+    virtual void dropInput() { clearInput(); }
     // Bytes queued for sending that have not left yet, however many (the serial
     // control's OutBufferCount shows at most 32767 of them).
     virtual qint64 queued() = 0;
@@ -49,14 +51,22 @@ public:
     // Once failure() is 8020 on a line to a network server: the server's address and
     // whether the server closed the connection. Nothing for a serial device.
     virtual std::optional<LineDropped> dropped() const { return std::nullopt; }
+    // The serial control's roundTripMs(): 0 for a serial device.
+    virtual int roundTripMs() { return 0; }
 
     // Throws away what is queued for sending and has not left yet. A serial device's
     // close waits in the driver until its output queue has gone (at 1200 baud a few
     // kilobytes take half a minute); a network line's close waits for nothing.
     virtual void clearOutput() {}
 
-    // Called with the bytes the line has read, as they come in (for the line log).
+    // Called with the bytes the line has read, as they come in (for the line log): also
+    // those it then drops (a network server's from before its answer to a command), and
+    // those a failed open read, before the open returns.
     std::function<void(const QByteArray &bytes)> onRead;
+    // Called with a note for the line log, in its place among the reads: something the
+    // line saw that is neither the device's bytes nor a failure (a network server's answer
+    // longer than asked for, what was dropped and why).
+    std::function<void(const QString &text)> onNote;
 };
 
 // The network backend's entry (NetworkBackend.h), looked up by this name once the module

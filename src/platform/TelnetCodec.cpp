@@ -41,56 +41,96 @@ void TelnetCodec::received(unsigned char verb, unsigned char option)
     const OptionRule *rule = ruleOf(option);
     switch (verb) {
     case WILL:
-        if (s.peerDoes || s.deferred)
-            break; // already so, or waiting for agree(): nothing to answer
-        if (s.peerAsked) {
-            // The peer agrees to our DO.
-            s.peerAsked = false;
-            s.peerDoes = true;
+        if (s.deferred)
+            break; // waiting for agree(): nothing to answer
+        if (s.him.q != Q::No) {
+            peerOn(s.him, DONT, option);
         } else if (rule && rule->peerMay && rule->deferPeer) {
             s.deferred = true;
         } else if (rule && rule->peerMay) {
-            s.peerDoes = true;
+            s.him.q = Q::Yes;
             answer(DO, option);
         } else {
             answer(DONT, option);
         }
         break;
     case WONT:
-        if (s.peerAsked) {
-            // The peer refuses our DO.
-            s.peerAsked = false;
-            s.refused = true;
-        } else if (s.peerDoes || s.deferred) {
-            s.peerDoes = s.deferred = false;
+        if (s.deferred) {
+            // The peer withdraws an offer not yet agreed: its WILL is answered DONT.
+            s.deferred = false;
             s.refused = true;
             answer(DONT, option);
+        } else {
+            peerOff(s.him, s.refused, DO, DONT, option);
         }
         break;
     case DO:
-        if (s.weDo)
-            break;
-        if (s.weAsked) {
-            // The peer agrees to our WILL.
-            s.weAsked = false;
-            s.weDo = true;
+        if (s.us.q != Q::No) {
+            peerOn(s.us, WONT, option);
         } else if (rule && rule->weWill) {
-            s.weDo = true;
+            s.us.q = Q::Yes;
             answer(WILL, option);
         } else {
             answer(WONT, option);
         }
         break;
     case DONT:
-        if (s.weAsked) {
-            // The peer refuses our WILL.
-            s.weAsked = false;
-            s.refused = true;
-        } else if (s.weDo) {
-            s.weDo = false;
-            s.refused = true;
-            answer(WONT, option);
+        peerOff(s.us, s.refused, WILL, WONT, option);
+        break;
+    }
+}
+
+void TelnetCodec::peerOn(Side &side, unsigned char offVerb, unsigned char option)
+{
+    switch (side.q) {
+    case Q::No:
+    case Q::Yes:
+        break; // No is the policy's to answer; Yes is so already
+    case Q::WantNo:
+        // Our DONT (WONT) answered by WILL (DO): a peer that breaks the rule; its word is
+        // taken, and a request held is then already met.
+        side.q = side.opposite ? Q::Yes : Q::No;
+        side.opposite = false;
+        break;
+    case Q::WantYes:
+        // The peer agrees to our request; withdrawn meanwhile, it is turned off again now.
+        if (side.opposite) {
+            side.q = Q::WantNo;
+            side.opposite = false;
+            answer(offVerb, option);
+        } else {
+            side.q = Q::Yes;
         }
+        break;
+    }
+}
+
+void TelnetCodec::peerOff(Side &side, bool &refused, unsigned char onVerb, unsigned char offVerb,
+                          unsigned char option)
+{
+    switch (side.q) {
+    case Q::No:
+        break; // off already: nothing to answer
+    case Q::Yes:
+        side.q = Q::No;
+        refused = true;
+        answer(offVerb, option);
+        break;
+    case Q::WantNo:
+        // The answer to our DONT (WONT); a request to turn it on again, held till now, goes.
+        if (side.opposite) {
+            side.q = Q::WantYes;
+            side.opposite = false;
+            answer(onVerb, option);
+        } else {
+            side.q = Q::No;
+        }
+        break;
+    case Q::WantYes:
+        // The peer refuses our request (withdrawn meanwhile or not).
+        side.q = Q::No;
+        side.opposite = false;
+        refused = true;
         break;
     }
 }
@@ -233,37 +273,77 @@ QByteArray TelnetCodec::comPort(unsigned char code, const QByteArray &value)
     return subnegotiation(COM_PORT_OPTION, char(code) + value);
 }
 
+bool TelnetCodec::askOn(Side &side, bool &refused)
+{
+    switch (side.q) {
+    case Q::No:
+        side.q = Q::WantYes;
+        refused = false;
+        return true;
+    case Q::Yes:
+        return false;
+    case Q::WantNo:
+        // Our DONT (WONT) waits for its answer: the request follows it.
+        side.opposite = true;
+        refused = false;
+        return false;
+    case Q::WantYes:
+        side.opposite = false; // a withdrawal held is taken back; else asked already
+        return false;
+    }
+    return false;
+}
+
+bool TelnetCodec::askOff(Side &side)
+{
+    switch (side.q) {
+    case Q::No:
+        return false;
+    case Q::Yes:
+        // Off at once: the peer's answer finds it off and is not answered.
+        side.q = Q::WantNo;
+        return true;
+    case Q::WantNo:
+        side.opposite = false; // a request held is taken back; else asked already
+        return false;
+    case Q::WantYes:
+        // Our request waits for its answer: the withdrawal follows it.
+        side.opposite = true;
+        return false;
+    }
+    return false;
+}
+
 QByteArray TelnetCodec::request(unsigned char verb, unsigned char option)
 {
     State &s = m_state[option];
+    bool send = false;
     switch (verb) {
     case WILL:
-        if (s.weDo || s.weAsked)
-            return {};
-        s.weAsked = true;
-        s.refused = false;
+        send = askOn(s.us, s.refused);
         break;
     case DO:
-        if (s.peerDoes || s.peerAsked)
-            return {};
-        s.peerAsked = true;
-        s.refused = false;
+        // The peer's WILL waits for our answer: this is it.
+        if (s.deferred)
+            return agree(option);
+        send = askOn(s.him, s.refused);
         break;
     case WONT:
-        // Off at once: the peer's DONT in answer finds it off and is not answered.
-        if (!s.weDo && !s.weAsked)
-            return {};
-        s.weDo = s.weAsked = false;
+        send = askOff(s.us);
         break;
     case DONT:
-        if (!s.peerDoes && !s.peerAsked && !s.deferred)
-            return {};
-        s.peerDoes = s.peerAsked = s.deferred = false;
+        // The peer's WILL waits for our answer: this refuses it.
+        if (s.deferred) {
+            s.deferred = false;
+            send = true;
+        } else {
+            send = askOff(s.him);
+        }
         break;
     default:
-        return {};
+        break;
     }
-    return command(verb, option);
+    return send ? command(verb, option) : QByteArray();
 }
 
 QByteArray TelnetCodec::agree(unsigned char option)
@@ -272,7 +352,7 @@ QByteArray TelnetCodec::agree(unsigned char option)
     if (!s.deferred)
         return {};
     s.deferred = false;
-    s.peerDoes = true;
+    s.him.q = Q::Yes;
     return command(DO, option);
 }
 
@@ -283,12 +363,12 @@ QByteArray TelnetCodec::takeOutput()
 
 bool TelnetCodec::weDo(unsigned char option) const
 {
-    return m_state[option].weDo;
+    return m_state[option].us.q == Q::Yes;
 }
 
 bool TelnetCodec::peerDoes(unsigned char option) const
 {
-    return m_state[option].peerDoes;
+    return m_state[option].him.q == Q::Yes;
 }
 
 bool TelnetCodec::refused(unsigned char option) const

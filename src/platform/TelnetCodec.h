@@ -65,9 +65,12 @@ bool isNotification(unsigned char serverCode);
 // in the order they came; data and commands in, the bytes to send out. No socket and no
 // time: the line or the server above it owns the connection and the waits.
 //
-// Options follow RFC 854's rule against loops: a request that would change an option's
-// state is answered (agreed or refused), one that would not is not answered, and the
-// answer to a request of our own is taken without an answer of ours.
+// Options are negotiated by RFC 1143's rules (the "Q method"): each side of an option is
+// NO, YES, WANTNO or WANTYES (asked, not yet answered), with one more request held for
+// when the answer comes. A request that would change an option's state is answered
+// (agreed or refused), one that would not is not answered, the answer to a request of
+// our own is taken without an answer of ours, and a request withdrawn before its answer
+// waits for that answer and is then sent: two sides never ask each other for ever.
 class TelnetCodec
 {
 public:
@@ -123,11 +126,16 @@ public:
     QList<Event> decode(const QByteArray &bytes);
 
     // Bytes to send: data with IAC doubled; a request of ours (WILL/DO/WONT/DONT, tracked so
-    // that its answer is not answered again, RFC 854); a COM-PORT-OPTION command or answer
+    // that its answer is not answered again); a COM-PORT-OPTION command or answer
     // (IAC SB 44 code value IAC SE, IAC in the value doubled); another sub-negotiation.
     // A request that would not change the option's state (WILL of what we do or have
     // already asked to do, WONT of what we do not do; DO and DONT alike) is not sent: it
-    // returns nothing.
+    // returns nothing. Nor is one made while the opposite request of ours still waits for
+    // its answer (WONT after our WILL, WILL after our WONT): it is held, and once the
+    // answer comes, decode() queues it for takeOutput() if it would still change the state.
+    // Made again before then, the first request takes back the one held (WILL, WONT, WILL
+    // sends one WILL). DO while the peer's WILL waits for agree() is that agreement; DONT
+    // then refuses the WILL.
     static QByteArray encodeData(const QByteArray &data);
     QByteArray request(unsigned char verb, unsigned char option);
     static QByteArray comPort(unsigned char code, const QByteArray &value);
@@ -153,19 +161,36 @@ public:
     void reset();
 
 private:
+    // One side of an option: off, on, or asked to go off or on and not yet answered; with
+    // the opposite request held for when the answer comes (RFC 1143's queue bit).
+    enum class Q : unsigned char { No, Yes, WantNo, WantYes };
+    struct Side
+    {
+        Q q = Q::No;
+        bool opposite = false;
+    };
     struct State
     {
-        bool weDo = false;
-        bool peerDoes = false;
-        bool weAsked = false;   // our WILL, not yet answered
-        bool peerAsked = false; // our DO, not yet answered
-        bool deferred = false;  // the peer's WILL, waiting for agree()
+        Side us;  // this side's doing of the option (WILL/WONT of ours, DO/DONT of the peer)
+        Side him; // the peer's (DO/DONT of ours, WILL/WONT of the peer)
+        bool deferred = false; // the peer's WILL, waiting for agree(); him is No meanwhile
         bool refused = false;
     };
     enum class Read { Data, Iac, Verb, Sub, SubIac };
 
     const OptionRule *ruleOf(unsigned char option) const;
     void received(unsigned char verb, unsigned char option);
+    // As RFC 1143 settles them: the peer's WILL or DO (on) for a side we have asked about
+    // (No is the policy's to answer, Yes is so already), and its WONT or DONT (off) for a
+    // side in any state; `onVerb` and `offVerb` are what we send on that side (DO/DONT
+    // for the peer's, WILL/WONT for ours).
+    void peerOn(Side &side, unsigned char offVerb, unsigned char option);
+    void peerOff(Side &side, bool &refused, unsigned char onVerb, unsigned char offVerb,
+                 unsigned char option);
+    // Our request to turn a side on or off: whether to send it now (else it is held, or
+    // changes nothing).
+    static bool askOn(Side &side, bool &refused);
+    static bool askOff(Side &side);
     void answer(unsigned char verb, unsigned char option);
     // The byte after an IAC in the data.
     void afterIac(unsigned char b, QByteArray &data, QList<Event> &events);

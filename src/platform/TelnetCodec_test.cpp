@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 
 using namespace Telnet;
 using Event = TelnetCodec::Event;
@@ -404,6 +405,233 @@ TEST(TelnetCodec, DeferredOfferIsAgreedLater)
     EXPECT_EQ(codec.takeOutput(), hex("fffe2c"));
     EXPECT_EQ(codec.agree(COM_PORT_OPTION), QByteArray());
     EXPECT_FALSE(codec.peerDoes(COM_PORT_OPTION));
+}
+
+// One step of a withdrawal: a request of ours and the bytes it sends at once, or bytes
+// from the peer and the answer they leave for takeOutput().
+struct NegotiationStep
+{
+    unsigned char verb; // our request; 0 when the peer's bytes come in
+    QByteArray input;
+    QByteArray sent;
+};
+NegotiationStep ask(unsigned char verb, const char *sent)
+{
+    return {verb, {}, hex(sent)};
+}
+NegotiationStep from(const char *input, const char *answer)
+{
+    return {0, hex(input), hex(answer)};
+}
+
+TEST(TelnetCodec, SettlesRequestsWithdrawnBeforeTheirAnswer)
+{
+    // A request turned back before its answer came is held until it does, and then
+    // sent if it would still change the option: the answer to the first request is never
+    // taken for a new request of the peer's, so two sides do not ask each other for ever.
+    const struct
+    {
+        const char *what;
+        const QList<Rule> &policy;
+        QList<NegotiationStep> steps;
+        OptionState state;
+    } cases[] = {
+        {"our WILL withdrawn, then agreed: turned off again",
+         kClient,
+         {ask(WILL, "fffb00"), ask(WONT, ""), from("fffd00", "fffc00"), from("fffe00", "")},
+         {TRANSMIT_BINARY, false, false, false}},
+        {"our WILL withdrawn, then refused: off, nothing more",
+         kClient,
+         {ask(WILL, "fffb00"), ask(WONT, ""), from("fffe00", ""), from("fffe00", "")},
+         {TRANSMIT_BINARY, false, false, true}},
+        {"our WILL withdrawn and asked again before the answer",
+         kClient,
+         {ask(WILL, "fffb00"), ask(WONT, ""), ask(WILL, ""), from("fffd00", "")},
+         {TRANSMIT_BINARY, true, false, false}},
+        {"our WONT, then WILL before its answer: asked once the answer comes",
+         kClient,
+         {ask(WILL, "fffb00"), from("fffd00", ""), ask(WONT, "fffc00"), ask(WILL, ""),
+          from("fffe00", "fffb00"), from("fffd00", "")},
+         {TRANSMIT_BINARY, true, false, false}},
+        {"our WONT, WILL and WONT again before the answer",
+         kClient,
+         {ask(WILL, "fffb00"), from("fffd00", ""), ask(WONT, "fffc00"), ask(WILL, ""),
+          ask(WONT, ""), from("fffe00", "")},
+         {TRANSMIT_BINARY, false, false, false}},
+        {"our WILL held behind a WONT, then refused",
+         kClient,
+         {ask(WILL, "fffb00"), from("fffd00", ""), ask(WONT, "fffc00"), ask(WILL, ""),
+          from("fffe00", "fffb00"), from("fffe00", "")},
+         {TRANSMIT_BINARY, false, false, true}},
+        {"our DO withdrawn, then agreed: turned off again",
+         kClient,
+         {ask(DO, "fffd00"), ask(DONT, ""), from("fffb00", "fffe00"), from("fffc00", "")},
+         {TRANSMIT_BINARY, false, false, false}},
+        {"our DO withdrawn, then refused: off, nothing more",
+         kClient,
+         {ask(DO, "fffd00"), ask(DONT, ""), from("fffc00", "")},
+         {TRANSMIT_BINARY, false, false, true}},
+        {"our DONT, then DO before its answer: asked once the answer comes",
+         kClient,
+         {ask(DO, "fffd00"), from("fffb00", ""), ask(DONT, "fffe00"), ask(DO, ""),
+          from("fffc00", "fffd00"), from("fffb00", "")},
+         {TRANSMIT_BINARY, false, true, false}},
+        {"an option the policy refuses, asked and withdrawn by us",
+         kClient,
+         {ask(DO, "fffd01"), ask(DONT, ""), from("fffb01", "fffe01"), from("fffc01", "")},
+         {ECHO_OPTION, false, false, false}},
+        {"WILL in answer to our DONT: taken, not answered",
+         kClient,
+         {ask(DO, "fffd00"), from("fffb00", ""), ask(DONT, "fffe00"), from("fffb00", ""),
+          from("fffc00", "")},
+         {TRANSMIT_BINARY, false, false, false}},
+        {"DO in answer to our WONT: taken, not answered",
+         kClient,
+         {ask(WILL, "fffb00"), from("fffd00", ""), ask(WONT, "fffc00"), from("fffd00", ""),
+          from("fffe00", "")},
+         {TRANSMIT_BINARY, false, false, false}},
+        // A deferred offer: our DO is the agreement, our DONT the refusal.
+        {"DO to a deferred offer agrees to it",
+         kServer,
+         {from("fffb2c", ""), ask(DO, "fffd2c"), from("fffb2c", "")},
+         {COM_PORT_OPTION, false, true, false}},
+        {"DONT to a deferred offer refuses it",
+         kServer,
+         {from("fffb2c", ""), ask(DONT, "fffe2c"), from("fffc2c", "")},
+         {COM_PORT_OPTION, false, false, false}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TelnetCodec codec(c.policy);
+        for (qsizetype i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const NegotiationStep &step = c.steps[i];
+            if (step.verb != 0) {
+                EXPECT_EQ(codec.request(step.verb, c.state.option).toHex(), step.sent.toHex());
+            } else {
+                codec.decode(step.input);
+                EXPECT_EQ(codec.takeOutput().toHex(), step.sent.toHex());
+            }
+        }
+        EXPECT_EQ(codec.weDo(c.state.option), c.state.weDo);
+        EXPECT_EQ(codec.peerDoes(c.state.option), c.state.peerDoes);
+        EXPECT_EQ(codec.refused(c.state.option), c.state.refused);
+    }
+}
+
+TEST(TelnetCodec, TwoCodecsSettleEverySequenceOfRequests)
+{
+    // Two codecs over one option, with every pair of option rules, after every sequence
+    // of four steps: a request of either side (WILL, WONT, DO, DONT), the first side's
+    // agreement to a deferred offer, or the delivery of what is in flight one way. (An
+    // agreement needs an offer and its delivery before it, so both sides' in one sequence
+    // would take six steps: the first side's with every pair of rules covers the second's
+    // with the sides swapped.) Shorter sequences are among them, as a step may change
+    // nothing. Whatever the steps, the two go quiet within a few deliveries and end
+    // agreeing on who does the option.
+    constexpr unsigned char kOption = 44;
+    constexpr int kSteps = 4;
+    constexpr int kMostRounds = 16;
+    enum Kind { Request, Agree, Deliver };
+    struct Step
+    {
+        Kind kind;
+        int side;
+        unsigned char verb = 0;
+    };
+    QList<Step> kinds;
+    for (int side = 0; side < 2; ++side)
+        for (const unsigned char verb : {WILL, WONT, DO, DONT})
+            kinds.append({Request, side, verb});
+    kinds.append({Agree, 0});
+    kinds.append({Deliver, 0});
+    kinds.append({Deliver, 1});
+    const auto nameOf = [](const Step &step) {
+        static const char *const verbs[] = {"WILL", "WONT", "DO", "DONT"};
+        const QByteArray side = step.side == 0 ? "A " : "B ";
+        switch (step.kind) {
+        case Request:
+            return side + verbs[step.verb - WILL];
+        case Agree:
+            return side + "agree";
+        case Deliver:
+            return side + "delivers";
+        }
+        return QByteArray();
+    };
+
+    struct End
+    {
+        TelnetCodec codec;
+        QByteArray inFlight; // sent towards the other end, not yet delivered
+    };
+    const auto deliver = [](End &from, End &to) {
+        if (from.inFlight.isEmpty())
+            return;
+        to.codec.decode(std::exchange(from.inFlight, {}));
+        to.inFlight.append(to.codec.takeOutput());
+    };
+
+    int sequenceCount = 1;
+    for (int i = 0; i < kSteps; ++i)
+        sequenceCount *= int(kinds.size());
+    const auto stepOf = [&](int sequence, int i) {
+        for (int k = 0; k < i; ++k)
+            sequence /= int(kinds.size());
+        return kinds[sequence % kinds.size()];
+    };
+    const auto describe = [&](int rules, int sequence) {
+        // The rules as peerMay, weWill and deferPeer of each side, 0 or 1.
+        QByteArray text = "A ";
+        for (int bit = 0; bit < 6; ++bit)
+            text += (bit == 3 ? ", B " : "") + QByteArray::number((rules >> bit) & 1);
+        text += ":";
+        for (int i = 0; i < kSteps; ++i)
+            text += " " + nameOf(stepOf(sequence, i)) + ",";
+        return text;
+    };
+    int runs = 0, loud = 0, disagreeing = 0;
+    QByteArray firstLoud, firstDisagreeing;
+    for (int rules = 0; rules < 64; ++rules) {
+        const Rule a{kOption, bool(rules & 1), bool(rules & 2), bool(rules & 4)};
+        const Rule b{kOption, bool(rules & 8), bool(rules & 16), bool(rules & 32)};
+        End ends[2] = {{TelnetCodec({a}), {}}, {TelnetCodec({b}), {}}};
+        for (int sequence = 0; sequence < sequenceCount; ++sequence) {
+            for (End &end : ends) {
+                end.codec.reset();
+                end.inFlight.clear();
+            }
+            for (int i = 0, rest = sequence; i < kSteps; ++i, rest /= int(kinds.size())) {
+                const Step &step = kinds[rest % kinds.size()];
+                End &end = ends[step.side];
+                if (step.kind == Request)
+                    end.inFlight.append(end.codec.request(step.verb, kOption));
+                else if (step.kind == Agree)
+                    end.inFlight.append(end.codec.agree(kOption));
+                else
+                    deliver(end, ends[1 - step.side]);
+            }
+            for (int round = 0; round < kMostRounds; ++round) {
+                if (ends[0].inFlight.isEmpty() && ends[1].inFlight.isEmpty())
+                    break;
+                deliver(ends[0], ends[1]);
+                deliver(ends[1], ends[0]);
+            }
+            ++runs;
+            if (!ends[0].inFlight.isEmpty() || !ends[1].inFlight.isEmpty()) {
+                if (loud++ == 0)
+                    firstLoud = describe(rules, sequence);
+            } else if (ends[0].codec.weDo(kOption) != ends[1].codec.peerDoes(kOption) ||
+                       ends[0].codec.peerDoes(kOption) != ends[1].codec.weDo(kOption)) {
+                if (disagreeing++ == 0)
+                    firstDisagreeing = describe(rules, sequence);
+            }
+        }
+    }
+    EXPECT_EQ(runs, 64 * 14641);
+    EXPECT_EQ(loud, 0) << "of " << runs << " never go quiet; the first: " << firstLoud.constData();
+    EXPECT_EQ(disagreeing, 0) << "of " << runs
+                              << " end disagreeing; the first: " << firstDisagreeing.constData();
 }
 
 TEST(TelnetCodec, NotificationsAreTheServersCodes106To109)

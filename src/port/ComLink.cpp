@@ -42,14 +42,61 @@ int ComLink::Open_ComErr()
     return error;
 }
 
-void ComLink::Close_Com()
+int ComLink::closeWithPauses()
 {
     Sleep(100);
+    return closeThenPause();
+}
+
+int ComLink::closeThenPause()
+{
     const int failure = m_comm.failure();
     m_comm.setPortOpen(false);
     Sleep(5);
+    return failure;
+}
+
+void ComLink::tellDrop(int failure)
+{
     if (failure != ComError::None && m_comm.lineDropped())
         showError(failure);
+}
+
+void ComLink::Close_Com()
+{
+    tellDrop(closeWithPauses());
+}
+
+int ComLink::reopenAt(const QString &settings)
+{
+    if (m_comm.PortOpen() && m_comm.keepsConnection()) {
+        // A new connection would take about three round trips, and the device's answer
+        // at the new rate, sent meanwhile, would be lost: the connection stays, its input
+        // emptied as the close and the open would leave it, and the server's serial side
+        // goes over to the new rate at once.
+        Sleep(100);
+        m_comm.dropInput();
+        if (m_comm.setSettings(settings) == ComError::None) {
+            Sleep(5);
+            return ComError::None;
+        }
+        // Not taken on the connection: the port is closed and opened anew at them.
+        tellDrop(closeThenPause());
+    } else {
+        Close_Com();
+    }
+    if (const int error = m_comm.setSettings(settings))
+        return error;
+    Open_Com();
+    return ComError::None;
+}
+
+void ComLink::closeAtSessionEnd()
+{
+    if (!m_comm.PortOpen())
+        return;
+    m_comm.clearOutBuffer();
+    closeWithPauses();
 }
 
 void ComLink::showError(int error)
@@ -102,6 +149,10 @@ QString ComLink::Get_RxHex(int n, int ms)
 
 bool ComLink::waitGap(int n, int ms, int held, bool exact)
 {
+    // Until the first byte, the window also holds the line's own round trip (0 on a
+    // serial device): over a network line the request and its answer each have their
+    // way to go.
+    const quint32 roundTrip = quint32(qMax(m_comm.roundTripMs(), 0));
     int seen = 0;
     quint32 windowStart = timeGetTime();
     for (;;) {
@@ -117,17 +168,20 @@ bool ComLink::waitGap(int n, int ms, int held, bool exact)
             windowStart = timeGetTime();
             continue;
         }
+        const quint32 window = quint32(ms) + (seen == 0 ? roundTrip : 0);
         const quint32 spent = elapsedSince(windowStart);
-        if (spent > quint32(ms))
+        if (spent > window)
             return false;
         // Nothing new yet: sleep on the port until a byte comes or the window ends.
-        m_comm.waitForInput(queued, int(quint32(ms) - spent + 1));
+        m_comm.waitForInput(queued, int(window - spent + 1));
     }
 }
 
 bool ComLink::Wait_RxBytes(int n, int ms)
 {
     RxBuf = QByteArray(qMax(n, 0), '\0');
+    // The window also holds the line's own round trip (0 on a serial device).
+    const quint32 window = quint32(ms) + quint32(qMax(m_comm.roundTripMs(), 0));
     const quint32 start = timeGetTime();
     bool result = false;
     for (;;) {
@@ -139,10 +193,10 @@ bool ComLink::Wait_RxBytes(int n, int ms)
         }
         processPendingEvents();
         const quint32 spent = elapsedSince(start);
-        if (spent > quint32(ms) || m_comm.failure() != ComError::None)
+        if (spent > window || m_comm.failure() != ComError::None)
             break;
         // Short waits, so the window keeps painting and ticking while it waits.
-        m_comm.waitForInput(count, int(qMin<quint32>(quint32(ms) - spent + 1, 20)));
+        m_comm.waitForInput(count, int(qMin<quint32>(window - spent + 1, 20)));
     }
     m_comm.clearInBuffer();
     return result;
@@ -192,13 +246,16 @@ int ComLink::write(const QByteArray &bytes)
     return m_comm.Output(bytes);
 }
 
-void ComLink::writeDrained(const QByteArray &bytes, InQueue inQueue)
+void ComLink::writeDrained(const QByteArray &bytes, InQueue inQueue, Slices slices)
 {
     if (m_comm.failure() != ComError::None)
         return;
     if (inQueue == InQueue::Cleared)
         m_comm.clearInBuffer();
-    write(bytes);
+    if (slices == Slices::Of64)
+        Fs_Data64(bytes);
+    else
+        write(bytes);
     Wait_TxEnd();
 }
 

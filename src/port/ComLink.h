@@ -30,18 +30,21 @@ public:
     // How long the drain waits while nothing leaves the port before it gives up.
     static constexpr quint32 kDrainStallMs = 5000;
     // Waits for exactly n reply bytes under a gap time-out of ms (restarted whenever
-    // the input queue has grown). Returns them as hexadecimal text, or "" for no reply,
-    // a short one, or more than n bytes. RxBuf holds the bytes, or n zero bytes.
-    // The input queue is empty afterwards. Blocks on the port; never spins.
+    // the input queue has grown), the wait for the first byte longer by the line's round
+    // trip (SerialControl::roundTripMs, 0 on a serial device). Returns them as
+    // hexadecimal text, or "" for no reply, a short one, or more than n bytes. RxBuf
+    // holds the bytes, or n zero bytes. The input queue is empty afterwards. Blocks on
+    // the port; never spins.
     QString Get_RxHex(int n, int ms);
     // The wait under the reply readers: returns true once `held` bytes already taken
     // plus the input queue come to exactly n (exact) or to at least n, false when the
-    // line has been quiet for more than ms since the last new byte, or at once when the
-    // port has failed. The queue is left as it is.
+    // line has been quiet for more than ms since the last new byte (ms and the line's
+    // round trip before the first), or at once when the port has failed. The queue is
+    // left as it is.
     bool waitGap(int n, int ms, int held, bool exact);
-    // Waits, processing events, for at least n bytes within a fixed window of ms (a
-    // port that has failed ends it at once). RxBuf takes everything that came (it may
-    // be more than n); queue emptied.
+    // Waits, processing events, for at least n bytes within a fixed window of ms and the
+    // line's round trip (a port that has failed ends it at once). RxBuf takes
+    // everything that came (it may be more than n); queue emptied.
     bool Wait_RxBytes(int n, int ms);
     // The input queue: the bytes waiting in it, taking them all, and emptying it
     // (InBufferCount = 0).
@@ -55,6 +58,8 @@ public:
     QString Settings() const { return m_comm.Settings(); }
     int setSettings(const QString &settings) { return m_comm.setSettings(settings); }
     void setRThreshold(int threshold) { m_comm.setRThreshold(threshold); }
+    // Whether a rate set on the port reaches the line (SerialControl::followsRate).
+    bool followsRate() const { return m_comm.followsRate(); }
     // Counted passes instead of time: "FF" after 5000 passes without n bytes.
     QString Get_RxHexPass(int n);
     // Writes data in one write when it is at most 64 bytes, else in 64-byte slices
@@ -67,10 +72,14 @@ public:
     // What is in the input queue when a request is written: kept, or emptied first, so
     // that a late answer to the request before never counts for this one.
     enum class InQueue { Kept, Cleared };
-    // A request written and drained: the bytes written whole, then Wait_TxEnd. Once the
-    // port has failed nothing more is written (nor the input queue touched), and the
-    // reply wait after it ends at once, empty.
-    void writeDrained(const QByteArray &bytes, InQueue inQueue = InQueue::Kept);
+    // How a request is written: whole, in one write, or as Fs_Data64 writes it (in
+    // 64-byte slices 2 ms apart, with its pauses before and after).
+    enum class Slices { Whole, Of64 };
+    // A request written and drained: the bytes written, then Wait_TxEnd. Once the port
+    // has failed nothing more is written (nor the input queue touched, nor any pause
+    // made), and the reply wait after it ends at once, empty.
+    void writeDrained(const QByteArray &bytes, InQueue inQueue = InQueue::Kept,
+                      Slices slices = Slices::Whole);
 
     // The failure of the open port: 8002 the device is gone, 8020 a read or write was
     // refused (a line hung up); 0 while it works, and again once the port is closed.
@@ -85,8 +94,9 @@ public:
 
 private:
     // Only the port guard and the link window's two owners of the port open and close
-    // it; a sequence gets the port from a guard (PortSession, PortAccess). Tests open
-    // and close it by hand through their one door.
+    // it (the main window's end of a session through the link window); a sequence gets
+    // the port from a guard (PortSession, PortAccess). Tests open and close it by hand
+    // through their one door.
     friend class PortSession;
     friend class Form1Link;
     friend class Form2Link;
@@ -102,6 +112,30 @@ private:
     // as the drop it is (8020, with the server's address and what happened), whatever
     // bytes came before it, unless its failure has been shown already.
     void Close_Com();
+    // The steps between a rate change's two acknowledgements: Close_Com, the new settings
+    // ("19200,N,8,1"), Open_Com. On a port whose line keeps its connection across a rate
+    // change (SerialControl::keepsConnection: a network server over rfc2217) the
+    // connection stays, so that the server's serial side is at the new rate before the
+    // device, which answers there without being asked, does: Close_Com's pause (100 ms),
+    // the input queue emptied as an open leaves it (nothing asked of the server, whose
+    // answer would drop what comes meanwhile), the settings given to the line at once,
+    // Open_Com's pause (5 ms). Settings the line does not take on its connection (a
+    // server that refuses the rate, a connection that dropped) are given as on any other
+    // line: the port closed, the settings, a new open, whose failure is shown. Returns 0,
+    // or the serial control's error for the settings text on the closed port (not shown;
+    // the port then stays closed).
+    int reopenAt(const QString &settings);
+    // The end of a session, which cannot wait for the operation under way: what the port
+    // still had to send is thrown away (a serial device's close would wait for it to go
+    // out at the line's rate), then the port is closed with Close_Com's pauses. No
+    // message: nobody may be there to answer it. A closed port is left alone.
+    void closeAtSessionEnd();
+    // Close_Com's pauses around the close; the port's failure as it was just before it.
+    int closeWithPauses();
+    // The close and the pause after it; the port's failure as it was just before it.
+    int closeThenPause();
+    // Tells the drop of a network server's connection after the close (Close_Com).
+    void tellDrop(int failure);
 
     SerialControl &m_comm;
     int m_dropShown = 0; // the failure of the last line's drop, once shown

@@ -34,6 +34,13 @@ void PortSession::reopen(AtEnd atEnd)
     m_open = atEnd == AtEnd::CloseAlways || m_link.PortOpen();
 }
 
+int PortSession::reopenAt(const QString &settings)
+{
+    const int error = m_link.reopenAt(settings);
+    m_open = error == ComError::None;
+    return error;
+}
+
 bool PortSession::nextRate(const QString &settings, CloseFirst closeFirst)
 {
     // From here on the port is the sequence's to close at the end, whether this rate

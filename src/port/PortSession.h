@@ -40,6 +40,12 @@ public:
     // Open_Com again after close(); the guard closes it again at the end when the port
     // opened, or in any case with CloseAlways (then isOpen() says so too).
     void reopen(AtEnd atEnd = AtEnd::CloseIfOpened);
+    // Close_Com, the new settings and Open_Com again, between a rate change's two
+    // acknowledgements (ComLink::reopenAt: a line that keeps its connection across the
+    // change stays open). The guard then closes the port at its end, as after
+    // reopen(AtEnd::CloseAlways), unless the settings text was refused: the port is then
+    // closed, and the error (not shown) returned.
+    int reopenAt(const QString &settings);
     // Whether nextRate closes the port before it switches the rate: always (Close_Com
     // with its pauses, open or not), or only when it is open.
     enum class CloseFirst { Always, IfOpen };

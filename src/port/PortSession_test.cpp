@@ -10,7 +10,7 @@
 
 namespace {
 
-struct PortSessionFixture : ComLinkFixture
+struct PortSessionGuard : ComLinkFixture
 {
     // A sequence with an early exit: the port is closed on both paths.
     bool sequence(bool leaveEarly)
@@ -26,7 +26,7 @@ struct PortSessionFixture : ComLinkFixture
     }
 };
 
-TEST_F(PortSessionFixture, OpensWhenMadeAndClosesWhenGone)
+TEST_F(PortSessionGuard, OpensWhenMadeAndClosesWhenGone)
 {
     {
         PortSession port{PortAccess(link)};
@@ -41,7 +41,7 @@ TEST_F(PortSessionFixture, OpensWhenMadeAndClosesWhenGone)
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(PortSessionFixture, ClosesOnTheEarlyExitAndAtTheEnd)
+TEST_F(PortSessionGuard, ClosesOnTheEarlyExitAndAtTheEnd)
 {
     EXPECT_FALSE(sequence(true));
     EXPECT_FALSE(comm.PortOpen());
@@ -56,7 +56,7 @@ TEST_F(PortSessionFixture, ClosesOnTheEarlyExitAndAtTheEnd)
     EXPECT_EQ(clock.slept(), 2 * (5u + 105u));
 }
 
-TEST_F(PortSessionFixture, AnOpenPortIsLeftAsItIsAndClosedAtTheEnd)
+TEST_F(PortSessionGuard, AnOpenPortIsLeftAsItIsAndClosedAtTheEnd)
 {
     ASSERT_EQ(comm.setPortOpen(true), 0);
     {
@@ -70,7 +70,7 @@ TEST_F(PortSessionFixture, AnOpenPortIsLeftAsItIsAndClosedAtTheEnd)
     EXPECT_EQ(clock.slept(), 105u);
 }
 
-TEST_F(PortSessionFixture, NothingIsClosedWhenTheOpenFailed)
+TEST_F(PortSessionGuard, NothingIsClosedWhenTheOpenFailed)
 {
     comm.failOpen(1, 8002);
     EXPECT_FALSE(sequence(false));
@@ -82,7 +82,7 @@ TEST_F(PortSessionFixture, NothingIsClosedWhenTheOpenFailed)
     EXPECT_TRUE(comm.writes.isEmpty());
 }
 
-TEST_F(PortSessionFixture, CloseNowThenNothingAtTheEnd)
+TEST_F(PortSessionGuard, CloseNowThenNothingAtTheEnd)
 {
     {
         PortSession port{PortAccess(link)};
@@ -98,7 +98,7 @@ TEST_F(PortSessionFixture, CloseNowThenNothingAtTheEnd)
     EXPECT_EQ(clock.slept(), 5u + 105u);
 }
 
-TEST_F(PortSessionFixture, ReopenAfterCloseIsClosedAgainAtTheEnd)
+TEST_F(PortSessionGuard, ReopenAfterCloseIsClosedAgainAtTheEnd)
 {
     {
         PortSession port{PortAccess(link)};
@@ -115,7 +115,7 @@ TEST_F(PortSessionFixture, ReopenAfterCloseIsClosedAgainAtTheEnd)
     EXPECT_EQ(clock.slept(), 2 * (5u + 105u));
 }
 
-TEST_F(PortSessionFixture, AFailedReopenLeavesNothingToClose)
+TEST_F(PortSessionGuard, AFailedReopenLeavesNothingToClose)
 {
     {
         PortSession port{PortAccess(link)};
@@ -130,7 +130,7 @@ TEST_F(PortSessionFixture, AFailedReopenLeavesNothingToClose)
     EXPECT_EQ(clock.slept(), 5u + 105u);
 }
 
-TEST_F(PortSessionFixture, AFailedReopenIsClosedAtTheEndWhenAskedTo)
+TEST_F(PortSessionGuard, AFailedReopenIsClosedAtTheEndWhenAskedTo)
 {
     {
         PortSession port{PortAccess(link)};
@@ -148,9 +148,47 @@ TEST_F(PortSessionFixture, AFailedReopenIsClosedAtTheEndWhenAskedTo)
     EXPECT_EQ(clock.slept(), 5u + 2 * 105u);
 }
 
+// The new rate between a rate change's two acknowledgements: the guard closes the port
+// at its end, once, whether it was opened again, kept open on its connection, or failed
+// to open; a settings text refused leaves it closed, nothing more to close.
+TEST_F(PortSessionFixture, ReopenAtIsClosedOnceAtTheEnd)
+{
+    struct Case
+    {
+        const char *what;
+        bool keepsConnection;
+        int openError;
+        const char *settings;
+        int result;
+        bool guardOpen;
+        int opens, closes;
+    };
+    const Case cases[] = {
+        {"serial device", false, 0, "19200,N,8,1", 0, true, 2, 2},
+        {"kept connection", true, 0, "19200,N,8,1", 0, true, 1, 1},
+        {"the open at the new rate fails", false, ComError::PortHeld, "19200,N,8,1", 0, true, 1, 1},
+        {"a settings text refused", false, 0, "0,N,8,1", ComError::BadRate, false, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        comm.opens = comm.closes = 0;
+        comm.setKeepsConnection(c.keepsConnection);
+        {
+            PortSession port{PortAccess(link)};
+            comm.failOpen(1, c.openError);
+            EXPECT_EQ(port.reopenAt(QString::fromLatin1(c.settings)), c.result);
+            EXPECT_EQ(port.isOpen(), c.guardOpen);
+        }
+        comm.failOpen(1, 0);
+        EXPECT_FALSE(comm.PortOpen());
+        EXPECT_EQ(comm.opens, c.opens);
+        EXPECT_EQ(comm.closes, c.closes);
+    }
+}
+
 // Taken afresh, the port is closed first with Close_Com's pauses, open or not, and
 // opened again with the receive threshold at 1; the end closes it as usual.
-TEST_F(PortSessionFixture, TakenAfreshThePortIsClosedBeforeItOpens)
+TEST_F(PortSessionGuard, TakenAfreshThePortIsClosedBeforeItOpens)
 {
     for (const bool openBefore : {false, true}) {
         SCOPED_TRACE(openBefore ? "open before" : "closed before");
@@ -176,7 +214,7 @@ TEST_F(PortSessionFixture, TakenAfreshThePortIsClosedBeforeItOpens)
 }
 
 // Left open, the guard closes nothing at its end; close() still closes the port.
-TEST_F(PortSessionFixture, LeftOpenThePortOutlivesTheGuard)
+TEST_F(PortSessionGuard, LeftOpenThePortOutlivesTheGuard)
 {
     {
         PortSession port{PortAccess(link)};
@@ -196,7 +234,7 @@ TEST_F(PortSessionFixture, LeftOpenThePortOutlivesTheGuard)
     EXPECT_EQ(clock.slept(), 5u + 105u);
 }
 
-TEST_F(PortSessionFixture, LeftAsFoundOnlyThePortItOpenedIsClosed)
+TEST_F(PortSessionGuard, LeftAsFoundOnlyThePortItOpenedIsClosed)
 {
     {
         PortSession port{PortAccess(link)}; // it opens the port
@@ -286,7 +324,7 @@ TEST(PortSessionNextRate, ClosesSwitchesAndOpens)
 
 // A sweep that leaves the last rate open: the guard closes nothing at its end, and
 // close() closes the port once, with its pauses.
-TEST_F(PortSessionFixture, NextRateLeftOpenOutlivesTheGuard)
+TEST_F(PortSessionGuard, NextRateLeftOpenOutlivesTheGuard)
 {
     {
         PortSession port{PortAccess(link), PortSession::Take::BySequence};

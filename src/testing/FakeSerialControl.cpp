@@ -18,6 +18,9 @@ int FakeSerialControl::setSettings(const QString &settings)
         return ComError::BadRate;
     carry(); // what has gone so far went at the old rate
     m_settings = settings;
+    if (m_open && m_openSettingsError != 0)
+        return m_openSettingsError;
+    steps.append({m_clock.now(), QStringLiteral("settings ") + settings});
     return ComError::None;
 }
 
@@ -59,6 +62,8 @@ int FakeSerialControl::setPortOpen(bool open)
 {
     if (open == m_open)
         return open ? ComError::AlreadyOpen : ComError::None;
+    // What has come until now came while the port was as it was: a closed port loses it.
+    deliverDue();
     if (open) {
         m_noAccess.reset();
         if (m_vanished)
@@ -71,6 +76,7 @@ int FakeSerialControl::setPortOpen(bool open)
         m_open = true;
         ++opens;
         m_input.clear();
+        steps.append({m_clock.now(), QStringLiteral("open")});
     } else {
         carry();
         droppedAtClose += m_queued;
@@ -80,6 +86,7 @@ int FakeSerialControl::setPortOpen(bool open)
         m_open = false;
         m_stuck = 0;
         ++closes;
+        steps.append({m_clock.now(), QStringLiteral("close")});
     }
     return ComError::None;
 }
@@ -115,6 +122,13 @@ void FakeSerialControl::clearInBuffer()
 {
     deliverDue();
     m_input.clear();
+}
+
+void FakeSerialControl::dropInput()
+{
+    deliverDue();
+    m_input.clear();
+    steps.append({m_clock.now(), QStringLiteral("input dropped")});
 }
 
 void FakeSerialControl::clearOutBuffer()

@@ -50,6 +50,10 @@ public:
     void waitForOutput(int ms) override;
     void drain() override {}
     int failure() const override { return m_open && m_vanished ? m_vanishError : 0; }
+    int roundTripMs() override { return m_open ? m_roundTripMs : 0; }
+    bool followsRate() const override { return m_followsRate; }
+    bool keepsConnection() const override { return m_open && m_keepsConnection; }
+    void dropInput() override;
     std::optional<NoAccess> openNoAccess() const override { return m_noAccess; }
 
     // Scripting
@@ -60,6 +64,18 @@ public:
     void setResponder(Responder responder) { m_responder = std::move(responder); }
     // Bytes that arrive at the given virtual time (absolute), whatever is written.
     void deliverAt(quint32 at, const QByteArray &bytes);
+    // The open line's round trip, as a network line reports it (0: a serial device).
+    // It only lengthens the program's waits: the scripted replies keep their times.
+    void setRoundTripMs(int ms) { m_roundTripMs = ms; }
+    // A line whose rate the program cannot set (a network server in raw TCP).
+    void setFollowsRate(bool follows) { m_followsRate = follows; }
+    // A line that keeps its connection across a rate change (a network server over
+    // rfc2217): the program changes the rate on the open port.
+    void setKeepsConnection(bool keeps) { m_keepsConnection = keeps; }
+    // Settings given to the open port are refused with the error (the line takes them
+    // only on a port opened anew, as a server that refuses a rate on its connection);
+    // 0: taken, as at the start. The settings text is kept all the same.
+    void refuseSettingsWhileOpen(int error) { m_openSettingsError = error; }
     // Opening this port number fails with the error (8002, 8005 ...).
     void failOpen(int port, int error) { m_openErrors[port] = error; }
     // Opening this port number is refused because the user may not read or write its
@@ -105,6 +121,14 @@ public:
             list.append(w.bytes.toHex());
         return list;
     }
+    // What the program did to the port besides writing, in order, with the virtual time:
+    // "open", "close", "settings 19200,N,8,1" (those taken), "input dropped" (dropInput).
+    struct Step
+    {
+        quint32 at;
+        QString what;
+    };
+    QList<Step> steps;
     int opens = 0;
     int closes = 0;
     int failedWrites = 0;       // writes refused by a vanished port
@@ -147,4 +171,8 @@ private:
     int m_vanishError = 0;
     bool m_vanished = false;
     int m_stuck = 0; // bytes of the writes a vanished port refused
+    int m_roundTripMs = 0;
+    bool m_followsRate = true;
+    bool m_keepsConnection = false;
+    int m_openSettingsError = 0;
 };

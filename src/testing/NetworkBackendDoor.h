@@ -15,6 +15,12 @@ struct NetworkBackendDoor
 {
     using LookUp = std::function<QStringList(const QString &host, int ms)>;
 
+    // What an operation takes on the clock around a network open beyond the bound the
+    // open gives its waits (lastOpenBoundMs): its own steps before and after, the close
+    // of a connection that failed, the message. The open's bound and this make the time
+    // from the click to the message (6.2 s and 0.3 s: the 6.5 s of a silent server).
+    static constexpr int kAroundTheOpenMs = 300;
+
     // NetworkLine::lastOpenBoundMs() of the backend; -1 when it cannot be loaded.
     static int lastOpenBoundMs()
     {

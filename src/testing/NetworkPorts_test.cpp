@@ -8,6 +8,7 @@
 #include "operations/fonttool/FontFrames.h"
 #include "platform/LineLog.h"
 #include "port/ComLink.h"
+#include "testing/Loopback.h"
 #include "testing/NetworkBackendDoor.h"
 #include "testing/Rfc2217Server.h"
 #include "testing/Ser2Net.h"
@@ -19,18 +20,14 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <arpa/inet.h>
 #include <csignal>
 #include <ctime>
 #include <limits>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -221,72 +218,51 @@ TEST_F(NetworkPorts, ServerThatRefusesTheRate)
     EXPECT_FALSE(comm->PortOpen());
 }
 
-// A listening socket that never accepts, its backlog full: a connection to it gets no
-// answer, as from a server that is switched off, without leaving the loopback address.
-class SilentListener
-{
-public:
-    // On a free port of 127.0.0.1, or on this port of another loopback address.
-    explicit SilentListener(const char *address = "127.0.0.1", int port = 0)
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        ::inet_pton(AF_INET, address, &addr.sin_addr);
-        addr.sin_port = htons(quint16(port));
-        socklen_t length = sizeof addr;
-        ::bind(m_listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-        ::listen(m_listener, 0);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&addr), &length);
-        m_port = ntohs(addr.sin_port);
-        for (int &filler : m_fillers) {
-            filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            ::connect(filler, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
-        }
-        ::usleep(100000);
-    }
-    ~SilentListener()
-    {
-        for (int filler : m_fillers)
-            ::close(filler);
-        ::close(m_listener);
-    }
-    int port() const { return m_port; }
-
-private:
-    int m_listener = -1;
-    int m_fillers[3] = {-1, -1, -1};
-    int m_port = 0;
-};
-
 TEST_F(NetworkPorts, UnreachableServerFailsTheOpenWithItsAddress)
 {
-    SilentListener silent;
+    // The log's ERROR line names what happened, as the operator's message does.
+    Loopback::FullListener silent;
     struct Case
     {
         QString address;
         QString what;
+        QString kind; // in the log's ERROR line
     };
     const QList<Case> cases = {
-        {QStringLiteral("rfc2217://127.0.0.1:%1").arg(Ser2Net::freePort()),
-         QStringLiteral("服务器拒绝连接")},
-        {QStringLiteral("tcp://127.0.0.1:%1").arg(silent.port()), QStringLiteral("服务器无应答")},
-        {QStringLiteral("rfc2217://no-such-host.invalid:4001"), QStringLiteral("找不到该主机名")},
+        {QStringLiteral("rfc2217://127.0.0.1:%1").arg(Loopback::freePort()),
+         QStringLiteral("服务器拒绝连接"), QStringLiteral("connection refused")},
+        {QStringLiteral("tcp://127.0.0.1:%1").arg(silent.port()), QStringLiteral("服务器无应答"),
+         QStringLiteral("no answer")},
+        {QStringLiteral("rfc2217://no-such-host.invalid:4001"), QStringLiteral("找不到该主机名"),
+         QStringLiteral("host name not found")},
     };
     startUp(); // on the device's pseudo-terminal
     timerTick(timer("Timer6"));
+    QTemporaryDir logs;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.address.toStdString());
         messages.clear();
         qputenv("TEMVANE_COM1", c.address.toUtf8());
+        const QString log = logs.filePath(c.kind + QStringLiteral(".log"));
+        ASSERT_TRUE(openLineLog(log, nullptr));
         QElapsedTimer elapsed;
         elapsed.start();
         setListIndex(ctl<QComboBox>("Combo2"), 4);
+        closeLineLog();
+        QFile logged(log);
+        ASSERT_TRUE(logged.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = logged.readAll().trimmed().split('\n');
+        for (const QByteArray &line : lines)
+            EXPECT_TRUE(line.endsWith(' ' + c.address.toUtf8() + " ERROR 8002 (" + c.kind.toUtf8() + ')'))
+                << line.toStdString();
         // Within 3 s by the time-outs the open gives its waits (the close of a failed
-        // open waits for nothing); the real time only with a margin no load breaks.
+        // open waits for nothing), and so on the clock: a wait the open leaves out of its
+        // bound shows there.
         EXPECT_GT(NetworkBackendDoor::lastOpenBoundMs(), 0);
         EXPECT_LE(NetworkBackendDoor::lastOpenBoundMs(), 3000);
         EXPECT_LT(elapsed.elapsed(), 3000 + 10000);
+        EXPECT_LE(elapsed.elapsed(),
+                  NetworkBackendDoor::lastOpenBoundMs() + NetworkBackendDoor::kAroundTheOpenMs);
         EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("该串口不存在！\r\n无法连接 ") +
                                                 c.address + QStringLiteral("：") + c.what});
         EXPECT_EQ(ctl<QComboBox>("Combo1")->currentIndex(), 0); // "关闭", as for 8002
@@ -299,7 +275,7 @@ TEST_F(NetworkPorts, DeadFirstAddressLeavesTimeForTheNext)
 {
     // A name with two addresses: the first black-holed, the server on the second.
     serveOwn();
-    SilentListener dead("127.0.0.2", own->port());
+    Loopback::FullListener dead("127.0.0.2", own->port());
     NetworkBackendDoor::setLookUp([](const QString &host, int) {
         return host == QLatin1String("two.example")
                    ? QStringList{QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.1")}
@@ -506,45 +482,6 @@ TEST_F(NetworkPorts, LogHoldsEachRequestAndReplyInOrder)
                  << device + QStringLiteral(" TX 5A 5B 92 FF 6C")
                  << device + QStringLiteral(" RX 00 00 00 00 88") << device + QStringLiteral(" CLOSE");
     EXPECT_EQ(seen, expected);
-}
-
-TEST(LineLog, HelpListsTheOption)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(TEMVANE_EXE), {QStringLiteral("--help")});
-    ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardOutput())
-                    .contains(QStringLiteral("--log <FILE>")));
-}
-
-TEST(LineLog, UnwritableFileEndsTheProgramBeforeAnyWindow)
-{
-    for (const char *platform : {"", "offscreen"}) {
-        SCOPED_TRACE(platform);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QString::fromLatin1(name));
-        if (*platform)
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
-        QTemporaryDir home;
-        env.insert(QStringLiteral("TEMVANE_HOME"), home.path());
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(
-            QStringLiteral(TEMVANE_EXE),
-            {QStringLiteral("--log"), home.filePath(QStringLiteral("no-such-folder/line.log"))});
-        ASSERT_TRUE(program.waitForFinished(20000));
-        EXPECT_EQ(program.exitCode(), 2);
-        const QStringList err = QString::fromUtf8(program.readAllStandardError())
-                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        ASSERT_EQ(err.size(), 1) << err.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(err[0].contains(QStringLiteral("no-such-folder/line.log")));
-    }
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "testing/Rfc2217Server.h"
 
+#include "platform/Rfc2217Setting.h"
 #include "platform/TelnetCodec.h"
-#include "testing/Ser2Net.h"
+#include "testing/Flood.h"
+#include "testing/Loopback.h"
+#include "testing/TermiosRates.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <deque>
@@ -32,31 +34,6 @@ const QList<TelnetCodec::OptionRule> kPolicy = {
     {COM_PORT_OPTION, true, true, true},
 };
 
-speed_t speedOf(int rate)
-{
-    static const struct
-    {
-        int rate;
-        speed_t speed;
-    } rates[] = {{300, B300},      {600, B600},       {1200, B1200},     {2400, B2400},
-                 {4800, B4800},    {9600, B9600},     {19200, B19200},   {38400, B38400},
-                 {57600, B57600},  {115200, B115200}, {230400, B230400}, {460800, B460800},
-                 {921600, B921600}};
-    for (const auto &r : rates)
-        if (r.rate == rate)
-            return r.speed;
-    return B0;
-}
-
-int rateOf(speed_t speed)
-{
-    for (int rate :
-         {300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600})
-        if (speedOf(rate) == speed)
-            return rate;
-    return 0;
-}
-
 std::int64_t nowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -77,6 +54,8 @@ struct Rfc2217Server::State
     int connections = 0;
     QList<int> rates;
     QStringList faults;
+    qint64 received = 0;
+    QList<int> purgesAsked;
 
     // One client's connection.
     int client = -1;
@@ -94,14 +73,27 @@ struct Rfc2217Server::State
     };
     std::deque<Pending> pending;
     std::int64_t lastDueMs = 0;
-    unsigned char dataSize = 8, parity = 1, stopSize = 1;
+    // The settings of the serial side (its rate as the pseudo-terminal has it).
+    LineSettings line;
     // Nothing goes to the client before then (a server late at each connection), and no
     // connection is accepted before then (a server slow to take the next one).
     std::int64_t sendFromMs = 0;
     std::int64_t acceptFromMs = 0;
-    // This connection's SET-BAUDRATE and PURGE-DATA commands so far.
+    // This connection's SET-BAUDRATE commands so far, those carried out, and its
+    // PURGE-DATA commands so far.
     int baudRates = 0;
+    int baudRatesDone = 0;
     int purges = 0;
+    // How this connection parts from the client: the bytes read from it (a server that
+    // stops reading), the flood, the line it gets before the close, and when the late
+    // bytes after the device's answer are due (-1 none). No new connection is served
+    // before closeNewUntilMs (an instance per connection still ending).
+    qint64 taken = 0;
+    std::int64_t stoppedAtMs = -1;
+    Flood flood{{}, 0};
+    bool parting = false;
+    std::int64_t lateDueMs = -1;
+    std::int64_t closeNewUntilMs = 0;
 
     void sendSub(unsigned char code, const QByteArray &value)
     {
@@ -116,16 +108,20 @@ struct Rfc2217Server::State
             ::send(client, toClient.constData(), size_t(toClient.size()), MSG_NOSIGNAL);
         if (n > 0)
             toClient.remove(0, qsizetype(n));
+        if (parting && toClient.isEmpty())
+            ::shutdown(client, SHUT_WR);
     }
     // What the serial side has brought so far, for the client: a server reads it as it
     // comes, so what came before a command's turn was read before the command was carried
     // out, however late this thread got round to either.
-    void readSerial()
+    void readSerial(const Options &options)
     {
         char buffer[4096];
         ssize_t n = 0;
-        while (serial >= 0 && (n = ::read(serial, buffer, sizeof buffer)) > 0)
+        while (serial >= 0 && (n = ::read(serial, buffer, sizeof buffer)) > 0) {
             toClient.append(TelnetCodec::encodeData(QByteArray(buffer, qsizetype(n))));
+            answered(options);
+        }
     }
     // What the client sent before it went still goes to the line, as the serial side
     // takes it; a line that takes nothing for a minute, or the server's stop, ends it.
@@ -153,7 +149,7 @@ struct Rfc2217Server::State
     {
         if (client >= 0)
             ::close(client);
-        baudRates = purges = 0;
+        baudRates = baudRatesDone = purges = 0;
         if (serial >= 0)
             ::close(serial);
         client = serial = -1;
@@ -162,32 +158,47 @@ struct Rfc2217Server::State
         pending.clear();
         telnet.reset();
         comPortAgreeing = false;
+        forgetParting();
     }
-    void setLine(int rate)
+    void forgetParting()
+    {
+        taken = 0;
+        stoppedAtMs = -1;
+        flood.reset();
+        parting = false;
+        lateDueMs = -1;
+    }
+    // Sets the serial side to the settings (its rate only when termios has it).
+    void setLine(const LineSettings &settings)
     {
         termios t{};
         if (serial < 0 || tcgetattr(serial, &t) != 0)
             return;
         cfmakeraw(&t);
-        if (rate > 0) {
-            cfsetispeed(&t, speedOf(rate));
-            cfsetospeed(&t, speedOf(rate));
+        if (const speed_t speed = termiosSpeedOf(settings.rate); speed != B0) {
+            cfsetispeed(&t, speed);
+            cfsetospeed(&t, speed);
         }
         t.c_cflag &= ~tcflag_t(CSIZE | PARENB | PARODD | CSTOPB);
         t.c_cflag |= CLOCAL | CREAD;
-        t.c_cflag |= dataSize == 5 ? CS5 : dataSize == 6 ? CS6 : dataSize == 7 ? CS7 : CS8;
-        if (parity == 2 || parity == 3)
-            t.c_cflag |= PARENB | (parity == 2 ? PARODD : 0);
-        if (stopSize == 2)
+        const int bits = settings.dataBits;
+        t.c_cflag |= bits == 5 ? CS5 : bits == 6 ? CS6 : bits == 7 ? CS7 : CS8;
+        if (settings.parity == LineSettings::Parity::Odd)
+            t.c_cflag |= PARENB | PARODD;
+        else if (settings.parity == LineSettings::Parity::Even)
+            t.c_cflag |= PARENB;
+        if (settings.stopBits == LineSettings::StopBits::Two)
             t.c_cflag |= CSTOPB;
         tcsetattr(serial, TCSANOW, &t);
+        line = settings;
+        line.rate = currentRate();
     }
     int currentRate() const
     {
         termios t{};
         if (serial < 0 || tcgetattr(serial, &t) != 0)
             return 0;
-        return rateOf(cfgetospeed(&t));
+        return termiosRateOf(cfgetospeed(&t));
     }
 
     void accept(const QString &device, const Options &options)
@@ -201,6 +212,8 @@ struct Rfc2217Server::State
             ++connections;
         }
         dropClient(); // a new client takes the line from the one before
+        if (partsAtAccept(fd, options))
+            return;
         if (behaviour == Behaviour::CloseAtAccept) {
             ::close(fd);
             return;
@@ -215,12 +228,69 @@ struct Rfc2217Server::State
             return;
         serial =
             ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        setLine(9600);
+        // At 9600, the other settings as the last client left them.
+        LineSettings fresh = line;
+        fresh.rate = 9600;
+        setLine(fresh);
         // Its own offers, before the client has said anything.
         toClient.append(telnet.request(WILL, ECHO_OPTION));
         toClient.append(telnet.request(WILL, SUPPRESS_GO_AHEAD));
         toClient.append(telnet.request(DO, TRANSMIT_BINARY));
         toClient.append(telnet.request(WILL, COM_PORT_OPTION));
+    }
+
+    // An instance per connection still ending closes the new connection at once; one
+    // whose device is missing writes its line, and closes once it has gone.
+    bool partsAtAccept(int fd, const Options &options)
+    {
+        if (nowMs() < closeNewUntilMs) {
+            ::close(fd);
+            return true;
+        }
+        if (options.partingLine.isEmpty())
+            return false;
+        client = fd;
+        ::fcntl(client, F_SETFL, ::fcntl(client, F_GETFL) | O_NONBLOCK);
+        parting = true;
+        sendFromMs = nowMs();
+        toClient = options.partingLine;
+        return true;
+    }
+
+    // What the server reads of the connection at most now: nothing more once a server
+    // that stops reading has taken its share, until it reads again.
+    size_t readRoom(const Options &options, size_t buffer) const
+    {
+        if (options.stopReadingAfter <= 0 || readsAgain(options))
+            return buffer;
+        return size_t(qBound<qint64>(0, options.stopReadingAfter - taken, qint64(buffer)));
+    }
+    bool readsAgain(const Options &options) const
+    {
+        return options.readAgainAfterMs > 0 && stoppedAtMs >= 0 &&
+               nowMs() >= stoppedAtMs + options.readAgainAfterMs;
+    }
+    void took(ssize_t n, const Options &options)
+    {
+        taken += n;
+        if (options.stopReadingAfter > 0 && taken >= options.stopReadingAfter && stoppedAtMs < 0)
+            stoppedAtMs = nowMs();
+        std::lock_guard lock(mutex);
+        received += n;
+    }
+
+    // The device's answer has gone to the client: the late bytes follow it.
+    void answered(const Options &options)
+    {
+        if (!options.lateBytes.isEmpty() && lateDueMs < 0)
+            lateDueMs = nowMs() + options.lateBytesMs;
+    }
+    void sendLateBytes(const Options &options)
+    {
+        if (lateDueMs < 0 || nowMs() < lateDueMs)
+            return;
+        lateDueMs = -1;
+        toClient.append(TelnetCodec::encodeData(options.lateBytes));
     }
 
     // The codec has answered the option as the policy says; the client's offer of
@@ -250,11 +320,13 @@ struct Rfc2217Server::State
     }
 
     // One thing at a time: each is carried out delayMs after it came, or after the one
-    // before it was carried out when that is later.
+    // before it was carried out when that is later. What came in one read came at one
+    // moment, so a server that takes no time answers it in one send.
+    std::int64_t readAtMs = 0;
     void queue(const QByteArray &command, int delayMs)
     {
         const std::int64_t after = pending.empty() ? lastDueMs : pending.back().dueMs;
-        const std::int64_t due = qMax(nowMs(), after) + delayMs;
+        const std::int64_t due = qMax(readAtMs, after) + delayMs;
         pending.push_back({due, command});
         lastDueMs = due;
     }
@@ -273,56 +345,27 @@ struct Rfc2217Server::State
         }
         const unsigned char code = static_cast<unsigned char>(command[0]);
         const QByteArray value = command.mid(1);
-        const auto byteValue = [&] {
-            return value.isEmpty() ? 0 : static_cast<unsigned char>(value[0]);
-        };
         QByteArray answer = value;
         switch (code) {
-        case SET_BAUDRATE: {
+        case SET_BAUDRATE:
             if (value.size() != 4)
                 return fault(QStringLiteral("SET-BAUDRATE of %1 bytes").arg(value.size()));
-            const quint32 rate = (quint32(quint8(value[0])) << 24) |
-                                 (quint32(quint8(value[1])) << 16) |
-                                 (quint32(quint8(value[2])) << 8) | quint32(quint8(value[3]));
-            if (rate != 0 && speedOf(int(rate)) != B0) {
-                setLine(int(rate));
-                std::lock_guard lock(mutex);
-                rates.append(int(rate));
-            }
-            const quint32 now = quint32(currentRate());
-            answer = QByteArray(4, '\0');
-            for (int i = 0; i < 4; ++i)
-                answer[i] = char((now >> (24 - 8 * i)) & 0xff);
-            break;
-        }
+            [[fallthrough]];
         case SET_DATASIZE:
-            if (byteValue() >= 5 && byteValue() <= 8) {
-                dataSize = byteValue();
-                setLine(currentRate());
-            }
-            answer = QByteArray(1, char(dataSize));
-            break;
         case SET_PARITY:
-            if (byteValue() >= 1 && byteValue() <= 3) {
-                parity = byteValue();
-                setLine(currentRate());
-            }
-            answer = QByteArray(1, char(parity));
-            break;
         case SET_STOPSIZE:
-            if (byteValue() == 1 || byteValue() == 2) {
-                stopSize = byteValue();
-                setLine(currentRate());
-            }
-            answer = QByteArray(1, char(stopSize));
+            if (!carryOutSetting(*Rfc2217Setting::of(code), value, options, &answer))
+                return; // left unanswered
             break;
         case PURGE_DATA:
+            if (!value.startsWith(char(PURGE_RECEIVE)))
+                toSerial.clear(); // what it held for the device goes too
             if (serial >= 0)
-                tcflush(serial, byteValue() == 1   ? TCIFLUSH
-                                : byteValue() == 2 ? TCOFLUSH
-                                                   : TCIOFLUSH);
-            if (++purges == 1)
-                return answerFirstPurge(answer, options);
+                tcflush(serial, value.startsWith('\x01')   ? TCIFLUSH
+                                : value.startsWith('\x02') ? TCOFLUSH
+                                                           : TCIOFLUSH);
+            if (++purges == options.stalePurge)
+                return answerStalePurge(answer, options);
             break;
         case SET_CONTROL:
         case SET_LINESTATE_MASK:
@@ -338,12 +381,40 @@ struct Rfc2217Server::State
         // transmit registers empty).
         sendSub(SERVER_OFFSET + NOTIFY_LINESTATE, QByteArray(1, char(0x60)));
         sendSub(static_cast<unsigned char>(SERVER_OFFSET + code), answer);
+        if (code == SET_BAUDRATE && options.baudRateAnsweredTwice)
+            sendSub(static_cast<unsigned char>(SERVER_OFFSET + code), answer);
     }
 
-    // The answer to a connection's first PURGE-DATA, with the bytes the serial side held
-    // from before the connection (the purge came too late for them) and the device's
-    // bytes that followed the purge.
-    void answerFirstPurge(const QByteArray &value, const Options &options)
+    // A setting read from its value and set when the serial side can have it (a rate of
+    // termios, no mark or space parity, no 1.5 stop bits); the answer is the value it then
+    // has. False when the answer is to be left out.
+    bool carryOutSetting(const Rfc2217Setting &row, const QByteArray &value, const Options &options,
+                         QByteArray *answer)
+    {
+        line.rate = currentRate();
+        LineSettings wanted = line;
+        if (row.read(value, &wanted) &&
+            (row.code != SET_BAUDRATE || termiosSpeedOf(wanted.rate) != B0) &&
+            wanted.parity <= LineSettings::Parity::Even &&
+            wanted.stopBits != LineSettings::StopBits::OneAndHalf) {
+            setLine(wanted);
+            if (row.code == SET_BAUDRATE) {
+                std::lock_guard lock(mutex);
+                rates.append(wanted.rate);
+            }
+        }
+        *answer = row.valueOf(line);
+        if (row.code != SET_BAUDRATE)
+            return true;
+        if (options.longBaudRateAnswer)
+            answer->append(QByteArray(4, '\0'));
+        return ++baudRatesDone != options.unansweredBaudRate;
+    }
+
+    // The answer to the connection's stalePurge-th PURGE-DATA, with the bytes the serial
+    // side held from before (the purge came too late for them) and the device's bytes that
+    // followed the purge.
+    void answerStalePurge(const QByteArray &value, const Options &options)
     {
         const QByteArray notification =
             TelnetCodec::comPort(SERVER_OFFSET + NOTIFY_LINESTATE, QByteArray(1, char(0x60)));
@@ -363,16 +434,22 @@ struct Rfc2217Server::State
 
     void fromClient(const QByteArray &bytes, const Options &options)
     {
+        readAtMs = nowMs();
         using Kind = TelnetCodec::Event::Kind;
         for (const TelnetCodec::Event &e : telnet.decode(bytes)) {
             switch (e.kind) {
             case Kind::Data:
                 toSerial.append(e.bytes);
+                flood.saw(e.bytes);
                 break;
             case Kind::Option:
                 option(e.verb, e.option, options.answerDelayMs);
                 break;
             case Kind::ComPort:
+                if (e.code == PURGE_DATA) {
+                    std::lock_guard lock(mutex);
+                    purgesAsked.append(e.bytes.isEmpty() ? -1 : int(quint8(e.bytes[0])));
+                }
                 comPortCommand(e.code, e.bytes, options);
                 break;
             case Kind::Subnegotiation:
@@ -398,8 +475,10 @@ struct Rfc2217Server::State
     void run(const QString &device, Options options)
     {
         char buffer[4096];
+        flood = Flood(options.floodAfter, options.floodBytes);
         for (;;) {
-            readSerial();
+            readSerial(options);
+            sendLateBytes(options);
             const std::int64_t now = nowMs();
             while (!pending.empty() && pending.front().dueMs <= now) {
                 const Pending next = pending.front();
@@ -411,6 +490,7 @@ struct Rfc2217Server::State
             }
             if (options.behaviour == Behaviour::Flood && client >= 0)
                 toClient = QByteArray(sizeof buffer, 'x');
+            toClient.append(flood.next(toClient.size()));
             // Woken for the next command due, the first byte of a late connection and
             // the accept of a delayed one.
             std::int64_t wakeAt = pending.empty() ? -1 : pending.front().dueMs;
@@ -420,6 +500,13 @@ struct Rfc2217Server::State
             const bool acceptNow = now >= acceptFromMs;
             if (!acceptNow)
                 wakeAt = wakeAt < 0 ? acceptFromMs : qMin(wakeAt, acceptFromMs);
+            if (lateDueMs >= 0)
+                wakeAt = wakeAt < 0 ? lateDueMs : qMin(wakeAt, lateDueMs);
+            if (client >= 0 && stoppedAtMs >= 0 && options.readAgainAfterMs > 0) {
+                const std::int64_t again = stoppedAtMs + options.readAgainAfterMs;
+                if (again > now)
+                    wakeAt = wakeAt < 0 ? again : qMin(wakeAt, again);
+            }
             const int timeout = wakeAt < 0 ? -1 : int(qMax<std::int64_t>(0, wakeAt - now));
             pollfd fds[4] = {{wake[0], POLLIN, 0},
                              {acceptNow ? listener : -1, POLLIN, 0},
@@ -428,7 +515,8 @@ struct Rfc2217Server::State
             if (client >= 0) {
                 fds[2].fd = client;
                 // The client's bytes wait in its socket while the serial side is behind.
-                fds[2].events = short((toSerial.size() < 4096 ? POLLIN : 0) |
+                const bool reads = toSerial.size() < 4096 && readRoom(options, 1) > 0;
+                fds[2].events = short((reads ? POLLIN : 0) |
                                       (toClient.isEmpty() || !sendNow ? 0 : POLLOUT));
             }
             if (serial >= 0) {
@@ -445,15 +533,18 @@ struct Rfc2217Server::State
                 if (fds[2].revents & POLLOUT)
                     flushToClient();
                 if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
-                    const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+                    const ssize_t n =
+                        ::recv(client, buffer, readRoom(options, sizeof buffer), 0);
                     if (n <= 0) {
                         drainToSerial();
                         dropClient();
                         // The next connection waits while this session ends.
                         acceptFromMs = nowMs() + options.acceptDelayMs;
+                        closeNewUntilMs = nowMs() + options.closeNewForMs;
                         continue;
                     }
-                    if (options.behaviour == Behaviour::Serve)
+                    took(n, options);
+                    if (options.behaviour == Behaviour::Serve && !parting)
                         fromClient(QByteArray(buffer, qsizetype(n)), options);
                 }
             }
@@ -468,8 +559,10 @@ struct Rfc2217Server::State
                 }
                 if (fds[3].revents & POLLIN) {
                     const ssize_t n = ::read(serial, buffer, sizeof buffer);
-                    if (n > 0)
+                    if (n > 0) {
                         toClient.append(TelnetCodec::encodeData(QByteArray(buffer, qsizetype(n))));
+                        answered(options);
+                    }
                 }
             }
             // What is ready to go to the client goes at once.
@@ -485,7 +578,7 @@ Rfc2217Server::Rfc2217Server(QString serialDevice)
 }
 
 Rfc2217Server::Rfc2217Server(QString serialDevice, Options options)
-    : m_device(std::move(serialDevice)), m_options(options), m_port(Ser2Net::freePort()),
+    : m_device(std::move(serialDevice)), m_options(options), m_port(Loopback::freePort()),
       m_state(std::make_unique<State>())
 {
 }
@@ -504,17 +597,13 @@ bool Rfc2217Server::start()
 {
     stop();
     State &s = *m_state;
-    s.listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int one = 1;
-    ::setsockopt(s.listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(quint16(m_port));
-    if (::bind(s.listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
-        ::listen(s.listener, 4) != 0 || ::pipe2(s.wake, O_CLOEXEC) != 0) {
+    // Each connection takes the small receive buffer and its window with it.
+    s.listener =
+        Loopback::listen(m_port, 4, m_options.stopReadingAfter > 0 ? kSmallReceiveBuffer : 0);
+    if (s.listener < 0 || ::pipe2(s.wake, O_CLOEXEC) != 0) {
         s.error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(m_port);
-        ::close(s.listener);
+        if (s.listener >= 0)
+            ::close(s.listener);
         s.listener = -1;
         return false;
     }
@@ -564,4 +653,16 @@ QStringList Rfc2217Server::clientFaults() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->faults;
+}
+
+qint64 Rfc2217Server::bytesReceived() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->received;
+}
+
+QList<int> Rfc2217Server::purgesAsked() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->purgesAsked;
 }

@@ -29,10 +29,17 @@
 // it has accepted it, one that sends data without end from the accept, and one that
 // accepts and never sends a byte (it reads what comes and throws it away).
 //
-// Options stand for servers that work but take their time or hand on stale bytes, each
-// as such a server was seen doing: late at each connection, slow to take a connection
-// after the one before has closed, bytes held from before the connection sent with the
-// answer to its first PURGE-DATA, and one answer late.
+// Options stand for servers that work but take their time, hand on stale bytes or answer
+// otherwise, each as such a server was seen doing: late at each connection, slow to take
+// a connection after the one before has closed, bytes held from before a PURGE-DATA sent
+// with its answer, one answer late, SET-BAUDRATE answered twice, one left unanswered,
+// and its answer longer than the command's value.
+//
+// More options stand for servers that part with a client in their own way: one that
+// stops reading, one that floods the client while it waits for a reply, one that runs
+// an instance per connection and closes new connections while the last one lets go of
+// the device, one that writes a line and closes (its device missing), and a device that
+// answers twice.
 class Rfc2217Server
 {
 public:
@@ -57,17 +64,54 @@ public:
         int acceptDelayMs = 0;
         // Bytes the serial side received before the connection (the device answered
         // after the last client went), sent at each connection with the answer to its
-        // first PURGE-DATA as staleSend says; and afterPurgeAnswer, the device's own,
-        // right after that answer in the same send (0xFF doubled in both, as data).
+        // stalePurge-th PURGE-DATA (1 the first, the open's) as staleSend says; and
+        // afterPurgeAnswer, the device's own, right after that answer in the same send
+        // (0xFF doubled in both, as data). A later purge's stale bytes stand for a late
+        // answer to a request before it.
         QByteArray staleBytes{};
         StaleSend staleSend = StaleSend::WithPurgeAnswer;
         QByteArray afterPurgeAnswer{};
+        int stalePurge = 1;
         // A late answer: the k-th SET-BAUDRATE of a connection (1 the first; 0 none) is
         // carried out and answered only lateAnswerMs after it came; the answers to the
         // commands after it follow it, in order.
         int lateBaudRate = 0;
         int lateAnswerMs = 0;
+        // Answers each SET-BAUDRATE twice, the second a spare.
+        bool baudRateAnsweredTwice = false;
+        // Leaves the k-th SET-BAUDRATE of a connection (1 the first; 0 none) unanswered,
+        // though it sets the rate.
+        int unansweredBaudRate = 0;
+        // Answers SET-BAUDRATE with four more bytes after the rate (00 00 00 00), as
+        // sredird does.
+        bool longBaudRateAnswer = false;
+
+        // Stops reading: it takes this many bytes of each connection (Telnet's among
+        // them) and then reads nothing more, its receive buffer kSmallReceiveBuffer, so
+        // what a client writes after them stays in the client's own send queue. 0 reads
+        // all. With readAgainAfterMs, it reads again that long after it stopped (its
+        // serial side was held up for a while).
+        int stopReadingAfter = 0;
+        int readAgainAfterMs = 0;
+        // Floods during a reply wait: once it has passed floodAfter on to the device
+        // (empty: the first data byte of a connection), it sends floodBytes bytes of data
+        // as fast as the client takes them, holding no more than a chunk of them.
+        QByteArray floodAfter{};
+        qint64 floodBytes = 0;
+        // An instance per connection: for this long after a session has ended, each new
+        // connection is closed at once, before its first byte, as the last instance is
+        // still letting go of the device.
+        int closeNewForMs = 0;
+        // Its device missing: it writes this line at each accept, before anything else,
+        // and closes the connection.
+        QByteArray partingLine{};
+        // A doubled or late answer: these bytes go to the client, as data, lateBytesMs
+        // after the device's answer (its first bytes since the last of them).
+        QByteArray lateBytes{};
+        int lateBytesMs = 40;
     };
+    // The receive buffer of a server that stops reading.
+    static constexpr int kSmallReceiveBuffer = 1024;
 
     explicit Rfc2217Server(QString serialDevice);
     Rfc2217Server(QString serialDevice, Options options);
@@ -92,6 +136,10 @@ public:
     int connections() const;
     QList<int> ratesSet() const;
     QStringList clientFaults() const;
+    // Bytes read from clients' connections (Telnet's included), and the value of each
+    // PURGE-DATA they sent, in order.
+    qint64 bytesReceived() const;
+    QList<int> purgesAsked() const;
 
 private:
     struct State;

@@ -1,16 +1,16 @@
 #include "testing/Ser2Net.h"
 
+#include "testing/Loopback.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 Ser2Net::Ser2Net(QString serialDevice, Mode mode, Ser2NetOptions options)
-    : m_device(std::move(serialDevice)), m_mode(mode), m_options(options), m_port(freePort())
+    : m_device(std::move(serialDevice)), m_mode(mode), m_options(options),
+      m_port(Loopback::freePort())
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
 }
@@ -25,21 +25,6 @@ QString Ser2Net::address() const
     return QStringLiteral("%1://127.0.0.1:%2")
         .arg(m_mode == Mode::RawTcp ? QStringLiteral("tcp") : QStringLiteral("rfc2217"))
         .arg(m_port);
-}
-
-int Ser2Net::freePort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof addr;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr *>(&addr), &length) == 0)
-        port = ntohs(addr.sin_port);
-    ::close(s);
-    return port;
 }
 
 bool Ser2Net::listening(int port)

@@ -43,8 +43,6 @@ public:
     // "tcp://127.0.0.1:PORT".
     QString address() const;
 
-    // A TCP port of 127.0.0.1 that nothing listens on now.
-    static int freePort();
     // Whether something listens on the loopback port.
     static bool listening(int port);
 

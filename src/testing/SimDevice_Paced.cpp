@@ -1,7 +1,8 @@
 #include "testing/SimDevice.h"
 
+#include "testing/TermiosRates.h"
+
 #include <algorithm>
-#include <array>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -12,38 +13,13 @@
 // rate carries them (10 bits a byte), so that the pseudo-terminal fills as a port's
 // output queue does.
 
-namespace {
-
-struct SpeedRow
-{
-    speed_t speed;
-    int rate;
-};
-
-constexpr std::array<SpeedRow, 20> kSpeeds{{
-    {B0, 0},         {B50, 50},       {B75, 75},         {B110, 110},       {B134, 134},
-    {B150, 150},     {B200, 200},     {B300, 300},       {B600, 600},       {B1200, 1200},
-    {B1800, 1800},   {B2400, 2400},   {B4800, 4800},     {B9600, 9600},     {B19200, 19200},
-    {B38400, 38400}, {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800},
-}};
-
-int rateOfSpeed(speed_t speed)
-{
-    for (const auto &row : kSpeeds)
-        if (row.speed == speed)
-            return row.rate;
-    return 0;
-}
-
-} // namespace
-
 int SimDevice::programRate() const
 {
     // A pty master answers TCGETS with the slave's termios: the program's settings.
     termios tio{};
     if (m_master < 0 || tcgetattr(m_master, &tio) != 0)
         return 0;
-    return rateOfSpeed(cfgetospeed(&tio));
+    return termiosRateOf(cfgetospeed(&tio));
 }
 
 void SimDevice::setPaced(bool paced)

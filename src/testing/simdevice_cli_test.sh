@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# temvane-simdevice's command line: --help and --version answer on stdout (exit 0); a
-# rate the program cannot set and an unknown option are refused in one line on stderr
-# with exit code 2, before any pseudo-terminal is made.
+# The simulated device's command line: --help and --version answer on stdout (exit 0),
+# the version as NAME VERSION; a rate the program cannot set and an unknown option are
+# refused in one line on stderr with exit code 2, before any pseudo-terminal is made.
 #
-#   simdevice_cli_test.sh PATH_TO_temvane-simdevice
+#   simdevice_cli_test.sh PATH NAME
+# NAME is the simulated device's program name, as the top CMakeLists.txt sets it.
 set -uo pipefail
 sim="$1"
+name="$2"
 out="$(mktemp)"
 err="$(mktemp)"
 trap 'rm -f "$out" "$err"' EXIT
@@ -21,7 +23,7 @@ expect() {
     gotErr="$(wc -l <"$err")"
     if [ "$got" -ne "$code" ] || { [ "$outLines" != any ] && [ "$gotOut" -ne "$outLines" ]; } ||
         [ "$gotErr" -ne "$errLines" ]; then
-        echo "FAIL: temvane-simdevice $*: exit $got (want $code), $gotOut lines out, $gotErr lines err" >&2
+        echo "FAIL: $name $*: exit $got (want $code), $gotOut lines out, $gotErr lines err" >&2
         cat "$out" "$err" >&2
         failed=1
     fi
@@ -30,7 +32,7 @@ expect 0 any 0 --help
 grep -q -- '--rate N' "$out" || { echo "FAIL: --help lists no --rate" >&2; failed=1; }
 expect 0 any 0 -h
 expect 0 1 0 --version
-grep -qx 'temvane-simdevice [0-9.]*' "$out" || { echo "FAIL: --version: $(cat "$out")" >&2; failed=1; }
+grep -qx "$name [0-9.]*" "$out" || { echo "FAIL: --version: $(cat "$out")" >&2; failed=1; }
 for rate in 12345 0 -9600 9600x 115201 ""; do
     expect 2 0 1 --rate "$rate"
 done
@@ -40,5 +42,5 @@ grep -q -- "--rate 12345: not a rate of the program (1200, 2400, 4800, 9600, 192
     <(timeout 10 "$sim" --rate 12345 2>&1) || { echo "FAIL: the refusal's text" >&2; failed=1; }
 expect 2 0 1 --bogus
 expect 2 0 1 --rate
-[ "$failed" -eq 0 ] && echo "temvane-simdevice command line: passed"
+[ "$failed" -eq 0 ] && echo "$name command line: passed"
 exit "$failed"

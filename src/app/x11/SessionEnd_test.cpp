@@ -5,11 +5,17 @@
 // opened, for the box that says so). The operator's typing and clicks come through the
 // X server's XTEST extension, as from a keyboard and a mouse: a click into the
 // picture-text box, Ctrl+A, the text; a click on a button, a file name and Return.
+// Also what a network server sees of such an end, the box of a server that says
+// nothing, timed from the click as the operator sees it, and a server that floods the line
+// during a reply wait, with the program's memory.
 //
 //   temvane_session_end_tests PROGRAM
 #include "TemvaneIdentity.h"
 #include "platform/TextFile.h"
+#include "testing/Loopback.h"
+#include "testing/PlainServer.h"
 #include "testing/PrivateXServer.h"
+#include "testing/Rfc2217Server.h"
 #include "testing/Ser2Net.h"
 #include "testing/SimDevice.h"
 #include "testing/X11Watcher.h"
@@ -49,6 +55,9 @@ constexpr int kWideWindow = 1200;
 // The middle of the button "下载字库" (Command18), also beyond the right edge.
 constexpr int kZkButtonX = (13200 + 1095 / 2) / 15;
 constexpr int kZkButtonY = (4320 + 375 / 2) / 15;
+// The middle of the button "清屏" (Command38).
+constexpr int kClearScreenX = (10200 + 735 / 2) / 15;
+constexpr int kClearScreenY = (120 + 495 / 2) / 15;
 
 // The test's own connection to the X server: it sees the program's windows map, widens
 // the main window and types as the keyboard and the mouse do.
@@ -285,6 +294,31 @@ protected:
         EXPECT_EQ(savefile("end_fs_mode.txt"), QByteArray("5"));
     }
 
+    // COM1's device in the program folder's ports.txt, read again at each open.
+    void writePorts(const QString &com1) const
+    {
+        QFile file(QDir(home.path()).filePath(QStringLiteral("ports.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("COM1=" + com1.toUtf8() + "\n");
+    }
+
+    // Clicks "下载字库" and chooses the font library file zk.bin (208,896 bytes) in its
+    // dialog.
+    void startFontLibraryDownload(xcb_window_t window)
+    {
+        QFile library(QDir(home.path()).filePath(QStringLiteral("zk.bin")));
+        ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+        ASSERT_EQ(library.write(QByteArray(208896, '\x11')), 208896);
+        library.close();
+        desktop.widen(window, kWideWindow);
+        QThread::msleep(600);
+        desktop.click(window, kZkButtonX, kZkButtonY);
+        const xcb_window_t dialog = desktop.waitForMapOtherThan(window, kMapWithinMs);
+        ASSERT_NE(dialog, XCB_WINDOW_NONE) << logTail(log);
+        QThread::msleep(500);
+        desktop.typeLine(dialog, "zk.bin");
+    }
+
     QByteArray savefile(const char *name) const
     {
         QFile file(QDir(home.path()).filePath(QStringLiteral("savefiles/") + QLatin1String(name)));
@@ -375,6 +409,107 @@ TEST_F(SessionEnd, ASignalDuringTheFontLibraryDownloadEndsItAtOnce)
     const QList<QByteArray> lines = logged.readAll().trimmed().split('\n');
     EXPECT_TRUE(lines.last().endsWith(" " + server.address().toUtf8() + " CLOSE"))
         << lines.last().left(200).toStdString();
+}
+
+// The same download over the tests' own RFC 2217 server, which takes the first 1000
+// bytes of the connection and then, its serial side held up, reads nothing for 5 s: a
+// signal in that while ends the program, and what it still had to send (most of the
+// first block) never reaches the server, also once the server reads again.
+TEST_F(SessionEnd, ASignalDuringANetworkDownloadSendsNothingMore)
+{
+    sim.setPaced(true);
+    Rfc2217Server server(sim.slavePath(), {.stopReadingAfter = 1000, .readAgainAfterMs = 5000});
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+    const xcb_window_t window = start(server.address());
+    ASSERT_NE(window, XCB_WINDOW_NONE) << logTail(log);
+    QThread::msleep(2500); // start-up's last steps and timers
+    const qint64 before = server.bytesReceived();
+    startFontLibraryDownload(window);
+    ASSERT_TRUE(waitUntil([&] { return server.bytesReceived() >= before + 1000; }, 30000))
+        << logTail(log);
+    QThread::msleep(300);
+    signal(SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
+    EXPECT_EQ(program.exitCode(), 0) << logTail(log);
+    const qint64 atEnd = server.bytesReceived();
+    QThread::msleep(5000 + 1000); // the server reads again
+    EXPECT_EQ(server.bytesReceived(), atEnd) << "bytes reached the server after the end";
+}
+
+// A server that takes the connection and never says a word (rfc2217://): the box that
+// says so comes within 6.5 s of the click on "清屏", as the program gives its open up at
+// 6.2 s and drops the connection at once. COM1 is the device at start-up, the server
+// after it.
+TEST_F(SessionEnd, ASilentServersBoxComesWithinItsBoundOfTheClick)
+{
+    Loopback::QuietListener silent;
+    ASSERT_NE(silent.port(), 0);
+    writePorts(sim.slavePath());
+    const xcb_window_t window = start(QStringLiteral(" ")); // COM1 from ports.txt
+    ASSERT_NE(window, XCB_WINDOW_NONE) << logTail(log);
+    QThread::msleep(2500); // start-up's last steps and timers
+    desktop.widen(window, kWideWindow);
+    QThread::msleep(600);
+    writePorts(QStringLiteral("rfc2217://127.0.0.1:%1").arg(silent.port()));
+    desktop.click(window, kClearScreenX, kClearScreenY);
+    QElapsedTimer clicked;
+    clicked.start();
+    const xcb_window_t box = desktop.waitForMapOtherThan(window, 20000);
+    const qint64 ms = clicked.elapsed();
+    ASSERT_NE(box, XCB_WINDOW_NONE) << logTail(log);
+    std::printf("the box %lld ms after the click\n", static_cast<long long>(ms));
+    EXPECT_GE(ms, 6000);
+    EXPECT_LT(ms, 6500);
+    signal(SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
+}
+
+// Servers that send 400 MB once "清屏" has gone to the device: over tcp:// (a raw server
+// with nothing behind it) and rfc2217:// (the tests' own, in front of the device). The box
+// comes once the reply wait (1000 ms) is over, within 1.5 s of the click, and the program
+// never holds more than 150 MB: it keeps 4 MiB of what came and drops the rest.
+TEST_F(SessionEnd, AFloodDuringAReplyWaitNeitherHoldsTheBoxNorGrowsTheProgram)
+{
+    constexpr qint64 kFlood = 400LL * 1024 * 1024;
+    constexpr qint64 kMostMemory = 150LL * 1024 * 1024;
+    const QByteArray request = QByteArray::fromHex("5a5b60ff9e");
+    PlainServer raw({.floodAfter = request, .floodBytes = kFlood});
+    ASSERT_TRUE(raw.start());
+    Rfc2217Server own(sim.slavePath(), {.floodAfter = request, .floodBytes = kFlood});
+    ASSERT_TRUE(own.start()) << own.error().toStdString();
+    writePorts(sim.slavePath());
+    const xcb_window_t window = start(QStringLiteral(" ")); // COM1 from ports.txt
+    ASSERT_NE(window, XCB_WINDOW_NONE) << logTail(log);
+    QThread::msleep(2500); // start-up's last steps and timers
+    desktop.widen(window, kWideWindow);
+    QThread::msleep(600);
+    for (const QString &server : {raw.address(), own.address()}) {
+        SCOPED_TRACE(server.toStdString());
+        writePorts(server);
+        desktop.forgetEvents();
+        desktop.click(window, kClearScreenX, kClearScreenY);
+        QElapsedTimer clicked;
+        clicked.start();
+        const xcb_window_t box = desktop.waitForMapOtherThan(window, 20000);
+        const qint64 ms = clicked.elapsed();
+        ASSERT_NE(box, XCB_WINDOW_NONE) << logTail(log);
+        std::printf("the box %lld ms after the click\n", static_cast<long long>(ms));
+        EXPECT_LT(ms, 1500);
+        QThread::msleep(300);
+        desktop.typeLine(box, ""); // Return: the box's OK
+        QThread::msleep(500);
+    }
+    QFile status(QStringLiteral("/proc/%1/status").arg(program.processId()));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    qint64 peak = -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            peak = line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    std::printf("the program's peak memory %lld MB\n", static_cast<long long>(peak >> 20));
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, kMostMemory);
+    signal(SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
 }
 
 TEST_F(SessionEnd, SignalsIgnoredAtStartStayIgnored)

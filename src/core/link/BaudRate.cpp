@@ -11,6 +11,16 @@ constexpr std::array<const char *, 4> kFormatNames{"P16:9", "P4:3", "N16:9", "N4
 
 } // namespace
 
+QList<std::uint8_t> probeCodes(bool lineFollowsRate, int lineRate)
+{
+    if (lineFollowsRate)
+        return QList<std::uint8_t>(kProbeCodes.begin(), kProbeCodes.end());
+    for (std::size_t code = 0; code < kRates.size(); ++code)
+        if (kRates[code] == lineRate)
+            return {std::uint8_t(code)};
+    return {};
+}
+
 std::uint8_t BTL_String2Byte(const QString &btl)
 {
     for (std::size_t code = 0; code < kRates.size(); ++code)

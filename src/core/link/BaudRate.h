@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -13,6 +14,13 @@ constexpr std::array<int, 8> kRates{1200, 2400, 4800, 9600, 19200, 38400, 57600,
 // The order in which the read-back probes the rates: the usual ones first, then from
 // the top down. 1200 is never probed.
 constexpr std::array<std::uint8_t, 7> kProbeCodes{3, 2, 1, 7, 6, 5, 4};
+
+// The rates the read-back probes, in order. A line that follows the program's rate
+// gets kProbeCodes. A line that keeps a rate of its own (a network server in raw TCP,
+// whose serial side was set by hand) carries every probe at that rate, so each would be
+// answered and the first would be taken for the devices' rate: there only the line's
+// own rate `lineRate` is asked (none when it is not one of the list's).
+QList<std::uint8_t> probeCodes(bool lineFollowsRate, int lineRate);
 
 // The rate code of a rate text ("9600" gives 3); any other text gives 0.
 std::uint8_t BTL_String2Byte(const QString &btl);

@@ -16,6 +16,28 @@ TEST(BaudRate, RateCodes)
     EXPECT_EQ(rateText(8), QString());
 }
 
+TEST(BaudRate, ProbedRates)
+{
+    // A line that follows the rate is probed at seven rates, 1200 never; one that keeps
+    // its own only at that, also 1200, the one the devices are heard at.
+    struct Case
+    {
+        bool follows;
+        int lineRate;
+        QList<std::uint8_t> codes;
+    };
+    const QList<Case> cases = {
+        {true, 9600, {3, 2, 1, 7, 6, 5, 4}},
+        {true, 19200, {3, 2, 1, 7, 6, 5, 4}},
+        {false, 9600, {3}},
+        {false, 19200, {4}},
+        {false, 1200, {0}},
+        {false, 14400, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(probeCodes(c.follows, c.lineRate), c.codes) << c.follows << " " << c.lineRate;
+}
+
 TEST(BaudRate, Frames)
 {
     // The guard pair precedes the rate code; the XOR covers every byte before it.

@@ -36,6 +36,12 @@ constexpr std::array<ErrorText, 22> kTexts{{
     {8019, "Device busy"},
 }};
 
+// What a server said as it parted, after what happened, in full-width parentheses.
+QString parting(const QString &text)
+{
+    return text.isEmpty() ? QString() : QStringLiteral("（") + text + QStringLiteral("）");
+}
+
 } // namespace
 
 QString comErrorText(int error, const QString &portName)
@@ -80,14 +86,16 @@ QString unreachableLine(const OpenUnreachable &unreachable)
         what = QStringLiteral("系统无法创建查找主机名的线程");
         break;
     }
-    return QStringLiteral("无法连接 ") + unreachable.address + QStringLiteral("：") + what;
+    return QStringLiteral("无法连接 ") + unreachable.address + QStringLiteral("：") + what +
+           parting(unreachable.partingText);
 }
 
 QString droppedLine(const LineDropped &dropped)
 {
     return QStringLiteral("连接中断 ") + dropped.address + QStringLiteral("：") +
            (dropped.closedByServer ? QStringLiteral("服务器关闭了连接")
-                                   : QStringLiteral("网络连接出错"));
+                                   : QStringLiteral("网络连接出错")) +
+           parting(dropped.partingText);
 }
 
 QString missingLibraryLine(const MissingLibrary &missing)

@@ -13,11 +13,12 @@ QString comErrorText(int error, const QString &portName);
 QString noAccessLine(const QString &device, const QString &group);
 
 // The line under 8002's message when the port's device is a network server that could
-// not be reached: the address and what happened.
+// not be reached: the address and what happened, then what the server said as it closed
+// the connection, if anything ("无法连接 ADDR：服务器关闭了连接（Device open failure: ...）").
 QString unreachableLine(const OpenUnreachable &unreachable);
 
 // The line under 8020's message when the port's device is a network server whose
-// connection dropped: the address and how.
+// connection dropped: the address and how, then what the server said last, as for 8002.
 QString droppedLine(const LineDropped &dropped);
 
 // The line under 8010's message when a library the open needed could not be loaded (the

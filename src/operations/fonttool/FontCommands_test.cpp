@@ -11,7 +11,7 @@
 
 namespace {
 
-struct FontCommandFixture : ComLinkFixture
+struct FontCommands : ComLinkFixture
 {
     MessageRecorder messages;
 };
@@ -28,7 +28,7 @@ Outcome sendOnOpenPort(ComLink &link, const QByteArray &frame)
     return sendCharFrame(port.transport(), frame);
 }
 
-TEST_F(FontCommandFixture, CharCommandsPassOnlyOn88)
+TEST_F(FontCommands, CharCommandsPassOnlyOn88)
 {
     const QList<QPair<QByteArray, bool>> replies = {
         {one(0x88), true}, {one(0x77), false}, {one(0x99), false}, {{}, false}};
@@ -60,7 +60,7 @@ TEST_F(FontCommandFixture, CharCommandsPassOnlyOn88)
     }
 }
 
-TEST_F(FontCommandFixture, APortThatDoesNotOpenEndsTheDownload)
+TEST_F(FontCommands, APortThatDoesNotOpenEndsTheDownload)
 {
     comm.failOpen(1, ComError::PortHeld);
     const ZkDownload download =
@@ -99,7 +99,7 @@ void answerBlocks(FakeSerialControl &comm, int failAt = -1, QByteArray reply = {
     });
 }
 
-TEST_F(FontCommandFixture, DownloadAllBlocksTaken)
+TEST_F(FontCommands, DownloadAllBlocksTaken)
 {
     const QByteArray file = libraryFile();
     answerBlocks(comm);
@@ -124,7 +124,7 @@ TEST_F(FontCommandFixture, DownloadAllBlocksTaken)
     EXPECT_TRUE(messages.shown.isEmpty()) << "the window shows what it reports";
 }
 
-TEST_F(FontCommandFixture, DownloadStopsAtTheFirstBlockNotTaken)
+TEST_F(FontCommands, DownloadStopsAtTheFirstBlockNotTaken)
 {
     const struct
     {
@@ -153,7 +153,7 @@ TEST_F(FontCommandFixture, DownloadStopsAtTheFirstBlockNotTaken)
     }
 }
 
-TEST_F(FontCommandFixture, DownloadEndsAtOnceWhenThePortVanishes)
+TEST_F(FontCommands, DownloadEndsAtOnceWhenThePortVanishes)
 {
     const struct
     {
@@ -190,7 +190,7 @@ TEST_F(FontCommandFixture, DownloadEndsAtOnceWhenThePortVanishes)
     }
 }
 
-TEST_F(FontCommandFixture, DownloadRefusesAShortFileBeforeThePort)
+TEST_F(FontCommands, DownloadRefusesAShortFileBeforeThePort)
 {
     answerBlocks(comm);
     const ZkDownload download =

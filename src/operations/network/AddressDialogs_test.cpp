@@ -60,9 +60,9 @@ TEST(AddressDialogs, MessageTexts)
     EXPECT_EQ(parts[4], QStringLiteral("           确定吗？"));
 }
 
-using SweepFixture = ComLinkFixture;
+using RateSweep = ComLinkFixture;
 
-TEST_F(SweepFixture, EightFramesInRateOrder)
+TEST_F(RateSweep, EightFramesInRateOrder)
 {
     const quint32 start = clock.now();
     const SweepResult result = sweepRates(PortAccess(link), 3);
@@ -79,7 +79,7 @@ TEST_F(SweepFixture, EightFramesInRateOrder)
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(SweepFixture, APortThatVanishesEndsTheSweepWithItsMessage)
+TEST_F(RateSweep, APortThatVanishesEndsTheSweepWithItsMessage)
 {
     // The frames at 1200, 2400 and 4800 go out, then the port is gone: the frame at
     // 9600 fails, and the sweep ends there with that error.
@@ -94,7 +94,7 @@ TEST_F(SweepFixture, APortThatVanishesEndsTheSweepWithItsMessage)
     EXPECT_FALSE(comm.PortOpen());
 }
 
-TEST_F(SweepFixture, APortThatDoesNotOpenEndsTheSweepWithOneMessage)
+TEST_F(RateSweep, APortThatDoesNotOpenEndsTheSweepWithOneMessage)
 {
     comm.failOpen(1, 8005);
     const SweepResult result = sweepRates(PortAccess(link), 7);

@@ -179,9 +179,9 @@ TEST(CaptionDecoders, StaticCaptionResults)
         EXPECT_EQ(jzZmResult(3, c.head, c.text), c.result) << c.what;
 }
 
-using RecordFixture = ComLinkFixture;
+using CaptionRecordReads = ComLinkFixture;
 
-TEST_F(RecordFixture, CurrentCaptionInOneBurst)
+TEST_F(CaptionRecordReads, CurrentCaptionInOneBurst)
 {
     const QByteArray body = hex("D6D0CEC4") + block({{1, 26}});
     comm.replyNext(hex("000401") + body, 10);
@@ -196,7 +196,7 @@ TEST_F(RecordFixture, CurrentCaptionInOneBurst)
                         "滚动字体尺寸：小号\r\n滚动信息：中文\r\n滚动字符总数：2\r\n")));
 }
 
-TEST_F(RecordFixture, CurrentCaptionFailures)
+TEST_F(CaptionRecordReads, CurrentCaptionFailures)
 {
     EXPECT_EQ(readZmInfo(PortAccess(link), 7).outcome, ZmInfoReply::NoHead);
     comm.replyNext(hex("000401") + hex("D6D0"), 10); // the body stops short
@@ -211,7 +211,7 @@ TEST_F(RecordFixture, CurrentCaptionFailures)
     EXPECT_EQ(errors, QList<int>{8002});
 }
 
-TEST_F(RecordFixture, StaticCaptionOverThePort)
+TEST_F(CaptionRecordReads, StaticCaptionOverThePort)
 {
     comm.replyNext(hex("01200005") + hex("D6D0FFCEC4"), 10);
     EXPECT_EQ(Get_JzZm(PortAccess(link), 3),
@@ -221,7 +221,7 @@ TEST_F(RecordFixture, StaticCaptionOverThePort)
     EXPECT_EQ(Get_JzZm(PortAccess(link), 3), QStringLiteral("(地址码 3 的设备)  通信错误！"));
 }
 
-TEST_F(RecordFixture, RecordText)
+TEST_F(CaptionRecordReads, RecordText)
 {
     comm.replyNext(hex("000400D6D0CEC4"), 10);
     EXPECT_EQ(Get_ZmRecord(PortAccess(link), 5, 2), QStringLiteral("中文"));

@@ -106,7 +106,15 @@ ReadOutResult readDeviceParams(PortAccess access)
     const QString before = link.Settings();
     ReadOutResult result;
     int failure = ComError::None; // the port failed during a request
-    for (int code = int(kRates.size()) - 1; code >= 0; --code) {
+    // A line that keeps its own rate (a network server in raw TCP) carries every request
+    // at that rate: only the port's rate is asked, the one the server is set to, so that
+    // the rate found is the device's and not the first one tried.
+    QList<int> codes;
+    for (int code = int(kRates.size()) - 1; code >= 0; --code)
+        if (link.followsRate() ||
+            kRates[std::size_t(code)] == SerialControl::rateOfSettings(before))
+            codes.append(code);
+    for (const int code : codes) {
         if (!port.nextRate(rateSettings(rateText(code)), PortSession::CloseFirst::IfOpen)) {
             result.portFailed = true; // the error has been shown
             break;

@@ -52,7 +52,8 @@ struct ReadOutResult
     bool portFailed = false; // a rate the port refused or an opening that failed
 };
 
-// Tries the eight rates from 115200 down to 1200: at each, the address request (one
+// Tries the eight rates from 115200 down to 1200 (on a line that keeps its own rate,
+// a network server in raw TCP, only the port's rate): at each, the address request (one
 // byte within 1000 ms), then the version request (the same). On success the port is
 // closed and stays at the found rate. When no rate answered, or a rate could not be
 // used or the port failed during a request (its one error message shown, the search

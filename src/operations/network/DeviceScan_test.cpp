@@ -1,11 +1,14 @@
 #include "operations/network/DeviceScan.h"
 
+#include "operations/network/VerifySend.h"
+
 #include "port/ComLink.h"
 #include "testing/FakeSerialControl.h"
 #include "testing/VirtualClock.h"
 #include "testing/fixtures/ComLinkFixture.h"
 
 #include <QHash>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,9 +18,9 @@ QByteArray hex(const char *digits)
     return QByteArray::fromHex(digits);
 }
 
-using ScanFixture = ComLinkFixture;
+using DeviceScan = ComLinkFixture;
 
-TEST_F(ScanFixture, OnlyADeviceAnsweringWithItsOwnAddressIsConnected)
+TEST_F(DeviceScan, OnlyADeviceAnsweringWithItsOwnAddressIsConnected)
 {
     // 2 answers 02; 4 answers 09 (a device set to another address); 3 answers 03 only
     // after its 301 ms window; 1 is silent.
@@ -41,9 +44,66 @@ TEST_F(ScanFixture, OnlyADeviceAnsweringWithItsOwnAddressIsConnected)
     EXPECT_FALSE(comm.PortOpen());
 }
 
+// A line 80 ms away answers each request 80 ms later than a wire does: the scan, the
+// verify after send and the send check of the logo still hear every device, each a
+// little within its own window and the round trip, and miss it past them.
+TEST_F(DeviceScan, NetworkLineAddsItsRoundTripToEveryWindow)
+{
+    comm.setRoundTripMs(80);
+    struct Case
+    {
+        const char *what;
+        int windowMs;
+        std::function<QString()> run; // the devices that did not answer
+    };
+    const QByteArray queue = hex("010203");
+    const QList<Case> cases = {
+        {"scan", 301,
+         [&] {
+             const auto result = scanDevices(PortAccess(link), queue);
+             return result ? result->unconnectedList : QStringLiteral("no scan");
+         }},
+        {"verify after send", 100,
+         [&] {
+             return runSendCheck(PortAccess(link), queue).value_or(QStringLiteral("no check"));
+         }},
+        {"check of the sum", 301,
+         [&] {
+             return runJiaoYan(PortAccess(link), 5, std::nullopt, queue, true, 0, {})
+                 .value_or(QStringLiteral("no check"));
+         }},
+    };
+    for (const Case &c : cases) {
+        for (const int lateMs : {c.windowMs + 75, c.windowMs + 90}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1, %2 ms").arg(QLatin1String(c.what)).arg(lateMs).toStdString());
+            comm.setResponder([lateMs](const QByteArray &w, const QString &) {
+                const std::uint8_t a = std::uint8_t(w.at(2));
+                switch (std::uint8_t(w.at(3))) {
+                case 0x16: // the presence check: the device's address
+                    return QList<FakeSerialControl::Chunk>{
+                        {quint32(lateMs), QByteArray(1, char(a))}};
+                case 0xD2: // has the send arrived: 00
+                    return QList<FakeSerialControl::Chunk>{{quint32(lateMs), hex("00")}};
+                case 0x90: // the sum of type 5
+                    return QList<FakeSerialControl::Chunk>{{quint32(lateMs), hex("010203")}};
+                }
+                return QList<FakeSerialControl::Chunk>{};
+            });
+            const QString missed = c.run();
+            if (lateMs <= c.windowMs + 80)
+                EXPECT_EQ(missed, QString());
+            else
+                EXPECT_NE(missed, QString());
+            clock.advance(1000);
+            comm.InBufferCount();
+        }
+    }
+}
+
 // The rate read-back's reply counts only as exactly five bytes whose fifth is 88: the
 // address, the video format and the video source.
-TEST_F(ScanFixture, RateReadBackReplyIsFiveBytesEndingIn88)
+TEST_F(DeviceScan, RateReadBackReplyIsFiveBytesEndingIn88)
 {
     const struct
     {
@@ -71,7 +131,7 @@ TEST_F(ScanFixture, RateReadBackReplyIsFiveBytesEndingIn88)
     }
 }
 
-TEST_F(ScanFixture, PortThatDoesNotOpenGivesNoScan)
+TEST_F(DeviceScan, PortThatDoesNotOpenGivesNoScan)
 {
     comm.failOpen(1, 8002);
     EXPECT_FALSE(scanDevices(PortAccess(link), hex("01")).has_value());
@@ -79,7 +139,7 @@ TEST_F(ScanFixture, PortThatDoesNotOpenGivesNoScan)
     EXPECT_TRUE(comm.writes.isEmpty());
 }
 
-TEST_F(ScanFixture, ScanEndsAtOnceWhenThePortVanishes)
+TEST_F(DeviceScan, ScanEndsAtOnceWhenThePortVanishes)
 {
     // 254 devices that all answer with their own address; the port vanishes after the
     // 100th presence check.
@@ -121,13 +181,13 @@ TEST(ScanReport, CountsListsAndTheCheckList)
 }
 
 // A device listening at one rate: it hears only what is sent at its rate.
-struct ReadOutFixture : ScanFixture
+struct ParameterReadOut : DeviceScan
 {
     QString deviceRate = QStringLiteral("9600,N,8,1");
     bool answersVersion = true;
     void SetUp() override
     {
-        ScanFixture::SetUp();
+        DeviceScan::SetUp();
         comm.setSettings(QStringLiteral("4800,N,8,1"));
         comm.setResponder([this](const QByteArray &w, const QString &settings) {
             QList<FakeSerialControl::Chunk> chunks;
@@ -142,7 +202,7 @@ struct ReadOutFixture : ScanFixture
     }
 };
 
-TEST_F(ReadOutFixture, FindsTheDeviceFromTheTopRateDown)
+TEST_F(ParameterReadOut, FindsTheDeviceFromTheTopRateDown)
 {
     const ReadOutResult result = readDeviceParams(PortAccess(link));
     ASSERT_TRUE(result.found.has_value());
@@ -159,7 +219,7 @@ TEST_F(ReadOutFixture, FindsTheDeviceFromTheTopRateDown)
               QStringLiteral("成功读出! 版本号V1B、波特率9600BPS、地址码42 (十进制)"));
 }
 
-TEST_F(ReadOutFixture, NoVersionGoesOnAndRestoresTheRate)
+TEST_F(ParameterReadOut, NoVersionGoesOnAndRestoresTheRate)
 {
     answersVersion = false;
     const ReadOutResult result = readDeviceParams(PortAccess(link));
@@ -171,7 +231,7 @@ TEST_F(ReadOutFixture, NoVersionGoesOnAndRestoresTheRate)
     EXPECT_FALSE(comm.PortOpen());
 }
 
-TEST_F(ReadOutFixture, PortThatVanishesStopsWithItsMessage)
+TEST_F(ParameterReadOut, PortThatVanishesStopsWithItsMessage)
 {
     // The address request at 115200 finds the port gone: the read-out ends there with
     // the port's error, not with a wait for the answer and the next rate.
@@ -188,7 +248,31 @@ TEST_F(ReadOutFixture, PortThatVanishesStopsWithItsMessage)
     EXPECT_FALSE(comm.PortOpen());
 }
 
-TEST_F(ReadOutFixture, PortThatDoesNotOpenStopsAfterOneMessage)
+TEST_F(ParameterReadOut, LineThatKeepsItsOwnRateIsAskedAtItAlone)
+{
+    // A network server in raw TCP carries every request at its own rate, the one the
+    // port is set to: only that rate is asked, the device found there or not at all.
+    comm.setFollowsRate(false);
+    struct Case
+    {
+        const char *portRate;
+        std::optional<int> found;
+    };
+    for (const Case &c : {Case{"9600", 3}, Case{"4800", std::nullopt}}) {
+        SCOPED_TRACE(c.portRate);
+        comm.setSettings(QStringLiteral("%1,N,8,1").arg(QLatin1String(c.portRate)));
+        comm.forgetWrites();
+        const ReadOutResult result = readDeviceParams(PortAccess(link));
+        EXPECT_EQ(result.found ? std::optional<int>(result.found->code) : std::nullopt, c.found);
+        ASSERT_FALSE(comm.writes.isEmpty());
+        for (const auto &w : comm.writes)
+            EXPECT_EQ(w.settings, QStringLiteral("%1,N,8,1").arg(QLatin1String(c.portRate)));
+        EXPECT_EQ(comm.Settings(), QStringLiteral("%1,N,8,1").arg(QLatin1String(c.portRate)));
+        EXPECT_FALSE(comm.PortOpen());
+    }
+}
+
+TEST_F(ParameterReadOut, PortThatDoesNotOpenStopsAfterOneMessage)
 {
     comm.failOpen(1, 8005);
     const ReadOutResult result = readDeviceParams(PortAccess(link));

@@ -16,7 +16,7 @@ QByteArray hex(const char *digits)
     return QByteArray::fromHex(digits);
 }
 
-struct VerifyFixture : ComLinkFixture
+struct VerifyAfterSend : ComLinkFixture
 {
     // Per address (byte 2 of the request): the reply and its delay; no entry, no reply.
     QHash<int, FakeSerialControl::Chunk> answers;
@@ -40,7 +40,7 @@ struct VerifyFixture : ComLinkFixture
     }
 };
 
-TEST_F(VerifyFixture, SendCheckListsTheFailuresInBothForms)
+TEST_F(VerifyAfterSend, SendCheckListsTheFailuresInBothForms)
 {
     struct Case
     {
@@ -73,7 +73,7 @@ TEST_F(VerifyFixture, SendCheckListsTheFailuresInBothForms)
     EXPECT_STREQ(kFailTextTitle, "以下为没有发送成功的设备地址码");
 }
 
-TEST_F(VerifyFixture, SendCheckOnAPortThatDoesNotOpenWritesNothing)
+TEST_F(VerifyAfterSend, SendCheckOnAPortThatDoesNotOpenWritesNothing)
 {
     comm.failOpen(1, 8002);
     EXPECT_FALSE(runSendCheck(PortAccess(link), hex("01")).has_value());
@@ -81,7 +81,7 @@ TEST_F(VerifyFixture, SendCheckOnAPortThatDoesNotOpenWritesNothing)
     EXPECT_TRUE(comm.writes.isEmpty());
 }
 
-TEST_F(VerifyFixture, SendCheckEndsAtOnceWhenThePortVanishes)
+TEST_F(VerifyAfterSend, SendCheckEndsAtOnceWhenThePortVanishes)
 {
     // 254 devices that all answer; the port vanishes after the 100th request: the
     // 101st finds it gone.
@@ -148,7 +148,7 @@ TEST(VerifySums, RepliesMatchSumAndCount)
     EXPECT_FALSE(jiaoYanType5Matches(hex("010204")));
 }
 
-TEST_F(VerifyFixture, JiaoYan6TTriesTenTimes)
+TEST_F(VerifyAfterSend, JiaoYan6TTriesTenTimes)
 {
     ASSERT_EQ(comm.setPortOpen(true), 0);
     const quint32 start = clock.now();
@@ -161,7 +161,7 @@ TEST_F(VerifyFixture, JiaoYan6TTriesTenTimes)
     EXPECT_EQ(JiaoYan6T(link), QStringLiteral("2D0105"));
 }
 
-TEST_F(VerifyFixture, VerifyQueueReportsFailedDevicesAndIgnoresLateReplies)
+TEST_F(VerifyAfterSend, VerifyQueueReportsFailedDevicesAndIgnoresLateReplies)
 {
     const SumCount expected{0x2D, 5};
     answers = {{1, {5, hex("2D0005")}},   // matches
@@ -179,7 +179,7 @@ TEST_F(VerifyFixture, VerifyQueueReportsFailedDevicesAndIgnoresLateReplies)
     EXPECT_FALSE(comm.PortOpen());
 }
 
-TEST_F(VerifyFixture, VerifyOneAddressAndType5)
+TEST_F(VerifyAfterSend, VerifyOneAddressAndType5)
 {
     answers = {{9, {5, hex("010203")}}};
     EXPECT_EQ(runJiaoYan(PortAccess(link), 5, std::nullopt, hex("09"), false, 10), QString());
@@ -189,7 +189,7 @@ TEST_F(VerifyFixture, VerifyOneAddressAndType5)
               jiaoYanFailLine(QStringLiteral("9")));
 }
 
-TEST_F(VerifyFixture, ProbesAndTheFailList)
+TEST_F(VerifyAfterSend, ProbesAndTheFailList)
 {
     ASSERT_EQ(comm.setPortOpen(true), 0);
     EXPECT_TRUE(Probe_DzMFF(link, 3)) << "no reply";
@@ -215,7 +215,7 @@ TEST_F(VerifyFixture, ProbesAndTheFailList)
     EXPECT_FALSE(found);
 }
 
-TEST_F(VerifyFixture, FailListStopsAt255Entries)
+TEST_F(VerifyAfterSend, FailListStopsAt255Entries)
 {
     QStringList texts;
     for (int i = 0; i < 300; ++i)

@@ -20,6 +20,8 @@ const PicLimits kGraphSlotLimits{
 const char kSlotDownloadShown[] = "打开要下载到 0号单元的图形文件";
 const char kSlotMoveShown[] = "移动0单元图形";
 const char kSlotDownloadOk[] = "下载成功！";
+const char kSlotNeedsRfc2217[] =
+    "下载图形需切换波特率，tcp:// 端口不能切换，请改用 rfc2217:// 端口！";
 
 std::optional<std::uint16_t> slotField(const QString &text)
 {

@@ -48,6 +48,10 @@ QString slotMoveCaption(int slot);      // "移动k单元的图形"
 extern const char kSlotDownloadShown[]; // "打开要下载到 0号单元的图形文件"
 extern const char kSlotMoveShown[];     // "移动0单元图形"
 extern const char kSlotDownloadOk[];    // "下载成功！"
+// The download refused on a port whose line keeps its own rate (a network server in raw
+// TCP), which cannot follow the devices to 115200 and back:
+// "下载图形需切换波特率，tcp:// 端口不能切换，请改用 rfc2217:// 端口！"
+extern const char kSlotNeedsRfc2217[];
 
 // The slot transfer on the port the window has opened, at the rate it has: writes the
 // header, drains, calls echo (the sent-data box shows the header), waits up to 3000 ms

@@ -26,11 +26,8 @@ bool sendLogoLook(PortAccess access, const QByteArray &request, const QByteArray
     if (!port.isOpen())
         return false;
     ComLink &link = port.transport();
-    link.Fs_Data64(request);
-    link.Wait_TxEnd();
-    if (!queue.isEmpty()) {
-        link.Fs_Data64(queue);
-        link.Wait_TxEnd();
-    }
+    link.writeDrained(request, ComLink::InQueue::Kept, ComLink::Slices::Of64);
+    if (!queue.isEmpty())
+        link.writeDrained(queue, ComLink::InQueue::Kept, ComLink::Slices::Of64);
     return true;
 }

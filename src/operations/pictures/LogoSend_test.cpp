@@ -12,11 +12,11 @@
 
 namespace {
 
-using LogoSendFixture = ComLinkFixture;
+using LogoSend = ComLinkFixture;
 
 } // namespace
 
-TEST_F(LogoSendFixture, PictureRequestThenBitmapEachWhole)
+TEST_F(LogoSend, PictureRequestThenBitmapEachWhole)
 {
     // A 16 × 2 picture with a black first column, to a queue of three.
     LogoPicFields fields;
@@ -40,7 +40,7 @@ TEST_F(LogoSendFixture, PictureRequestThenBitmapEachWhole)
     EXPECT_EQ(comm.closes, 1);
 }
 
-TEST_F(LogoSendFixture, PortThatDoesNotOpenWritesNothing)
+TEST_F(LogoSend, PortThatDoesNotOpenWritesNothing)
 {
     comm.failOpen(1, ComError::PortHeld);
     EXPECT_FALSE(sendLogoPicture(PortAccess(link), QByteArray(22, '\0'), QByteArray(1, '\0'),
@@ -50,7 +50,7 @@ TEST_F(LogoSendFixture, PortThatDoesNotOpenWritesNothing)
     EXPECT_EQ(errors, (QList<int>{ComError::PortHeld, ComError::PortHeld}));
 }
 
-TEST_F(LogoSendFixture, LookRequestAndItsQueue)
+TEST_F(LogoSend, LookRequestAndItsQueue)
 {
     const QByteArray frame = logoCsFrame(0xFF, 720, 470, 0x87, 2, 2);
     ASSERT_TRUE(sendLogoLook(PortAccess(link), frame, QByteArray::fromHex("0307")));

@@ -20,7 +20,7 @@ QByteArray dumpBytes(int from, int count)
     return bytes;
 }
 
-struct ScreenReadFixture : ComLinkFixture
+struct ScreenDumpRead : ComLinkFixture
 {
     QList<QByteArray> echoed;
     QList<bool> busy;
@@ -72,7 +72,7 @@ TEST(ScreenDump, SizesFromTheDeviceAreChecked)
     }
 }
 
-TEST_F(ScreenReadFixture, TwoPartsMakeTheDump)
+TEST_F(ScreenDumpRead, TwoPartsMakeTheDump)
 {
     comm.setResponder(
         [](const QByteArray &written, const QString &) -> QList<FakeSerialControl::Chunk> {
@@ -101,7 +101,7 @@ TEST_F(ScreenReadFixture, TwoPartsMakeTheDump)
     EXPECT_EQ(comm.closes, 1);
 }
 
-TEST_F(ScreenReadFixture, MissingPartsAreReported)
+TEST_F(ScreenDumpRead, MissingPartsAreReported)
 {
     // Part 0 short: nothing asked after it.
     comm.replyNext(dumpBytes(0, kScreenPart0Bytes - 1), 100);
@@ -133,7 +133,7 @@ TEST_F(ScreenReadFixture, MissingPartsAreReported)
     EXPECT_TRUE(screenReadMessage(ScreenRead::PortNotOpen).isEmpty());
 }
 
-TEST_F(ScreenReadFixture, StaleInputIsDroppedBeforeTheFirstRequest)
+TEST_F(ScreenDumpRead, StaleInputIsDroppedBeforeTheFirstRequest)
 {
     PortDoor::Open_Com(link);
     comm.deliverAt(clock.now(), QByteArray(40000, '\x55'));

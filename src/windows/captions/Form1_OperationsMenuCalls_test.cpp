@@ -41,6 +41,7 @@ public:
     int FsMode() const override { return FsMode_Gb; }
     QString TX_msgbox() override { return {}; }
     bool SetBTL(const QString &) override { return true; }
+    bool canChangeRate(const QString &) const override { return true; }
     QString Combo2_Text() const override { return QStringLiteral("9600"); }
     bool portChosen() const override { return chosen; }
     void setLastReply(const QString &) override {}

@@ -29,7 +29,7 @@ namespace {
 constexpr auto Cyan = GridColour::Cyan;
 constexpr auto Black = GridColour::Black;
 
-struct Form3Fixture : ::testing::Test
+struct Form3Window : ::testing::Test
 {
     VirtualClock clock;
     FakeSerialControl comm{clock};
@@ -101,7 +101,7 @@ struct Form3Fixture : ::testing::Test
     }
 };
 
-TEST_F(Form3Fixture, AFreshWindow)
+TEST_F(Form3Window, AFreshWindow)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Form3"));
     for (int i = 0; i < 384; ++i) {
@@ -126,7 +126,7 @@ TEST_F(Form3Fixture, AFreshWindow)
         EXPECT_TRUE(form->controls().contains(QString::fromLatin1(name))) << name;
 }
 
-TEST_F(Form3Fixture, LoadStepPaintWriteBackAndSave)
+TEST_F(Form3Window, LoadStepPaintWriteBackAndSave)
 {
     // Three glyphs; row 0 of glyph 1 is 80 01.
     QByteArray original(96, '\0');
@@ -181,7 +181,7 @@ TEST_F(Form3Fixture, LoadStepPaintWriteBackAndSave)
 }
 
 // "保存字库" that cannot write the library says so, and the file keeps what it held.
-TEST_F(Form3Fixture, SaveThatCannotWriteIsNamed)
+TEST_F(Form3Window, SaveThatCannotWriteIsNamed)
 {
     const QByteArray original(64, char(0x0F));
     writeZk(original);
@@ -208,7 +208,7 @@ TEST_F(Form3Fixture, SaveThatCannotWriteIsNamed)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
-TEST_F(Form3Fixture, StepPastAShortBufferPaintsWhatItHas)
+TEST_F(Form3Window, StepPastAShortBufferPaintsWhatItHas)
 {
     writeZk(QByteArray(100, char(0xFF))); // 3 whole glyphs and 4 bytes
     click("Command4");
@@ -219,7 +219,7 @@ TEST_F(Form3Fixture, StepPastAShortBufferPaintsWhatItHas)
         EXPECT_EQ(row(r), QList<std::uint32_t>(16, r < 2 ? Cyan : Black)) << r;
 }
 
-TEST_F(Form3Fixture, LibraryLargerThanMemoryIsRefused)
+TEST_F(Form3Window, LibraryLargerThanMemoryIsRefused)
 {
     // "打开字库" with a zk16x.bin of 4 GiB: in a child that could not hold it, one message
     // that names it, and no library is opened.
@@ -241,7 +241,7 @@ TEST_F(Form3Fixture, LibraryLargerThanMemoryIsRefused)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
-TEST_F(Form3Fixture, BadInputChangesNothing)
+TEST_F(Form3Window, BadInputChangesNothing)
 {
     // No file: no buffer, buttons still disabled, saving writes nothing.
     click("Command4");
@@ -265,7 +265,7 @@ TEST_F(Form3Fixture, BadInputChangesNothing)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
-TEST_F(Form3Fixture, BitOrderTestAndPicturePreview)
+TEST_F(Form3Window, BitOrderTestAndPicturePreview)
 {
     click("Command5");
     EXPECT_EQ(row(0).mid(0, 8),
@@ -297,7 +297,7 @@ TEST_F(Form3Fixture, BitOrderTestAndPicturePreview)
     EXPECT_LT(white, 384);
 }
 
-TEST_F(Form3Fixture, CharRunWritesTheFrameOfTheBox)
+TEST_F(Form3Window, CharRunWritesTheFrameOfTheBox)
 {
     comm.replyNext(QByteArray(1, char(0x88)));
     text3()->setText(QStringLiteral("300"));
@@ -307,7 +307,7 @@ TEST_F(Form3Fixture, CharRunWritesTheFrameOfTheBox)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
-TEST_F(Form3Fixture, CharRunRefusesABadBoxBeforeThePort)
+TEST_F(Form3Window, CharRunRefusesABadBoxBeforeThePort)
 {
     for (const char *text : {"-1", "65487", "abc"}) {
         messages.clear();
@@ -321,7 +321,7 @@ TEST_F(Form3Fixture, CharRunRefusesABadBoxBeforeThePort)
 
 // Anything but 88 is "通信错误！", told while the port is still open; the port is
 // closed after it.
-TEST_F(Form3Fixture, CharCommandFailureIsToldBeforeTheClose)
+TEST_F(Form3Window, CharCommandFailureIsToldBeforeTheClose)
 {
     QList<bool> portOpenAtMessage;
     messages.onShow = [&](const Message &) { portOpenAtMessage.append(comm.PortOpen()); };
@@ -344,7 +344,7 @@ TEST_F(Form3Fixture, CharCommandFailureIsToldBeforeTheClose)
     }
 }
 
-TEST_F(Form3Fixture, APortThatDoesNotOpenEndsTheCommand)
+TEST_F(Form3Window, APortThatDoesNotOpenEndsTheCommand)
 {
     QList<int> comErrors;
     link.showComErr = [&](int e) { comErrors.append(e); };
@@ -355,7 +355,7 @@ TEST_F(Form3Fixture, APortThatDoesNotOpenEndsTheCommand)
     EXPECT_TRUE(messages.shown.isEmpty()) << "only the port's own message";
 }
 
-TEST_F(Form3Fixture, CharButtonsSendToAllDevices)
+TEST_F(Form3Window, CharButtonsSendToAllDevices)
 {
     comm.replyNext(QByteArray(1, char(0x88)));
     click("Command11");

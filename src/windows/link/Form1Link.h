@@ -44,6 +44,7 @@ public:
     QByteArray txBuf() const override { return TxBuf; }
     QString TX_msgbox() override;
     bool SetBTL(const QString &btl) override;
+    bool canChangeRate(const QString &btl) const override;
     QString Combo2_Text() const override;
     bool portChosen() const override;
     std::optional<std::uint8_t> Text1_Byte() override;
@@ -77,6 +78,10 @@ public:
     void testPort();
     // The start-up timer has run out: the rate list can start a baud change.
     void enableRateList();
+
+    // The end of a session that cannot wait for the operation under way: the port, when
+    // open, is closed at once, what it still had to send thrown away.
+    void closePortAtSessionEnd() { Link.closeAtSessionEnd(); }
 
     // The layout steps of the window.
     // The send-target panel Frame2 at `top` (pixels), where it is.

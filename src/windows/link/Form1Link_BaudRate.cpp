@@ -46,14 +46,13 @@ void Form1Link::Combo2_Click()
     }
 
     // The device answers 88 at the old rate, switches, and answers again at the new one
-    // without being asked.
-    t.close();
-    if (const int error = MSComm1.setSettings(rateSettings(btl))) {
+    // without being asked: the port closed, set to the new rate and opened again (a
+    // network server's connection over rfc2217 kept, its serial side set at once).
+    if (const int error = t.reopenAt(rateSettings(btl))) {
         Combo2->setEnabled(false);
         Show_ComErr(error);
         return;
     }
-    t.reopen();
     if (t.replied(Reply::Reply_OK, 1000)) {
         t.close();
         if (!m_main.settings().writeRate(code)) {
@@ -66,6 +65,16 @@ void Form1Link::Combo2_Click()
         return;
     }
     MsgBox(QStringLiteral("通信错误2！"));
+}
+
+bool Form1Link::canChangeRate(const QString &btl) const
+{
+    if (MSComm1.followsRate())
+        return true;
+    // The line keeps its own rate: only a change that changes nothing goes through it.
+    const int rate = btl.toInt();
+    return rate > 0 && SerialControl::rateOfSettings(MSComm1.Settings()) == rate &&
+           Combo2->currentText() == btl;
 }
 
 bool Form1Link::SetBTL(const QString &btl)
@@ -86,9 +95,7 @@ bool Form1Link::SetBTL(const QString &btl)
         MSComm1.setSettings(listSettings);
         return false;
     }
-    t.close();
-    MSComm1.setSettings(rateSettings(btl));
-    t.reopen();
+    t.reopenAt(rateSettings(btl));
     if (t.replied(Reply::Reply_OK, 3000))
         return true;
     MsgBox(QStringLiteral("通信错误2！"));
@@ -114,7 +121,8 @@ void Form1Link::Find_BtlDzM()
     std::optional<BtlDzMReply> found;
     int foundCode = -1;
     bool portFailed = false;
-    for (const std::uint8_t code : kProbeCodes) {
+    for (const std::uint8_t code :
+         probeCodes(MSComm1.followsRate(), SerialControl::rateOfSettings(settings))) {
         Link.Close_Com();
         MSComm1.setSettings(rateSettings(rateText(code)));
         // A port that cannot be opened ends the probing after its one message.
@@ -166,7 +174,8 @@ std::optional<BtlDzMReply> Form1Link::get_Btl_DzM(bool *opened)
 QString Form1Link::Find_Btl()
 {
     const QString settings = MSComm1.Settings();
-    for (const std::uint8_t code : kProbeCodes) {
+    for (const std::uint8_t code :
+         probeCodes(MSComm1.followsRate(), SerialControl::rateOfSettings(settings))) {
         Link.Close_Com();
         MSComm1.setSettings(rateSettings(rateText(code)));
         if (get_Btl_DzM())

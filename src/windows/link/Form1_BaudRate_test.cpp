@@ -233,6 +233,94 @@ TEST_F(RateList, SetBTLForTheSlotDownload)
     }
 }
 
+TEST_F(RateList, BothAcknowledgementsOnALineThatKeepsItsConnection)
+{
+    // Between the two 88s a serial device is closed, set to the new rate and opened
+    // again; a line that keeps its connection across a rate change (a network server
+    // over rfc2217) is set to it open, after the same pause, its input emptied as the
+    // open would leave it: a stray byte after the first 88 never passes for the second.
+    // From the list and for the slot download alike.
+    struct Case
+    {
+        const char *what;
+        bool setBtl; // SetBTL("115200"), else the list's 19200
+        bool keepsConnection;
+        int refusedOnConnection; // the line's error for a rate set on the open port
+        QStringList shown;
+        const char *settingsAfter;
+        QStringList steps; // "ms what", from the write of the frame on
+    };
+    const QStringList done = {QStringLiteral("修改成功！")};
+    const QString at19200 = QStringLiteral("settings 19200,N,8,1");
+    const QString at115200 = QStringLiteral("settings 115200,N,8,1");
+    const QList<Case> cases = {
+        // The list opens the port without a pause before the frame, SetBTL with Open_Com's.
+        {"list, serial device",
+         false,
+         false,
+         0,
+         done,
+         "19200,N,8,1",
+         {"0 open", "120 close", "125 " + at19200, "125 open", "400 close"}},
+        {"list, kept connection",
+         false,
+         true,
+         0,
+         done,
+         "19200,N,8,1",
+         {"0 open", "120 input dropped", "120 " + at19200, "400 close"}},
+        {"slot download, serial device",
+         true,
+         false,
+         0,
+         {},
+         "115200,N,8,1",
+         {"-5 open", "120 close", "125 " + at115200, "125 open", "400 close"}},
+        {"slot download, kept connection",
+         true,
+         true,
+         0,
+         {},
+         "115200,N,8,1",
+         {"-5 open", "120 input dropped", "120 " + at115200, "400 close"}},
+        // A line that does not take the rate on its connection gets it as a serial device
+        // does, on a new open.
+        {"list, the rate refused on the connection",
+         false,
+         true,
+         ComError::BadRate,
+         done,
+         "19200,N,8,1",
+         {"0 open", "120 input dropped", "120 close", "125 " + at19200, "125 open", "400 close"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(comm.setSettings(QStringLiteral("9600,N,8,1")), 0);
+        writeSavefile("BTL.TXT", "3");
+        comm.setKeepsConnection(c.keepsConnection);
+        comm.refuseSettingsWhileOpen(c.refusedOnConnection);
+        forget();
+        comm.replyNext({{20, "\x88"}, {60, QByteArray(1, '\0')}, {300, "\x88"}});
+        comm.steps.clear();
+
+        if (c.setBtl)
+            EXPECT_EQ(form->link().SetBTL(QStringLiteral("115200")), c.shown.isEmpty());
+        else
+            choose(4);
+
+        ASSERT_EQ(comm.writes.size(), 1);
+        EXPECT_EQ(writeRates(comm), QStringList{QStringLiteral("9600")});
+        EXPECT_EQ(messages.texts(), c.shown);
+        EXPECT_EQ(comm.Settings(), QString::fromLatin1(c.settingsAfter));
+        QStringList steps;
+        for (const FakeSerialControl::Step &s : comm.steps)
+            steps.append(QString::number(qint64(s.at) - qint64(comm.writes[0].at)) +
+                         QLatin1Char(' ') + s.what);
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_FALSE(comm.PortOpen());
+    }
+}
+
 TEST_F(RateList, SetBTLOnAPortThatDoesNotOpen)
 {
     // After a slot download at 115200 whose line dropped: the way back to the list's
@@ -302,6 +390,69 @@ TEST_F(RateList, ReadBackMendsAFileThatDisagrees)
               QStringList{QStringLiteral(
                   "波特率：9600\r\n\r\n地址码：254\r\n\r\n屏显格式：\r\n\r\n内/外频：外频")});
     EXPECT_EQ(readSavefile("BTL.TXT"), "3");
+}
+
+TEST_F(RateList, ReadBackOverANetworkLine)
+{
+    // A line that keeps its own rate (a network server in raw TCP) answers every probe
+    // at that rate, whatever rate the program has: only the PC's rate, the one the
+    // server is set to, is asked, so that the rate found is the devices'. A line 80 ms
+    // away answers the probe 80 ms later than a wire does, still within its window.
+    struct Case
+    {
+        const char *what;
+        bool followsRate;
+        int roundTripMs;
+        int listIndex; // the PC and the list at this rate
+        QList<Chunk> reply;
+        QStringList probed;
+        const char *message;
+        const char *file; // BTL.TXT afterwards
+    };
+    const QString at19200 =
+        QStringLiteral("波特率：19200\r\n\r\n地址码：7\r\n\r\n屏显格式：N4:3\r\n\r\n内/外频：内频");
+    const QString at9600 =
+        QStringLiteral("波特率：9600\r\n\r\n地址码：7\r\n\r\n屏显格式：N4:3\r\n\r\n内/外频：内频");
+    const QByteArray answer = QByteArray::fromHex("0007030188");
+    const QList<Case> cases = {
+        {"raw TCP at 19200: asked there", false, 0, 4, {{10, answer}}, {"19200"}, "", "4"},
+        {"raw TCP, no answer: asked once", false, 0, 3, {}, {"9600"}, "失败", "3"},
+        {"raw TCP 80 ms away", false, 80, 3, {{90, answer}}, {"9600"}, "", "3"},
+        {"raw TCP, as late without the round trip",
+         false,
+         0,
+         3,
+         {{90, answer}},
+         {"9600"},
+         "失败",
+         "3"},
+        {"rfc2217 80 ms away", true, 80, 3, {{90, answer}}, {"9600"}, "", "3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeSavefile("BTL.TXT", "3");
+        comm.setFollowsRate(c.followsRate);
+        comm.setRoundTripMs(c.roundTripMs);
+        const QString rate = rateText(c.listIndex);
+        ASSERT_EQ(comm.setSettings(rateSettings(rate)), ComError::None);
+        ctl<QComboBox>("Combo2")->setCurrentIndex(c.listIndex);
+        forget();
+        const QList<Chunk> reply = c.reply;
+        comm.setResponder([reply](const QByteArray &written, const QString &) {
+            return written == readBackFrame() ? reply : QList<Chunk>{};
+        });
+        ctl<QPushButton>("Command24")->click();
+        EXPECT_EQ(writeRates(comm), c.probed);
+        const QString found = c.listIndex == 4 ? at19200 : at9600;
+        EXPECT_EQ(messages.texts(), QStringList{*c.message ? QString::fromUtf8(c.message) : found});
+        EXPECT_EQ(comm.Settings(), rateSettings(rate));
+        EXPECT_EQ(ctl<QComboBox>("Combo2")->currentIndex(), c.listIndex);
+        EXPECT_EQ(readSavefile("BTL.TXT"), c.file);
+        EXPECT_FALSE(comm.PortOpen());
+        // What came too late for this case is gone before the next one.
+        clock.advance(1000);
+        comm.InBufferCount();
+    }
 }
 
 TEST_F(RateList, ReadBackOnAPortThatCannotOpen)

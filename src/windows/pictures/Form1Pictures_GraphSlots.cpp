@@ -83,8 +83,14 @@ void Form1Pictures::Option7_Click(int index)
 void Form1Pictures::Command44_Click()
 {
     // Devices and PC run at 115200 for the transfer and go back to the rate of the rate
-    // list afterwards, whatever happened in between. The window repaints meanwhile, but
-    // no click and no timer starts another request on the line.
+    // list afterwards, whatever happened in between. A line that cannot follow them (a
+    // network server in raw TCP keeps its own rate) is refused before anything is sent,
+    // as the devices would be left at a rate it does not carry. The window repaints
+    // meanwhile, but no click and no timer starts another request on the line.
+    if (!m_link.canChangeRate(QStringLiteral("115200"))) {
+        MsgBox(QString::fromUtf8(kSlotNeedsRfc2217));
+        return;
+    }
     const TimerHold hold;
     m_link.SetBTL(QStringLiteral("115200"));
     QApplication::setOverrideCursor(Qt::WaitCursor);

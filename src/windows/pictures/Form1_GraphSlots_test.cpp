@@ -270,6 +270,51 @@ TEST_F(GraphSlots, SlotDownloadStopsBeforeThePicture)
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("下载成功！")});
 }
 
+// A line that keeps its own rate (a network server in raw TCP) cannot follow the devices
+// to 115200 and back: the download is refused before anything is sent or asked, unless
+// the PC and the list are at 115200 already, where nothing changes.
+TEST_F(GraphSlots, SlotDownloadOnALineThatKeepsItsOwnRate)
+{
+    struct Case
+    {
+        const char *what;
+        const char *pcRate;
+        int listIndex;
+        bool refused;
+    };
+    const QList<Case> cases = {
+        {"PC and list at 9600", "9600", 3, true},
+        {"PC at 115200, the list at 9600", "115200", 3, true},
+        {"PC at 9600, the list at 115200", "9600", 7, true},
+        {"PC and list at 115200", "115200", 7, false},
+    };
+    comm.setFollowsRate(false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(comm.setSettings(QStringLiteral("%1,N,8,1").arg(QLatin1String(c.pcRate))), 0);
+        ctl<QComboBox>("Combo2")->setCurrentIndex(c.listIndex);
+        forget();
+        dialogs.answers.clear();
+        choose(picture(QStringLiteral("logo.bmp"), 100, 50));
+        ctl<QPushButton>("Command44")->click();
+        if (c.refused) {
+            EXPECT_EQ(messages.texts(),
+                      QStringList{QStringLiteral(
+                          "下载图形需切换波特率，tcp:// 端口不能切换，请改用 rfc2217:// 端口！")});
+            EXPECT_EQ(messages.shown[0].title, QString());
+            EXPECT_TRUE(comm.writes.isEmpty());
+            EXPECT_EQ(comm.opens, 0);
+            EXPECT_TRUE(dialogs.asked.isEmpty());
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("下载成功！")});
+            ASSERT_EQ(writes().size(), 4);
+            EXPECT_EQ(writes()[0], QStringLiteral("5a5b90ffa55a0796"));
+            EXPECT_EQ(writes()[3], QStringLiteral("5a5b90ffa55a0796"));
+        }
+        EXPECT_EQ(comm.Settings(), QStringLiteral("%1,N,8,1").arg(QLatin1String(c.pcRate)));
+    }
+}
+
 TEST_F(GraphSlots, HeaderRefusedSendsNoBitmap)
 {
     reply = bytes("77");
