@@ -279,8 +279,9 @@ void NetworkLine::purgeInput()
 void NetworkLine::dropInput()
 {
     service();
-    m_in.clear();
+    m_input.clear();
     m_tookSinceClear = false;
+    handOn();
 }
 
 qint64 NetworkLine::queued()

@@ -387,7 +387,7 @@ TEST_F(ComLinkTransport, TheSessionsEndThrowsTheOutputAwayAndCloses)
 // Between a rate change's two acknowledgements: closed, set and opened again with
 // Close_Com's and Open_Com's pauses, or, on a line that keeps its connection, set on the
 // open port between the same pauses, the input emptied at the moment of the close.
-TEST_F(LinkFixture, ReopenAtANewRate)
+TEST_F(ComLinkTransport, ReopenAtANewRate)
 {
     struct Arrival
     {

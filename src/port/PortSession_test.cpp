@@ -151,7 +151,7 @@ TEST_F(PortSessionGuard, AFailedReopenIsClosedAtTheEndWhenAskedTo)
 // The new rate between a rate change's two acknowledgements: the guard closes the port
 // at its end, once, whether it was opened again, kept open on its connection, or failed
 // to open; a settings text refused leaves it closed, nothing more to close.
-TEST_F(PortSessionFixture, ReopenAtIsClosedOnceAtTheEnd)
+TEST_F(PortSessionGuard, ReopenAtIsClosedOnceAtTheEnd)
 {
     struct Case
     {
