@@ -316,6 +316,7 @@ void SimDevice::readPortEvents()
                 std::lock_guard lock(m_mutex);
                 m_opens += opened ? 1 : 0;
                 m_closes += closed ? 1 : 0;
+                m_openNow = qMax(0, m_openNow + (opened ? 1 : 0) - (closed ? 1 : 0));
             }
             m_changed.notify_all();
             if (opened)
@@ -608,7 +609,7 @@ int SimDevice::writeDue(std::int64_t now)
                     if (fds[1].revents & POLLIN)
                         readPortEvents();
                     std::lock_guard lock(m_mutex);
-                    if (m_stopping || m_opens <= m_closes)
+                    if (m_stopping || m_openNow == 0)
                         break;
                 }
                 log(QStringLiteral("<- %1").arg(hex(out.bytes)));

@@ -198,9 +198,11 @@ public:
     // What the device saw. The program holds one open at a time, so its opens and
     // closes alternate; two opens with no close between (a second program ignoring
     // the lock) may count as one, as inotify merges equal events not yet read.
+    // Whether the port is open now does not go by the counts, which clearRecords() sets
+    // to 0 while a server may still be letting go of the port of the session before.
     int opens() const;
     int closes() const;
-    bool portOpenByProgram() const { return opens() > closes(); }
+    bool portOpenByProgram() const;
     QList<Request> requests() const;
     QList<ReplyByte> replyBytes() const;
     int droppedBytes() const; // garbage: wrong rate, or no 5A 5B in front
@@ -321,6 +323,7 @@ private:
     QList<Outgoing> m_incoming; // queued from other threads (sendWhenRatesMatch)
     int m_opens = 0;
     int m_closes = 0;
+    int m_openNow = 0; // opens less closes since the device began
     int m_dropped = 0;
     QList<Request> m_requests;
     QList<ReplyByte> m_replyBytes;

@@ -108,6 +108,12 @@ int SimDevice::closes() const
     return m_closes;
 }
 
+bool SimDevice::portOpenByProgram() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_openNow > 0;
+}
+
 QList<SimDevice::Request> SimDevice::requests() const
 {
     std::lock_guard lock(m_mutex);
