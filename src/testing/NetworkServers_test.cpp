@@ -11,6 +11,7 @@
 #include "platform/QtSerialControl.h"
 #include "port/ComLink.h"
 #include "testing/FileDialogRecorder.h"
+#include "testing/HeldBack.h"
 #include "testing/Loopback.h"
 #include "testing/NetworkBackendDoor.h"
 #include "testing/PlainServer.h"
@@ -700,8 +701,10 @@ TEST_F(NetworkServers, FloodDuringTheReplyWaitIsDroppedPastTheInputsBound)
         const qint64 before = peakMemory();
         QElapsedTimer elapsed;
         elapsed.start();
+        const HeldBack heldBack({HeldBack::thisThread()});
         ctl<QPushButton>("Command38")->click();
         const qint64 ms = elapsed.elapsed();
+        const qint64 heldMs = heldBack.ms();
         const qint64 peak = peakMemory();
         std::printf("the message %lld ms after the click, peak memory %lld MB (%lld MB before)\n",
                     static_cast<long long>(ms), static_cast<long long>(peak >> 20),
@@ -738,8 +741,11 @@ TEST_F(NetworkServers, FloodDuringTheReplyWaitIsDroppedPastTheInputsBound)
             EXPECT_TRUE(laterNote.match(note).hasMatch()) << note.toStdString();
         EXPECT_EQ(readBefore, 4 * 1024 * 1024);
         ASSERT_GE(sentAt, 0);
-        std::printf("the wait over %lld ms after the request\n", static_cast<long long>(notedAt - sentAt));
-        EXPECT_LE(notedAt - sentAt, 1500);
+        // The machine's time, not the program's: what a busy machine kept the program
+        // from a processor is added to the bound.
+        std::printf("the wait over %lld ms after the request, the program held back %lld ms\n",
+                    static_cast<long long>(notedAt - sentAt), static_cast<long long>(heldMs));
+        EXPECT_LE(notedAt - sentAt, 1500 + heldMs);
         EXPECT_EQ(lines.first(), QStringLiteral("OPEN"));
         EXPECT_EQ(lines.last(), QStringLiteral("CLOSE"));
     }

@@ -44,6 +44,7 @@ public:
     PrivateXServer &operator=(const PrivateXServer &) = delete;
 
     QByteArray display() const { return m_display; }
+    qint64 processId() const { return m_server.processId(); }
 
     // The exit code of a test program that finds no server, after a line that says why:
     // 0 when Xvfb is not installed (`skipped` says what is skipped), 1 when it did not

@@ -12,6 +12,7 @@
 //   temvane_session_end_tests PROGRAM
 #include "TemvaneIdentity.h"
 #include "platform/TextFile.h"
+#include "testing/HeldBack.h"
 #include "testing/Loopback.h"
 #include "testing/PlainServer.h"
 #include "testing/PrivateXServer.h"
@@ -42,6 +43,7 @@ namespace {
 
 QString g_program;    // the executable under test
 QByteArray g_display; // the private X server, ":N"
+qint64 g_xServerPid = 0; // its process
 
 constexpr int kMapWithinMs = 30000;
 constexpr int kEndWithinMs = 10000;
@@ -263,6 +265,15 @@ protected:
         ASSERT_TRUE(desktop.waitForCatchUp(window, kMapWithinMs)) << logTail(log);
     }
 
+    // The count of the time the machine keeps the program, the X server and this test from
+    // a processor, from now: a bound in real time from a click to what the program shows
+    // allows for it, as that time is the machine's, not the program's.
+    HeldBack heldBackFromNow() const
+    {
+        return HeldBack({HeldBack::mainThreadOf(program.processId()),
+                         HeldBack::mainThreadOf(g_xServerPid), HeldBack::thisThread()});
+    }
+
     // Types `text` into the picture-text box of the main window.
     void typePictureText(xcb_window_t window, const char *text)
     {
@@ -311,11 +322,11 @@ protected:
         ASSERT_EQ(library.write(QByteArray(208896, '\x11')), 208896);
         library.close();
         desktop.widen(window, kWideWindow);
-        QThread::msleep(600);
+        waitForCatchUp(window);
         desktop.click(window, kZkButtonX, kZkButtonY);
         const xcb_window_t dialog = desktop.waitForMapOtherThan(window, kMapWithinMs);
         ASSERT_NE(dialog, XCB_WINDOW_NONE) << logTail(log);
-        QThread::msleep(500);
+        waitForCatchUp(dialog);
         desktop.typeLine(dialog, "zk.bin");
     }
 
@@ -422,7 +433,7 @@ TEST_F(SessionEnd, ASignalDuringANetworkDownloadSendsNothingMore)
     ASSERT_TRUE(server.start()) << server.error().toStdString();
     const xcb_window_t window = start(server.address());
     ASSERT_NE(window, XCB_WINDOW_NONE) << logTail(log);
-    QThread::msleep(2500); // start-up's last steps and timers
+    waitForStartUp();
     const qint64 before = server.bytesReceived();
     startFontLibraryDownload(window);
     ASSERT_TRUE(waitUntil([&] { return server.bytesReceived() >= before + 1000; }, 30000))
@@ -447,19 +458,22 @@ TEST_F(SessionEnd, ASilentServersBoxComesWithinItsBoundOfTheClick)
     writePorts(sim.slavePath());
     const xcb_window_t window = start(QStringLiteral(" ")); // COM1 from ports.txt
     ASSERT_NE(window, XCB_WINDOW_NONE) << logTail(log);
-    QThread::msleep(2500); // start-up's last steps and timers
+    waitForStartUp();
     desktop.widen(window, kWideWindow);
-    QThread::msleep(600);
+    waitForCatchUp(window);
     writePorts(QStringLiteral("rfc2217://127.0.0.1:%1").arg(silent.port()));
+    const HeldBack heldBack = heldBackFromNow();
     desktop.click(window, kClearScreenX, kClearScreenY);
     QElapsedTimer clicked;
     clicked.start();
     const xcb_window_t box = desktop.waitForMapOtherThan(window, 20000);
     const qint64 ms = clicked.elapsed();
+    const qint64 heldMs = heldBack.ms();
     ASSERT_NE(box, XCB_WINDOW_NONE) << logTail(log);
-    std::printf("the box %lld ms after the click\n", static_cast<long long>(ms));
+    std::printf("the box %lld ms after the click, held back %lld ms\n", static_cast<long long>(ms),
+                static_cast<long long>(heldMs));
     EXPECT_GE(ms, 6000);
-    EXPECT_LT(ms, 6500);
+    EXPECT_LT(ms, 6500 + heldMs);
     signal(SIGTERM);
     ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
 }
@@ -480,21 +494,24 @@ TEST_F(SessionEnd, AFloodDuringAReplyWaitNeitherHoldsTheBoxNorGrowsTheProgram)
     writePorts(sim.slavePath());
     const xcb_window_t window = start(QStringLiteral(" ")); // COM1 from ports.txt
     ASSERT_NE(window, XCB_WINDOW_NONE) << logTail(log);
-    QThread::msleep(2500); // start-up's last steps and timers
+    waitForStartUp();
     desktop.widen(window, kWideWindow);
-    QThread::msleep(600);
+    waitForCatchUp(window);
     for (const QString &server : {raw.address(), own.address()}) {
         SCOPED_TRACE(server.toStdString());
         writePorts(server);
         desktop.forgetEvents();
+        const HeldBack heldBack = heldBackFromNow();
         desktop.click(window, kClearScreenX, kClearScreenY);
         QElapsedTimer clicked;
         clicked.start();
         const xcb_window_t box = desktop.waitForMapOtherThan(window, 20000);
         const qint64 ms = clicked.elapsed();
+        const qint64 heldMs = heldBack.ms();
         ASSERT_NE(box, XCB_WINDOW_NONE) << logTail(log);
-        std::printf("the box %lld ms after the click\n", static_cast<long long>(ms));
-        EXPECT_LT(ms, 1500);
+        std::printf("the box %lld ms after the click, held back %lld ms\n",
+                    static_cast<long long>(ms), static_cast<long long>(heldMs));
+        EXPECT_LT(ms, 1500 + heldMs);
         QThread::msleep(300);
         desktop.typeLine(box, ""); // Return: the box's OK
         QThread::msleep(500);
@@ -622,5 +639,6 @@ int main(int argc, char **argv)
     if (const auto code = server.exitCodeWithout("the session end test of the program is skipped"))
         return *code;
     g_display = server.display();
+    g_xServerPid = server.processId();
     return RUN_ALL_TESTS();
 }
