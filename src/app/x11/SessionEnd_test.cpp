@@ -274,6 +274,30 @@ protected:
                          HeldBack::mainThreadOf(g_xServerPid), HeldBack::thisThread()});
     }
 
+    // Clicks the window at (x, y) and waits for the box the click brings: how long after
+    // the click it was mapped, and how long the machine held the program, the X server and
+    // this test back meanwhile.
+    struct TimedBox
+    {
+        xcb_window_t box = XCB_WINDOW_NONE;
+        qint64 ms = 0;
+        qint64 heldMs = 0;
+    };
+    TimedBox clickForBox(xcb_window_t window, int x, int y)
+    {
+        const HeldBack heldBack = heldBackFromNow();
+        desktop.click(window, x, y);
+        QElapsedTimer clicked;
+        clicked.start();
+        TimedBox timed;
+        timed.box = desktop.waitForMapOtherThan(window, 20000);
+        timed.ms = clicked.elapsed();
+        timed.heldMs = heldBack.ms();
+        std::printf("the box %lld ms after the click, held back %lld ms\n",
+                    static_cast<long long>(timed.ms), static_cast<long long>(timed.heldMs));
+        return timed;
+    }
+
     // Types `text` into the picture-text box of the main window.
     void typePictureText(xcb_window_t window, const char *text)
     {
@@ -462,18 +486,10 @@ TEST_F(SessionEnd, ASilentServersBoxComesWithinItsBoundOfTheClick)
     desktop.widen(window, kWideWindow);
     waitForCatchUp(window);
     writePorts(QStringLiteral("rfc2217://127.0.0.1:%1").arg(silent.port()));
-    const HeldBack heldBack = heldBackFromNow();
-    desktop.click(window, kClearScreenX, kClearScreenY);
-    QElapsedTimer clicked;
-    clicked.start();
-    const xcb_window_t box = desktop.waitForMapOtherThan(window, 20000);
-    const qint64 ms = clicked.elapsed();
-    const qint64 heldMs = heldBack.ms();
-    ASSERT_NE(box, XCB_WINDOW_NONE) << logTail(log);
-    std::printf("the box %lld ms after the click, held back %lld ms\n", static_cast<long long>(ms),
-                static_cast<long long>(heldMs));
-    EXPECT_GE(ms, 6000);
-    EXPECT_LT(ms, 6500 + heldMs);
+    const TimedBox timed = clickForBox(window, kClearScreenX, kClearScreenY);
+    ASSERT_NE(timed.box, XCB_WINDOW_NONE) << logTail(log);
+    EXPECT_GE(timed.ms, 6000);
+    EXPECT_LT(timed.ms, 6500 + timed.heldMs);
     signal(SIGTERM);
     ASSERT_TRUE(program.waitForFinished(kEndWithinMs)) << logTail(log);
 }
@@ -501,20 +517,12 @@ TEST_F(SessionEnd, AFloodDuringAReplyWaitNeitherHoldsTheBoxNorGrowsTheProgram)
         SCOPED_TRACE(server.toStdString());
         writePorts(server);
         desktop.forgetEvents();
-        const HeldBack heldBack = heldBackFromNow();
-        desktop.click(window, kClearScreenX, kClearScreenY);
-        QElapsedTimer clicked;
-        clicked.start();
-        const xcb_window_t box = desktop.waitForMapOtherThan(window, 20000);
-        const qint64 ms = clicked.elapsed();
-        const qint64 heldMs = heldBack.ms();
-        ASSERT_NE(box, XCB_WINDOW_NONE) << logTail(log);
-        std::printf("the box %lld ms after the click, held back %lld ms\n",
-                    static_cast<long long>(ms), static_cast<long long>(heldMs));
-        EXPECT_LT(ms, 1500 + heldMs);
-        QThread::msleep(300);
-        desktop.typeLine(box, ""); // Return: the box's OK
-        QThread::msleep(500);
+        const TimedBox timed = clickForBox(window, kClearScreenX, kClearScreenY);
+        ASSERT_NE(timed.box, XCB_WINDOW_NONE) << logTail(log);
+        EXPECT_LT(timed.ms, 1500 + timed.heldMs);
+        waitForCatchUp(timed.box); // the box's own event loop runs
+        desktop.typeLine(timed.box, ""); // Return: the box's OK
+        waitForCatchUp(window);           // the box is gone
     }
     QFile status(QStringLiteral("/proc/%1/status").arg(program.processId()));
     ASSERT_TRUE(status.open(QIODevice::ReadOnly));
