@@ -5,7 +5,7 @@
 // /proc/self/smaps to the file $TEMVANE_PROBE_SMAPS where that is set.
 //
 //   LD_PRELOAD=build/bench/libfirst_paint_probe.so build/src/app/temvane
-//   valgrind --tool=callgrind env LD_PRELOAD=... build/src/app/temvane
+//   valgrind --tool=callgrind --trace-children=yes env LD_PRELOAD=... build/src/app/temvane
 //
 // It works on any build of the program (it looks for the window named "Form1"), so the
 // start of two versions can be measured side by side with the same probe.
