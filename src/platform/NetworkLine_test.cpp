@@ -24,6 +24,55 @@ LineSettings settingsOf(const QString &text)
     return settings;
 }
 
+// A device on a pseudo-terminal, for the tests' own server to serve: what it sends is
+// written on the master, and comes to a line open to that server.
+class DeviceBehindServer
+{
+public:
+    DeviceBehindServer()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        char name[128] = {};
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0 ||
+            ptsname_r(m_master, name, sizeof name) != 0)
+            return;
+        m_slave = QString::fromLocal8Bit(name);
+    }
+    ~DeviceBehindServer()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    DeviceBehindServer(const DeviceBehindServer &) = delete;
+    DeviceBehindServer &operator=(const DeviceBehindServer &) = delete;
+
+    bool isOpen() const { return !m_slave.isEmpty(); }
+    QString slave() const { return m_slave; }
+
+    // Opens `line` over rfc2217 to the server on `port`, at 9600.
+    static void openAt9600(NetworkLine &line, int port)
+    {
+        std::optional<OpenUnreachable::Why> why;
+        ASSERT_EQ(line.open({true, QStringLiteral("127.0.0.1"), port},
+                            settingsOf(QStringLiteral("9600,N,8,1")), &why),
+                  0);
+    }
+    // The device sends `bytes`; the line then holds `count` bytes, within 5 s.
+    void sends(NetworkLine &line, const QByteArray &bytes, int count) const
+    {
+        ASSERT_EQ(::write(m_master, bytes.constData(), size_t(bytes.size())), bytes.size());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (line.available() < count && elapsed.elapsed() < 5000)
+            line.waitForInput(line.available(), 100);
+        ASSERT_EQ(line.available(), count);
+    }
+
+private:
+    int m_master = -1;
+    QString m_slave;
+};
+
 TEST(NetworkLine, BytesTakeTheirLineTimeAtTheSettings)
 {
     // The server takes every byte at once; the line counts them as queued until its
@@ -100,37 +149,23 @@ TEST(NetworkLine, PurgeLeftOutAfterAReplyTakenWhole)
         {"bytes nobody took", {}, "\x77", 2},
         {"a reply taken whole, then none", "\x88", {}, 2, true},
     };
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    char name[128] = {};
-    ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
+    DeviceBehindServer device;
+    ASSERT_TRUE(device.isOpen());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        Rfc2217Server server(QString::fromLocal8Bit(name));
+        Rfc2217Server server(device.slave());
         ASSERT_TRUE(server.start()) << server.error().toStdString();
         NetworkLine line;
-        std::optional<OpenUnreachable::Why> why;
-        ASSERT_EQ(line.open({true, QStringLiteral("127.0.0.1"), server.port()},
-                            settingsOf(QStringLiteral("9600,N,8,1")), &why),
-                  0);
+        ASSERT_NO_FATAL_FAILURE(device.openAt9600(line, server.port()));
         // The device's bytes as the line's reader sees them: the reply taken, then what
         // came after it.
-        QElapsedTimer elapsed;
-        elapsed.start();
-        const auto comes = [&](const QByteArray &bytes) {
-            ASSERT_EQ(::write(master, bytes.constData(), size_t(bytes.size())), bytes.size());
-            while (line.available() < bytes.size() && elapsed.elapsed() < 5000)
-                line.waitForInput(line.available(), 100);
-            ASSERT_EQ(line.available(), bytes.size());
-        };
         if (!c.taken.isEmpty()) {
-            comes(c.taken);
+            ASSERT_NO_FATAL_FAILURE(device.sends(line, c.taken, c.taken.size()));
             EXPECT_EQ(line.takeAll(), c.taken);
         }
-        if (!c.behind.isEmpty())
-            comes(c.behind);
+        if (!c.behind.isEmpty()) {
+            ASSERT_NO_FATAL_FAILURE(device.sends(line, c.behind, c.behind.size()));
+        }
         line.purgeInput();
         EXPECT_EQ(line.available(), 0);
         if (c.thenNoReply)
@@ -139,7 +174,6 @@ TEST(NetworkLine, PurgeLeftOutAfterAReplyTakenWhole)
         EXPECT_EQ(server.purgesAsked().size(), c.purges);
         line.close();
     }
-    ::close(master);
 }
 
 TEST(NetworkLine, InputDroppedWithoutAskingTheServer)
@@ -147,36 +181,20 @@ TEST(NetworkLine, InputDroppedWithoutAskingTheServer)
     // Over rfc2217, for a rate change on the open connection: the input queue emptied,
     // whatever it held, and no purge asked (the open's is the only one); what the device
     // sends after it stays, through the setting of the new rate.
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    char name[128] = {};
-    ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
-    Rfc2217Server server(QString::fromLocal8Bit(name));
+    DeviceBehindServer device;
+    ASSERT_TRUE(device.isOpen());
+    Rfc2217Server server(device.slave());
     ASSERT_TRUE(server.start()) << server.error().toStdString();
     NetworkLine line;
-    std::optional<OpenUnreachable::Why> why;
-    ASSERT_EQ(line.open({true, QStringLiteral("127.0.0.1"), server.port()},
-                        settingsOf(QStringLiteral("9600,N,8,1")), &why),
-              0);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    const auto comes = [&](const QByteArray &bytes, int count) {
-        ASSERT_EQ(::write(master, bytes.constData(), size_t(bytes.size())), bytes.size());
-        while (line.available() < count && elapsed.elapsed() < 5000)
-            line.waitForInput(line.available(), 100);
-        ASSERT_EQ(line.available(), count);
-    };
-    comes("\x77\x55", 2);
+    ASSERT_NO_FATAL_FAILURE(device.openAt9600(line, server.port()));
+    ASSERT_NO_FATAL_FAILURE(device.sends(line, "\x77\x55", 2));
     line.dropInput();
     EXPECT_EQ(line.available(), 0);
-    comes("\x88", 1);
+    ASSERT_NO_FATAL_FAILURE(device.sends(line, "\x88", 1));
     ASSERT_EQ(line.setSettings(settingsOf(QStringLiteral("19200,N,8,1"))), 0);
     EXPECT_EQ(line.takeAll(), "\x88");
     EXPECT_EQ(server.purgesAsked().size(), 1);
     line.close();
-    ::close(master);
 }
 
 TEST(NetworkLine, BytesThatCannotLeaveTheMachineStayQueued)

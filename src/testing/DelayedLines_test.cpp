@@ -314,7 +314,8 @@ TEST_P(DelayedLines, QuickOperationsGoAsOverAWire)
     // the new one. Over raw TCP only to the rate the server's serial side keeps, on the
     // port opened anew; over rfc2217 on the connection kept, whose serial side the new
     // settings reach at once, also back to the rate the server opens its serial side at,
-    // where the device's second 88 goes as soon as the rate is there.
+    // where the device's second 88 goes as soon as the rate is there, and to the slowest
+    // and the fastest rate of the list.
     struct Change
     {
         const char *what;
@@ -323,18 +324,23 @@ TEST_P(DelayedLines, QuickOperationsGoAsOverAWire)
         QString from;
         QString to;
     };
+    const QString at1200 = QStringLiteral("SETTINGS 1200,N,8,1");
     const QString at19200 = QStringLiteral("SETTINGS 19200,N,8,1");
     const QString at38400 = QStringLiteral("SETTINGS 38400,N,8,1");
+    const QString at115200 = QStringLiteral("SETTINGS 115200,N,8,1");
     QList<Change> changes = {{"to the rate it keeps", 3, "5a5b90ffa55a0392", kAt9600, kAt9600}};
     if (carriesTheRate())
         changes = {{"to another rate", 4, "5a5b90ffa55a0495", kAt9600, at19200},
                    {"and another", 5, "5a5b90ffa55a0594", at19200, at38400},
-                   {"back to the server's own rate", 3, "5a5b90ffa55a0392", at38400, kAt9600}};
+                   {"back to the server's own rate", 3, "5a5b90ffa55a0392", at38400, kAt9600},
+                   {"to the slowest rate", 0, "5a5b90ffa55a0091", kAt9600, at1200},
+                   {"to the fastest rate", 7, "5a5b90ffa55a0796", at1200, at115200},
+                   {"and back again", 3, "5a5b90ffa55a0392", at115200, kAt9600}};
     for (const Change &c : changes) {
         SCOPED_TRACE(c.what);
         messages.clear();
         sim->clearRecords();
-        const QString log = logs.filePath(QString::fromLatin1(c.frame) + QStringLiteral(".log"));
+        const QString log = logs.filePath(QString::fromLatin1(c.what) + QStringLiteral(".log"));
         ASSERT_TRUE(openLineLog(log, nullptr));
         setListIndex(ctl<QComboBox>("Combo2"), c.index);
         closeLineLog();
@@ -347,8 +353,8 @@ TEST_P(DelayedLines, QuickOperationsGoAsOverAWire)
                                QStringList{rx("88"), kClose}));
         EXPECT_EQ(sim->deviceRate(), rateText(c.index).toInt());
         EXPECT_FALSE(comm->PortOpen());
-        // The device answers again 200 ms after its first 88, or once the server's serial
-        // side is at its new rate, whichever comes later.
+        // The device answers again once its line has been up at the new rate for 400 ms:
+        // the program's port, or the server's serial side, open at that rate.
         const QList<SimDevice::ReplyByte> replies = sim->replyBytes();
         ASSERT_EQ(replies.size(), 2);
         std::printf("%s: the second 88 %lld ms after the first\n", c.what,

@@ -274,6 +274,21 @@ protected:
                          HeldBack::mainThreadOf(g_xServerPid), HeldBack::thisThread()});
     }
 
+    // Starts the program with COM1 the device by ports.txt, so that a test can name
+    // another COM1 there for its click, and returns its main window once start-up is over
+    // and the window is wide enough for the buttons beyond its right edge.
+    xcb_window_t startWideOnTheDevice()
+    {
+        writePorts(sim.slavePath());
+        const xcb_window_t window = start(QStringLiteral(" ")); // COM1 from ports.txt
+        if (window == XCB_WINDOW_NONE || !sim.waitForCloses(m_closesBefore + 1))
+            return XCB_WINDOW_NONE;
+        desktop.widen(window, kWideWindow);
+        if (!desktop.waitForCatchUp(window, kMapWithinMs))
+            return XCB_WINDOW_NONE;
+        return window;
+    }
+
     // Clicks the window at (x, y) and waits for the box the click brings: how long after
     // the click it was mapped, and how long the machine held the program, the X server and
     // this test back meanwhile.
@@ -479,12 +494,8 @@ TEST_F(SessionEnd, ASilentServersBoxComesWithinItsBoundOfTheClick)
 {
     Loopback::QuietListener silent;
     ASSERT_NE(silent.port(), 0);
-    writePorts(sim.slavePath());
-    const xcb_window_t window = start(QStringLiteral(" ")); // COM1 from ports.txt
+    const xcb_window_t window = startWideOnTheDevice();
     ASSERT_NE(window, XCB_WINDOW_NONE) << logTail(log);
-    waitForStartUp();
-    desktop.widen(window, kWideWindow);
-    waitForCatchUp(window);
     writePorts(QStringLiteral("rfc2217://127.0.0.1:%1").arg(silent.port()));
     const TimedBox timed = clickForBox(window, kClearScreenX, kClearScreenY);
     ASSERT_NE(timed.box, XCB_WINDOW_NONE) << logTail(log);
@@ -507,12 +518,8 @@ TEST_F(SessionEnd, AFloodDuringAReplyWaitNeitherHoldsTheBoxNorGrowsTheProgram)
     ASSERT_TRUE(raw.start());
     Rfc2217Server own(sim.slavePath(), {.floodAfter = request, .floodBytes = kFlood});
     ASSERT_TRUE(own.start()) << own.error().toStdString();
-    writePorts(sim.slavePath());
-    const xcb_window_t window = start(QStringLiteral(" ")); // COM1 from ports.txt
+    const xcb_window_t window = startWideOnTheDevice();
     ASSERT_NE(window, XCB_WINDOW_NONE) << logTail(log);
-    waitForStartUp();
-    desktop.widen(window, kWideWindow);
-    waitForCatchUp(window);
     for (const QString &server : {raw.address(), own.address()}) {
         SCOPED_TRACE(server.toStdString());
         writePorts(server);
